@@ -1,0 +1,113 @@
+// The toolkit-wide error reporter: every failure and Print line goes through
+// one global queue and is written where its output mode says.
+#ifndef ZV_ERRORQUEUE_H
+#define ZV_ERRORQUEUE_H
+
+#include <cstdio>
+#include <list>
+#include <string>
+#include <string_view>
+
+#include "zv_ErrorBrowser.h"
+
+// Output modes. Odd modes write each record at once; even modes queue it
+// until zv_FlushOneError.
+enum zv_ErrorOutputMode {
+  ZV_ERR_NONE = 0,
+  ZV_ERR_ALERT = 1,
+  ZV_ERR_ALERT_QUEUE = 2,
+  ZV_ERR_STDERR = 3,
+  ZV_ERR_STDERR_QUEUE = 4,
+  ZV_ERR_STDOUT = 5,
+  ZV_ERR_STDOUT_QUEUE = 6,
+  ZV_ERR_BROWSER = 7,
+  ZV_ERR_BROWSER_QUEUE = 8,
+  ZV_ERR_FILE = 9,
+};
+
+// One report: a full report (class, operation, code, message) or a plain
+// message.
+class zv_ErrorRecord {
+public:
+  zv_ErrorRecord() = default;
+
+  void set(std::string_view className, std::string_view funcName, int code,
+           std::string_view message);
+  void set(std::string_view className, std::string_view funcName, int code);
+  void setPlainMessage(std::string_view message);
+
+  void setClassName(std::string_view name) { m_className = name; }
+  void setFuncName(std::string_view name) { m_funcName = name; }
+  void setMessage(std::string_view message) { m_message = message; }
+  void setCode(int code) { m_code = code; }
+
+  std::string getClassName() const { return m_className; }
+  std::string getFuncName() const { return m_funcName; }
+  std::string getMessage() const { return m_message; }
+  int getCode() const { return m_code; }
+  bool isFullFormat() const { return m_fullFormat; }
+
+  // The text as written: "Class::func -- ErrorCode N\nmessage", or the
+  // message alone for a plain record.
+  std::string text() const;
+
+private:
+  std::string m_className;
+  std::string m_funcName;
+  int m_code = -1;
+  std::string m_message;
+  bool m_fullFormat = true;
+};
+
+class zv_ErrorQueue {
+public:
+  zv_ErrorQueue();
+  ~zv_ErrorQueue();
+
+  zv_ErrorQueue(const zv_ErrorQueue&) = delete;
+  zv_ErrorQueue& operator=(const zv_ErrorQueue&) = delete;
+
+  void push(std::string_view className, std::string_view funcName, int code,
+            std::string_view message);
+  void push(std::string_view className, std::string_view funcName, int code);
+  void push(std::string_view message);
+
+  // Writes the oldest record; false when the mode is 0 or nothing is queued.
+  bool flushOne();
+
+  void setMode(int mode) { m_mode = mode; }
+  int getMode() const { return m_mode; }
+  bool isEmpty() const { return m_records.empty(); }
+
+  // Opens the log for appending (closing any open one); true on success.
+  bool openLogFile(const char* fileName);
+
+private:
+  void append(zv_ErrorRecord* record);
+
+  std::list<zv_ErrorRecord*> m_records;  // head is the oldest
+  int m_mode = ZV_ERR_NONE;
+  bool m_logOpen = false;
+  std::FILE* m_logFile = nullptr;
+  zv_ErrorBrowser m_browser;
+};
+
+// The global queue, constructed on first use. Null once it has been
+// destroyed at exit: reports made during teardown are dropped.
+zv_ErrorQueue* zv_GetErrorQueue();
+
+void zv_ReportError(std::string_view className, std::string_view funcName, int code,
+                    std::string_view message);
+void zv_ReportError(std::string_view className, std::string_view funcName, int code);
+void zv_ReportMessage(std::string_view message);
+// printf-style; the text is cut at 1023 characters.
+void zv_ReportPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// printf-style formatting to a string of at most 1023 characters.
+std::string zv_StrPrintf(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+void zv_SetErrorMode(int mode);
+int zv_GetErrorMode();
+bool zv_OpenErrorLog(const char* fileName);
+bool zv_FlushOneError();
+
+#endif
