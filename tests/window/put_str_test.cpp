@@ -133,8 +133,8 @@ TEST(PutStrWindow, SplitsLinesAndAddsTheSuffix) {
   zv_ClearPutStrWindow();
   for (int i = 0; i < 200; ++i) zv_Printf("line %d", i);
   EXPECT_EQ(browser->size(), 200);
-  zvtest::pumpUntil([] { return false; }, 3);
-  EXPECT_TRUE(browser->displayed(200));
+  // The browser settles its top line when it draws.
+  EXPECT_TRUE(zvtest::pumpUntil([&] { return browser->displayed(200); }));
   EXPECT_FALSE(browser->displayed(1));
 
   zv_ReleasePutStrOutputs();
