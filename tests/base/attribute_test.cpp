@@ -6,7 +6,7 @@
 namespace {
 
 std::string keyError(const char* operation) {
-  return reportText("zv_Attribute", operation, 1, "Key Value Error.");
+  return zvtest::fullReport("zv_Attribute", operation, 1, "Key Value Error.");
 }
 
 }  // namespace
@@ -81,7 +81,7 @@ TEST(Attribute, SetGetExistDeletePerTable) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     zv_Attribute a;
-    ReportCapture reports;
+    zvtest::ReportCapture reports;
     EXPECT_FALSE(c.setFirst(a));
     EXPECT_TRUE(a.hasAttributeData());
     EXPECT_TRUE(c.exist(a));
@@ -92,7 +92,7 @@ TEST(Attribute, SetGetExistDeletePerTable) {
     EXPECT_TRUE(c.isEmptyValue(a));
     EXPECT_FALSE(c.erase(a));
     EXPECT_FALSE(c.setFirst(a));  // new again after the delete
-    EXPECT_EQ(reports.take(), "");
+    EXPECT_EQ(reports.text(), "");
   }
 }
 
@@ -112,9 +112,9 @@ TEST(Attribute, RefusedKeysReportAndStoreNothing) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.operation);
     zv_Attribute a;
-    ReportCapture reports;
+    zvtest::ReportCapture reports;
     EXPECT_FALSE(c.set(a));
-    EXPECT_EQ(reports.take(), keyError(c.operation));
+    EXPECT_EQ(reports.text(), keyError(c.operation));
     // Even a refused set creates the data, but no table.
     ASSERT_TRUE(a.hasAttributeData());
     const zv_Attribute_Data* d = a.getAttributeData();

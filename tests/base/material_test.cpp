@@ -6,10 +6,10 @@
 
 namespace {
 
-const std::string kColorError = reportText("zv_Color", "init", 1, "Color Value Error,");
-const std::string kAlphaError = reportText("zv_Material", "setAlpha", 1, "Alpha Value Error.");
+const std::string kColorError = zvtest::fullReport("zv_Color", "init", 1, "Color Value Error,");
+const std::string kAlphaError = zvtest::fullReport("zv_Material", "setAlpha", 1, "Alpha Value Error.");
 const std::string kShininessError =
-    reportText("zv_Material", "setShininess", 1, "Shininess Value Error.");
+    zvtest::fullReport("zv_Material", "setShininess", 1, "Shininess Value Error.");
 
 void expectColor(const zv_Color* c, float r, float g, float b, float a) {
   EXPECT_FLOAT_EQ(c->getR(), r);
@@ -98,9 +98,9 @@ TEST(Material, AmbDiffSetsBothOrReportsTwice) {
   expectColor(m.getDiffuse(), 0.5f, 0.6f, 0.7f, 1.0f);
   m.setAmbDiff(zv_Color(0.1, 0.1, 0.1));
   expectColor(m.getDiffuse(), 0.1f, 0.1f, 0.1f, 1.0f);
-  ReportCapture reports;
+  zvtest::ReportCapture reports;
   m.setAmbDiff(0.5, 1.5, 0.0);
-  EXPECT_EQ(reports.take(), kColorError + kColorError);
+  EXPECT_EQ(reports.text(), kColorError + kColorError);
   expectColor(m.getAmbient(), 0.1f, 0.1f, 0.1f, 1.0f);
   expectColor(m.getDiffuse(), 0.1f, 0.1f, 0.1f, 1.0f);
 }
@@ -128,9 +128,9 @@ TEST(Material, RangeChecksReportAndKeepTheMaterial) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     zv_Material m;
-    ReportCapture reports;
+    zvtest::ReportCapture reports;
     c.set(m);
-    EXPECT_EQ(reports.take(), c.report);
+    EXPECT_EQ(reports.text(), c.report);
     if (!c.report.empty()) expectDefaults(m);
   }
 }
@@ -197,9 +197,9 @@ TEST(Material, PrintLines) {
   m.setAlpha(0.5f);
   m.setEmission(0.25f, 0.5f, 0.75f);
   {
-    ReportCapture reports;
+    zvtest::ReportCapture reports;
     m.Print(1, "");
-    EXPECT_EQ(reports.take(),
+    EXPECT_EQ(reports.text(),
               "\tMat = {\n"
               "\t\talpha = 0.5;\n"
               "\t\tamb = (0.3, 0.3, 0.3, 0.5);\n"
@@ -209,9 +209,9 @@ TEST(Material, PrintLines) {
               "\t\tshini = 17;\n"
               "\t}\n");
   }
-  ReportCapture reports;
+  zvtest::ReportCapture reports;
   zv_Material().Print(-2, "x");
-  const std::string text = reports.take();
+  const std::string text = reports.text();
   EXPECT_EQ(text.substr(0, text.find('\n') + 1), "Mat[x] = {\n");
   EXPECT_NE(text.find("\n\talpha = 1;\n"), std::string::npos);
   EXPECT_EQ(text.substr(text.size() - 2), "}\n");
