@@ -93,6 +93,7 @@ protected:
     a1 = tree.addNewChild(a, "a1");
     b = tree.addNewChild(r, "b");
   }
+  std::vector<std::string> log;  // outlives the tree and the payloads it deletes
   zv_Tree tree;
   zv_TreeData *r, *a, *a0, *a00, *a1, *b;
 };
@@ -307,7 +308,6 @@ TEST_F(TreeFixture, MoveBranchUpdatesDepthsAndHeights) {
 }
 
 TEST_F(TreeFixture, AddNewChildCopySharesThePayload) {
-  std::vector<std::string> log;
   Payload* payload = new Payload("a", &log);
   a->setObject(payload, true);
   zv_TreeData* copy = tree.addNewChildCopy(b, a);
@@ -324,7 +324,6 @@ TEST_F(TreeFixture, AddNewChildCopySharesThePayload) {
 }
 
 TEST_F(TreeFixture, CloneBranchFromAnotherTree) {
-  std::vector<std::string> log;
   zv_Tree dest("d");
   zv_TreeData* under = dest.addNewChild(dest.getRoot(), "u");
   a0->setObject(new Payload("a0", &log), true);
