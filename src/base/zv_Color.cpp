@@ -45,8 +45,7 @@ void zv_Color::init(float r, float g, float b, float a) {
 }
 
 void zv_Color::init(double r, double g, double b, double a) {
-  init(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b),
-       static_cast<float>(a));
+  init(static_cast<float>(r), static_cast<float>(g), static_cast<float>(b), static_cast<float>(a));
 }
 
 void zv_Color::set(float r, float g, float b, float a) { init(r, g, b, a); }

@@ -10,7 +10,7 @@
 // colour keeps its previous values.
 class zv_Color : public zv_BaseObject {
 public:
-  zv_Color();  // (0.2, 0.2, 0.2, 1)
+  zv_Color();                           // (0.2, 0.2, 0.2, 1)
   zv_Color(float r, float g, float b);  // alpha 1
   zv_Color(double r, double g, double b);
   zv_Color(const zv_Color& other);

@@ -31,9 +31,13 @@ constexpr double kCellScale = 68719476736.0;  // 2^36
 constexpr double kGridLimit = 16384.0;
 // 1e-12 in cell widths (0.0687), with a margin.
 constexpr double kNearBorder = 0.07;
-// More slots than this in one lookup mean a crowd of nearly equal vectors
-// (or hash collisions): the set then moves to its tree.
-constexpr int kCrowdedScan = 256;
+// A lookup that meets more entries of its own cells than this has met a
+// crowd of nearly equal vectors (a cell holds at most 15^3 distinct ones);
+// one that scans more slots than the other limit has met a pile of hash
+// collisions. Either way the set moves to its tree. Neither happens with
+// the vertices of real models.
+constexpr int kCrowdedCell = 64;
+constexpr int kCrowdedScan = 4096;
 constexpr size_t kFirstGridSize = 64;
 
 // The cell keys of one component: its own, then the neighbour when the
@@ -90,7 +94,7 @@ struct zv_HeapBase<zv_Vector>::Node {
   double x[kMaxKeys + 1];
   double y[kMaxKeys + 1];
   double z[kMaxKeys + 1];
-  int ids[kMaxKeys + 1];  // leaf: the id of each key
+  int ids[kMaxKeys + 1];         // leaf: the id of each key
   Node* children[kMaxKeys + 2];  // inner: key i is the first key under children[i + 1]
 
   int compare(const zv_Vector& v, int i) const {
@@ -272,6 +276,7 @@ int zv_HeapBase<zv_Vector>::findInGrid(const zv_Vector& v, bool* crowded) const 
   const std::size_t mask = m_grid.size() - 1;
   int found = 0;
   int scanned = 0;
+  int sameCell = 0;
   for (int ix = 0; ix < nx; ++ix) {
     for (int iy = 0; iy < ny; ++iy) {
       for (int iz = 0; iz < nz; ++iz) {
@@ -280,14 +285,16 @@ int zv_HeapBase<zv_Vector>::findInGrid(const zv_Vector& v, bool* crowded) const 
         for (std::size_t i = h & mask; m_grid[i].id; i = (i + 1) & mask) {
           ++scanned;
           const Slot& s = m_grid[i];
-          if (s.tag != tag || (found && s.id > found)) continue;
+          if (s.tag != tag) continue;
+          ++sameCell;
+          if (found && s.id > found) continue;
           const zv_Vector& e = m_byID[static_cast<std::size_t>(s.id - 1)];
           if (sameEntry(v, e.x, e.y, e.z)) found = s.id;
         }
       }
     }
   }
-  *crowded = scanned > kCrowdedScan;
+  *crowded = sameCell > kCrowdedCell || scanned > kCrowdedScan;
   return found;
 }
 

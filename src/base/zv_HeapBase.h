@@ -51,6 +51,7 @@ public:
   // Whether the set has moved to its sorted tree.
   bool usesSortedTree() const { return m_root != nullptr; }
 
+  // A node of the sorted tree; opaque outside the implementation.
   struct Node;
 
 private:

@@ -98,8 +98,8 @@ void zv_Material::Print(int indent, const std::string& tag) const {
   const std::string prefix(indent > 0 ? static_cast<size_t>(indent) : 0, '\t');
   auto line = [&prefix](const std::string& text) { zv_ReportMessage(prefix + text); };
   auto colorLine = [&line](const char* name, const zv_Color* c) {
-    line(zv_StrPrintf("\t%s = (%g, %g, %g, %g);", name, c->getR(), c->getG(), c->getB(),
-                      c->getA()));
+    line(
+        zv_StrPrintf("\t%s = (%g, %g, %g, %g);", name, c->getR(), c->getG(), c->getB(), c->getA()));
   };
   line(tag.empty() ? std::string("Mat = {") : "Mat[" + tag + "] = {");
   line(zv_StrPrintf("\talpha = %g;", m_alpha));

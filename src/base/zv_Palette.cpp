@@ -38,7 +38,8 @@ void zv_Palette::clearMaterial() {
 
 void zv_Palette::Print(int indent, const std::string& tag) const {
   const std::string prefix(indent > 0 ? static_cast<size_t>(indent) : 0, '\t');
-  zv_ReportMessage(prefix + (tag.empty() ? std::string("MatAdmin {") : "MatAdmin[" + tag + "] = {"));
+  zv_ReportMessage(prefix +
+                   (tag.empty() ? std::string("MatAdmin {") : "MatAdmin[" + tag + "] = {"));
   zv_ReportMessage(prefix + zv_StrPrintf("\tthisColorID = %d;", m_colorID));
   for (size_t i = 0; i < m_materials.size(); ++i)
     m_materials[i].Print(indent + 1, zv_StrPrintf("PAL%d", static_cast<int>(i)));

@@ -56,16 +56,27 @@ void zv_TreeData::Print() const {
   }
 }
 
-std::vector<zv_TreeData*> zv_TreeData::subtree() {
+std::vector<zv_TreeData*> zv_TreeData::subtree(bool reversedSiblings) {
   std::vector<zv_TreeData*> order;
   std::vector<zv_TreeData*> pending{this};
   while (!pending.empty()) {
     zv_TreeData* node = pending.back();
     pending.pop_back();
     order.push_back(node);
-    pending.insert(pending.end(), node->m_children.rbegin(), node->m_children.rend());
+    // The stack hands out the last pushed child first.
+    if (reversedSiblings) {
+      pending.insert(pending.end(), node->m_children.begin(), node->m_children.end());
+    } else {
+      pending.insert(pending.end(), node->m_children.rbegin(), node->m_children.rend());
+    }
   }
   return order;
+}
+
+void zv_TreeData::settleHeights(const std::vector<zv_TreeData*>& preorder) {
+  for (auto it = preorder.rbegin(); it != preorder.rend(); ++it)
+    for (const zv_TreeData* c : (*it)->m_children)
+      (*it)->m_height = std::max((*it)->m_height, c->m_height);
 }
 
 void zv_TreeData::raiseHeights(int height) {
@@ -169,10 +180,7 @@ zv_TreeData* zv_Tree::cloneBranch(zv_TreeData* parent, const zv_TreeData* source
       pending.emplace_back(*c, copy);
   }
   if (!top) return nullptr;
-  // Children come after their parents in preorder: settle heights backwards.
-  for (auto it = made.rbegin(); it != made.rend(); ++it)
-    for (const zv_TreeData* c : (*it)->m_children)
-      (*it)->m_height = std::max((*it)->m_height, c->m_height);
+  zv_TreeData::settleHeights(made);
   parent->m_children.push_back(top);
   parent->raiseHeights(top->m_height);
   return top;
@@ -183,14 +191,7 @@ bool zv_Tree::deleteBranch(zv_TreeData* node) {
   zv_TreeData* parent = node->m_parent;
   // Postorder, children in sibling order and each before its parent: the
   // reverse of a preorder that takes the children last to first.
-  std::vector<zv_TreeData*> doomed;
-  std::vector<zv_TreeData*> pending{node};
-  while (!pending.empty()) {
-    zv_TreeData* n = pending.back();
-    pending.pop_back();
-    doomed.push_back(n);
-    pending.insert(pending.end(), n->m_children.begin(), n->m_children.end());
-  }
+  const std::vector<zv_TreeData*> doomed = node->subtree(true);
   auto& siblings = parent->m_children;
   siblings.erase(std::find(siblings.begin(), siblings.end(), node));
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) deleteNode(*it);
@@ -212,9 +213,7 @@ bool zv_Tree::moveBranch(zv_TreeData* newParent, zv_TreeData* node) {
     n->m_depth = n->m_parent->m_depth + 1;
     n->m_height = n->m_depth;
   }
-  for (auto it = moved.rbegin(); it != moved.rend(); ++it)
-    for (const zv_TreeData* c : (*it)->m_children)
-      (*it)->m_height = std::max((*it)->m_height, c->m_height);
+  zv_TreeData::settleHeights(moved);
   newParent->m_children.push_back(node);
   newParent->raiseHeights(node->m_height);
   return true;

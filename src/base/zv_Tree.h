@@ -60,9 +60,12 @@ private:
   // The index of the child, or -1.
   int indexOfChild(const zv_TreeData* child) const;
   // The subtree in preorder (a node before its descendants, siblings in
-  // order), gathered without recursion so that deep trees cannot exhaust
-  // the stack.
-  std::vector<zv_TreeData*> subtree();
+  // order, or last to first when reversed), gathered without recursion so
+  // that deep trees cannot exhaust the stack.
+  std::vector<zv_TreeData*> subtree(bool reversedSiblings = false);
+  // Raises each node's height to its children's, going through a preorder
+  // list backwards so that children come before their parents.
+  static void settleHeights(const std::vector<zv_TreeData*>& preorder);
   // After a subtree of that height joined this node: this node and its
   // ancestors reach at least that height.
   void raiseHeights(int height);

@@ -108,9 +108,9 @@ TEST(Color, EqualityWithinTolerance) {
     float delta;
     bool equal;
   };
-  const Case cases[] = {{0, 0.00005f, true}, {1, 0.00005f, true},  {2, -0.00005f, true},
+  const Case cases[] = {{0, 0.00005f, true},  {1, 0.00005f, true}, {2, -0.00005f, true},
                         {3, -0.00005f, true}, {0, 0.0002f, false}, {1, -0.0002f, false},
-                        {2, 0.0002f, false}, {3, -0.0002f, false}};
+                        {2, 0.0002f, false},  {3, -0.0002f, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.component << " " << c.delta);
     float v[4] = {0.5f, 0.5f, 0.5f, 0.5f};

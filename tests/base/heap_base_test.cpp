@@ -63,7 +63,7 @@ TEST(HeapBase, IdsInOrderOfFirstEntry) {
     int id;
   };
   const Case cases[] = {
-      {{0, 0, 0}, 1},    {{1, 0, 0}, 2},     {{0, 0, 0}, 1}, {{0, 0, 1e-13}, 1},
+      {{0, 0, 0}, 1},    {{1, 0, 0}, 2},      {{0, 0, 0}, 1},     {{0, 0, 1e-13}, 1},
       {{-1, 5, 5}, 3},   {{1, 0, -1e-13}, 2}, {{0, 0, 2e-12}, 4}, {{0, 1e-12 * 0.5, 0}, 1},
       {{-1, 5, 5.5}, 5}, {{-1, 5, 5}, 3},
   };
@@ -217,9 +217,11 @@ TEST(HeapBase, NonFiniteVectorsAreAlwaysNew) {
   EXPECT_EQ(set.getID(zv_Vector(1, 2, 3)), 2);
   EXPECT_EQ(set.getID(zv_Vector(nan, 0, 0)), 3);
   EXPECT_EQ(set.getID(zv_Vector(1, 2, 3)), 2);
-  for (int i = 0; i < 2000; ++i) set.getID(zv_Vector(i * 1.3e-12, 0, 0));
+  const double step = 1.3e-12;  // distinct, yet a crowd in one cell
+  for (int i = 0; i < 1000; ++i)
+    set.getID(zv_Vector(i % 10 * step, i / 10 % 10 * step, i / 100 * step));
   EXPECT_TRUE(set.usesSortedTree());
-  EXPECT_EQ(set.getID(zv_Vector(0, 0, nan)), 2004);
+  EXPECT_EQ(set.getID(zv_Vector(0, 0, nan)), 1004);
   EXPECT_EQ(set.getID(zv_Vector(1, 2, 3)), 2);
   EXPECT_TRUE(std::isnan(set.getVector(1)->x));
 }

@@ -7,7 +7,8 @@
 namespace {
 
 const std::string kColorError = zvtest::fullReport("zv_Color", "init", 1, "Color Value Error,");
-const std::string kAlphaError = zvtest::fullReport("zv_Material", "setAlpha", 1, "Alpha Value Error.");
+const std::string kAlphaError =
+    zvtest::fullReport("zv_Material", "setAlpha", 1, "Alpha Value Error.");
 const std::string kShininessError =
     zvtest::fullReport("zv_Material", "setShininess", 1, "Shininess Value Error.");
 
@@ -63,9 +64,11 @@ TEST(Material, EveryColourSetterForm) {
     const zv_Color* (zv_Material::*get)() const;
   };
   const Case cases[] = {
-      {"ambient f", [](zv_Material& m) { m.setAmbient(0.1f, 0.2f, 0.3f); }, &zv_Material::getAmbient},
+      {"ambient f", [](zv_Material& m) { m.setAmbient(0.1f, 0.2f, 0.3f); },
+       &zv_Material::getAmbient},
       {"ambient d", [](zv_Material& m) { m.setAmbient(0.1, 0.2, 0.3); }, &zv_Material::getAmbient},
-      {"diffuse f", [](zv_Material& m) { m.setDiffuse(0.1f, 0.2f, 0.3f); }, &zv_Material::getDiffuse},
+      {"diffuse f", [](zv_Material& m) { m.setDiffuse(0.1f, 0.2f, 0.3f); },
+       &zv_Material::getDiffuse},
       {"diffuse d", [](zv_Material& m) { m.setDiffuse(0.1, 0.2, 0.3); }, &zv_Material::getDiffuse},
       {"diffuse c", [](zv_Material& m) { m.setDiffuse(zv_Color(0.1f, 0.2f, 0.3f)); },
        &zv_Material::getDiffuse},
@@ -121,8 +124,7 @@ TEST(Material, RangeChecksReportAndKeepTheMaterial) {
       {"alpha -0.5", [](zv_Material& m) { m.setAlpha(-0.5); }, kAlphaError},
       {"ambient 2", [](zv_Material& m) { m.setAmbient(2.0f, 0.0f, 0.0f); }, kColorError},
       {"diffuse -1", [](zv_Material& m) { m.setDiffuse(0.0, -1.0, 0.0); }, kColorError},
-      {"emission 1.0002", [](zv_Material& m) { m.setEmission(0.0f, 0.0f, 1.0002f); },
-       kColorError},
+      {"emission 1.0002", [](zv_Material& m) { m.setEmission(0.0f, 0.0f, 1.0002f); }, kColorError},
       {"specular 3", [](zv_Material& m) { m.setSpecular(3.0, 0.0, 0.0); }, kColorError},
   };
   for (const Case& c : cases) {

@@ -43,13 +43,22 @@ TEST(Palette, SetPaletteAndResize) {
     std::vector<float> expected;
   };
   const Case cases[] = {
-      {"set 3 on empty", {}, [](zv_Palette& p) { p.setPalette(materialWithDiffuse(0.9f), 3); },
+      {"set 3 on empty",
+       {},
+       [](zv_Palette& p) { p.setPalette(materialWithDiffuse(0.9f), 3); },
        {0, 0, 0, 0.9f}},
-      {"set 1 of 2", {0.1f, 0.2f}, [](zv_Palette& p) { p.setPalette(materialWithDiffuse(0.9f), 1); },
+      {"set 1 of 2",
+       {0.1f, 0.2f},
+       [](zv_Palette& p) { p.setPalette(materialWithDiffuse(0.9f), 1); },
        {0.1f, 0.9f}},
-      {"set 2 of 2", {0.1f, 0.2f}, [](zv_Palette& p) { p.setPalette(materialWithDiffuse(0.9f), 2); },
+      {"set 2 of 2",
+       {0.1f, 0.2f},
+       [](zv_Palette& p) { p.setPalette(materialWithDiffuse(0.9f), 2); },
        {0.1f, 0.2f, 0.9f}},
-      {"set -1", {0.1f}, [](zv_Palette& p) { p.setPalette(materialWithDiffuse(0.9f), -1); }, {0.1f}},
+      {"set -1",
+       {0.1f},
+       [](zv_Palette& p) { p.setPalette(materialWithDiffuse(0.9f), -1); },
+       {0.1f}},
       {"resize 1 of 3", {0.1f, 0.2f, 0.3f}, [](zv_Palette& p) { p.resizePalette(1); }, {0.1f}},
       {"resize 3 of 1", {0.1f}, [](zv_Palette& p) { p.resizePalette(3); }, {0.1f, 0, 0}},
       {"resize 0", {0.1f, 0.2f}, [](zv_Palette& p) { p.resizePalette(0); }, {}},
@@ -102,5 +111,6 @@ TEST(Palette, PrintLines) {
   }
   zvtest::ReportCapture reports;
   zv_Palette().Print(1, "t");
-  EXPECT_EQ(reports.text(), "\tMatAdmin[t] = {\n\t\tthisColorID = -1;\n\t\tColID = {\n\t\t}\n\t}\n");
+  EXPECT_EQ(reports.text(),
+            "\tMatAdmin[t] = {\n\t\tthisColorID = -1;\n\t\tColID = {\n\t\t}\n\t}\n");
 }

@@ -47,8 +47,7 @@ TEST(Shape, PaletteOperationsSetTheMaterialMode) {
   const Case cases[] = {
       {"setColorID", 0, [](zv_Shape& s) { s.setColorID(2); }, 1, 1, 2},
       {"pushPalette", 1, [](zv_Shape& s) { s.pushPalette(materialWithDiffuse(0.5f)); }, 2, 2, 0},
-      {"setPalette 3", 0, [](zv_Shape& s) { s.setPalette(materialWithDiffuse(0.5f), 3); }, 2, 4,
-       0},
+      {"setPalette 3", 0, [](zv_Shape& s) { s.setPalette(materialWithDiffuse(0.5f), 3); }, 2, 4, 0},
       {"setPalette -1", 0, [](zv_Shape& s) { s.setPalette(materialWithDiffuse(0.5f), -1); }, 2, 1,
        0},
       {"clearMaterial", 1, [](zv_Shape& s) { s.clearMaterial(); }, 1, 0, -1},
@@ -89,8 +88,7 @@ TEST(Shape, WithoutPaletteFailsCleanly) {
       {"clearMaterial", [](zv_Shape& s) { s.clearMaterial(); }},
       {"getColorID", [](zv_Shape& s) { EXPECT_EQ(s.getColorID(), -1); }},
       {"getPaletteSize", [](zv_Shape& s) { EXPECT_EQ(s.getPaletteSize(), 0); }},
-      {"getMaterial",
-       [](zv_Shape& s) { EXPECT_EQ(s.getMaterial(0), &zv_PaletteDefaultMaterial); }},
+      {"getMaterial", [](zv_Shape& s) { EXPECT_EQ(s.getMaterial(0), &zv_PaletteDefaultMaterial); }},
       {"getMaterialVector", [](zv_Shape& s) { EXPECT_EQ(s.getMaterialVector(), nullptr); }},
   };
   for (const Case& c : cases) {

@@ -190,12 +190,18 @@ TEST(Tree, OrderMoves) {
     const char* order;
   };
   const Case cases[] = {
-      {"up 1 c2", true, 1, 2, "c0 c2 c1 c3"},    {"up 2 c2", true, 2, 2, "c2 c0 c1 c3"},
-      {"up 9 c2", true, 9, 2, "c2 c0 c1 c3"},    {"up -1 c2", true, -1, 2, "c2 c0 c1 c3"},
-      {"up 0 c2", true, 0, 2, "c0 c1 c2 c3"},    {"up 1 c0", true, 1, 0, "c0 c1 c2 c3"},
-      {"down 1 c1", false, 1, 1, "c0 c2 c1 c3"}, {"down 2 c1", false, 2, 1, "c0 c2 c3 c1"},
-      {"down 3 c1", false, 3, 1, "c0 c2 c3 c1"}, {"down -2 c1", false, -2, 1, "c0 c2 c3 c1"},
-      {"down 0 c1", false, 0, 1, "c0 c1 c2 c3"}, {"down 1 c3", false, 1, 3, "c0 c1 c2 c3"},
+      {"up 1 c2", true, 1, 2, "c0 c2 c1 c3"},
+      {"up 2 c2", true, 2, 2, "c2 c0 c1 c3"},
+      {"up 9 c2", true, 9, 2, "c2 c0 c1 c3"},
+      {"up -1 c2", true, -1, 2, "c2 c0 c1 c3"},
+      {"up 0 c2", true, 0, 2, "c0 c1 c2 c3"},
+      {"up 1 c0", true, 1, 0, "c0 c1 c2 c3"},
+      {"down 1 c1", false, 1, 1, "c0 c2 c1 c3"},
+      {"down 2 c1", false, 2, 1, "c0 c2 c3 c1"},
+      {"down 3 c1", false, 3, 1, "c0 c2 c3 c1"},
+      {"down -2 c1", false, -2, 1, "c0 c2 c3 c1"},
+      {"down 0 c1", false, 0, 1, "c0 c1 c2 c3"},
+      {"down 1 c3", false, 1, 3, "c0 c1 c2 c3"},
       {"down max c0", false, 2147483647, 0, "c1 c2 c3 c0"},
       {"up min c3", true, -2147483647 - 1, 3, "c3 c0 c1 c2"},
   };
@@ -203,7 +209,8 @@ TEST(Tree, OrderMoves) {
     SCOPED_TRACE(c.name);
     zv_Tree tree("r");
     std::vector<zv_TreeData*> kids;
-    for (int i = 0; i < 4; ++i) kids.push_back(tree.addNewChild(tree.getRoot(), "c" + std::to_string(i)));
+    for (int i = 0; i < 4; ++i)
+      kids.push_back(tree.addNewChild(tree.getRoot(), "c" + std::to_string(i)));
     tree.addNewChild(kids[1], "deep");
     if (c.up) {
       tree.moveOrderUp(c.count, kids[static_cast<size_t>(c.node)]);
@@ -211,7 +218,8 @@ TEST(Tree, OrderMoves) {
       tree.moveOrderDown(c.count, kids[static_cast<size_t>(c.node)]);
     }
     std::string order;
-    for (zv_TreeData* k : children(tree.getRoot())) order += (order.empty() ? "" : " ") + k->getName();
+    for (zv_TreeData* k : children(tree.getRoot()))
+      order += (order.empty() ? "" : " ") + k->getName();
     EXPECT_EQ(order, c.order);
     expectConsistent(tree);
   }
