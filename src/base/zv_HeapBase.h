@@ -13,12 +13,13 @@ class zv_HeapBase;
 
 // Two vectors are one entry when neither is less than the other in the
 // vector order (lexicographic on x, y, z, components within 1e-12 counting
-// as equal): all three components lie within 1e-12 of the entry's. When
-// several entries qualify (possible only for vectors within 1e-12 of one
-// another) the one entered first answers.
+// as equal): all three components lie within 1e-12 of the entry's. Several
+// entries can qualify only for vectors that close to one another; the
+// hashed lookup then answers with the one entered first, the sorted tree
+// with the one its search meets, as a sorted array would.
 //
-// The entries are found through a hash of grid cells a little wider than the
-// tolerance, so that a lookup costs about one cache miss and a million
+// The entries are found through a hash of grid cells some fifteen times the
+// tolerance wide, so that a lookup costs about one cache miss and a million
 // vectors merge in a fraction of a second. A cell can hold only a bounded
 // number of distinct entries; should lookups meet a crowd anyway, the set
 // moves its entries into a B+ tree sorted in the vector order, whose lookups
