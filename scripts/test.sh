@@ -12,8 +12,19 @@ if [ -z "${ZV_DEPS_DONE:-}" ]; then
   scripts/deps.sh
   export ZV_DEPS_DONE=1
 fi
+work=$(mktemp -d)
+cleanup() {
+  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null
+  rm -rf "$work"
+}
+trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" "$@"
+  # Xvfb picks a free display itself and writes its number once it is ready.
+  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp > "$work/display" 2> "$work/xvfb.log" &
+  xvfb_pid=$!
+  for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+  [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+  export DISPLAY=":$(cat "$work/display")"
 fi
 
 jobs=$(nproc)
@@ -37,16 +48,14 @@ cmake --build build/asan
 )
 
 step "installed package"
-prefix=$(mktemp -d)
-trap 'rm -rf "$prefix"' EXIT
-cmake --install build/release --prefix "$prefix/usr" > /dev/null
-cmake -S tests/consumer -B "$prefix/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$prefix/usr"
-cmake --build "$prefix/consumer"
-"$prefix/consumer/zv_consumer"
-PKG_CONFIG_PATH="$prefix/usr/lib/pkgconfig" \
-  g++ -std=c++17 tests/consumer/main.cpp -o "$prefix/consumer_pc" \
-  $(PKG_CONFIG_PATH="$prefix/usr/lib/pkgconfig" pkg-config --cflags --libs zv)
-"$prefix/consumer_pc"
+cmake --install build/release --prefix "$work/usr" > /dev/null
+cmake -S tests/consumer -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$work/usr"
+cmake --build "$work/consumer"
+"$work/consumer/zv_consumer"
+PKG_CONFIG_PATH="$work/usr/lib/pkgconfig" \
+  g++ -std=c++17 tests/consumer/main.cpp -o "$work/consumer_pc" \
+  $(PKG_CONFIG_PATH="$work/usr/lib/pkgconfig" pkg-config --cflags --libs zv)
+"$work/consumer_pc"
 
 step "fuzz targets (${fuzz_seconds}s each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
@@ -55,18 +64,18 @@ cmake --build build/fuzz
 for fuzzer in build/fuzz/fuzz/zv_fuzz_*; do
   [ -x "$fuzzer" ] || continue
   name=${fuzzer##*/zv_fuzz_}
-  work="$prefix/fuzz-$name"
-  mkdir -p "$work"
+  fuzz_dir="$work/fuzz-$name"
+  mkdir -p "$fuzz_dir"
   echo "--- $name"
   if ! ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
        "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-       -print_final_stats=1 "$work" "fuzz/corpus/$name" > "$work.log" 2>&1; then
-    tail -n 60 "$work.log"
+       -print_final_stats=1 "$fuzz_dir" "fuzz/corpus/$name" > "$fuzz_dir.log" 2>&1; then
+    tail -n 60 "$fuzz_dir.log"
     echo "fuzzer $name failed"
     exit 1
   fi
-  tail -n 4 "$work.log"
+  tail -n 4 "$fuzz_dir.log"
 done
 
 step "benchmarks (smoke run)"
