@@ -1,0 +1,312 @@
+#include "zv_History.h"
+
+#include "zv_ErrorQueue.h"
+
+namespace {
+
+const char* const kClass = "zv_History";
+const char* const kOpenError = "Command Open Error.";
+const char* const kOverflowError = "Stack OverFlow Error.";
+
+// What the getters hand back on errors; shared by every history.
+const zv_Command g_emptyCommand;
+const zv_Vector g_zeroVector;
+const std::string g_emptyString;
+
+template <typename T>
+bool inRange(const std::vector<T>& stack, int index) {
+  return index >= 0 && static_cast<size_t>(index) < stack.size();
+}
+
+// Cuts a stack back to a command's start index.
+template <typename T>
+void cutTo(std::vector<T>& stack, int start) {
+  if (start >= 0 && static_cast<size_t>(start) < stack.size()) stack.resize(start);
+}
+
+// The half-open range [begin, end) of one command's values in a stack.
+template <typename T>
+void valueRange(const std::vector<T>& stack, int start, int nextStart, bool last, size_t& begin,
+                size_t& end) {
+  begin = static_cast<size_t>(start);
+  end = last ? stack.size() : static_cast<size_t>(nextStart);
+  if (end > stack.size()) end = stack.size();
+  if (begin > end) begin = end;
+}
+
+}  // namespace
+
+bool zv_History::Open(int comID) {
+  if (m_open) return false;
+  ++m_current;
+  m_open = true;
+  if (static_cast<size_t>(m_current) < m_commands.size()) {
+    const zv_Command& dropped = m_commands[m_current];
+    cutTo(m_bools, dropped.getBoolIndex());
+    cutTo(m_ints, dropped.getIntIndex());
+    cutTo(m_vectors, dropped.getVecIndex());
+    cutTo(m_doubles, dropped.getDoubleIndex());
+    cutTo(m_strings, dropped.getStrIndex());
+    m_commands.resize(m_current);
+  }
+  zv_Command command(comID);
+  command.setBoolIndex(static_cast<int>(m_bools.size()));
+  command.setIntIndex(static_cast<int>(m_ints.size()));
+  command.setVecIndex(static_cast<int>(m_vectors.size()));
+  command.setDoubleIndex(static_cast<int>(m_doubles.size()));
+  command.setStrIndex(static_cast<int>(m_strings.size()));
+  m_commands.push_back(command);
+  return true;
+}
+
+bool zv_History::Close() {
+  if (!m_open) return false;
+  m_open = false;
+  return true;
+}
+
+void zv_History::PushBool(bool value) {
+  if (!m_open) return zv_ReportError(kClass, "PushBool", 1, kOpenError);
+  m_bools.push_back(value ? 1 : 0);
+}
+
+void zv_History::PushInt(int value) {
+  if (!m_open) return zv_ReportError(kClass, "PushInt", 1, kOpenError);
+  m_ints.push_back(value);
+}
+
+void zv_History::PushVec(const zv_Vector& value) {
+  if (!m_open) return zv_ReportError(kClass, "PushVec", 1, kOpenError);
+  m_vectors.push_back(value);
+}
+
+void zv_History::PushDouble(double value) {
+  if (!m_open) return zv_ReportError(kClass, "PushDouble", 1, kOpenError);
+  m_doubles.push_back(value);
+}
+
+void zv_History::PushStr(const std::string& value) {
+  if (!m_open) return zv_ReportError(kClass, "PushStr", 1, kOpenError);
+  m_strings.push_back(value);
+}
+
+int zv_History::GetComIndex() const {
+  if (m_open) {
+    zv_ReportError(kClass, "GetComIndex", 1, kOpenError);
+    return -1;
+  }
+  return m_current;
+}
+
+zv_Command zv_History::GetCom() const {
+  if (m_open) {
+    zv_ReportError(kClass, "GetCom", 1, kOpenError);
+    return g_emptyCommand;
+  }
+  if (m_current < 0) {
+    zv_ReportError(kClass, "GetCom", 2, "Stack Empty Error.");
+    return g_emptyCommand;
+  }
+  return m_commands[m_current];
+}
+
+zv_Command zv_History::GetCom(int index) const {
+  if (m_open) {
+    zv_ReportError(kClass, "GetCom", 3, kOpenError);
+    return g_emptyCommand;
+  }
+  if (m_current < 0 || index > m_current || index < 0) {
+    zv_ReportError(kClass, "GetCom", 4, kOverflowError);
+    return g_emptyCommand;
+  }
+  return m_commands[index];
+}
+
+bool zv_History::GetBool(int index) const {
+  if (m_open) {
+    zv_ReportError(kClass, "GetBool", 1, kOpenError);
+    return true;
+  }
+  if (!inRange(m_bools, index)) {
+    zv_ReportError(kClass, "GetBool", 2, kOverflowError);
+    return true;
+  }
+  return m_bools[index] != 0;
+}
+
+int zv_History::GetInt(int index) const {
+  if (m_open) {
+    zv_ReportError(kClass, "GetInt", 1, kOpenError);
+    return -1;
+  }
+  if (!inRange(m_ints, index)) {
+    zv_ReportError(kClass, "GetInt", 2, kOverflowError);
+    return -1;
+  }
+  return m_ints[index];
+}
+
+zv_Vector zv_History::GetVec(int index) const {
+  if (m_open) {
+    zv_ReportError(kClass, "GetVec", 1, kOpenError);
+    return g_zeroVector;
+  }
+  if (!inRange(m_vectors, index)) {
+    zv_ReportError(kClass, "GetVec", 2, kOverflowError);
+    return g_zeroVector;
+  }
+  return m_vectors[index];
+}
+
+double zv_History::GetDouble(int index) const {
+  if (m_open) {
+    zv_ReportError(kClass, "GetDouble", 1, kOpenError);
+    return 0.0;
+  }
+  if (!inRange(m_doubles, index)) {
+    zv_ReportError(kClass, "GetDouble", 2, kOverflowError);
+    return 0.0;
+  }
+  return m_doubles[index];
+}
+
+std::string zv_History::GetStr(int index) const {
+  if (m_open) {
+    zv_ReportError(kClass, "GetStr", 1, kOpenError);
+    return g_emptyString;
+  }
+  if (!inRange(m_strings, index)) {
+    zv_ReportError(kClass, "GetStr", 2, kOverflowError);
+    return g_emptyString;
+  }
+  return m_strings[index];
+}
+
+void zv_History::SetMark(bool mark) {
+  if (m_open) return zv_ReportError(kClass, "SetMark", 1, kOpenError);
+  if (m_current < 0) return;
+  m_commands[m_current].setMarkStatus(mark);
+}
+
+bool zv_History::GetMarkStatus() const {
+  if (m_open) {
+    zv_ReportError(kClass, "GetMarkStatus", 1, kOpenError);
+    return false;
+  }
+  if (m_current < 0) return false;
+  return m_commands[m_current].getMarkStatus();
+}
+
+bool zv_History::Undo() {
+  if (m_open) {
+    zv_ReportError(kClass, "Undo", 1, kOpenError);
+    return false;
+  }
+  if (m_current < 0) return false;
+  --m_current;
+  return true;
+}
+
+// A negative count would step the index past the recorded commands, so it is
+// refused rather than taken as a step the other way.
+bool zv_History::Undo(int count) {
+  if (m_open) {
+    zv_ReportError(kClass, "Undo", 2, kOpenError);
+    return false;
+  }
+  if (count < 0) return false;
+  m_current = count > m_current + 1 ? -1 : m_current - count;
+  return true;
+}
+
+bool zv_History::Redo() {
+  if (m_open) {
+    zv_ReportError(kClass, "Redo", 1, kOpenError);
+    return false;
+  }
+  if (static_cast<size_t>(m_current + 1) >= m_commands.size()) return false;
+  ++m_current;
+  return true;
+}
+
+bool zv_History::Redo(int count) {
+  if (m_open) {
+    zv_ReportError(kClass, "Redo", 2, kOpenError);
+    return false;
+  }
+  if (count < 0) return false;
+  const int last = static_cast<int>(m_commands.size()) - 1;
+  m_current = count > last - m_current ? last : m_current + count;
+  return true;
+}
+
+void zv_History::Clear() {
+  m_commands.clear();
+  m_bools.clear();
+  m_ints.clear();
+  m_vectors.clear();
+  m_doubles.clear();
+  m_strings.clear();
+  m_current = -1;
+  m_open = false;
+}
+
+void zv_History::Print() const {
+  if (m_current < 0) return;
+  for (int i = 0; i <= m_current; ++i) {
+    const zv_Command& command = m_commands[i];
+    const bool last = static_cast<size_t>(i + 1) == m_commands.size();
+    const zv_Command& next = last ? command : m_commands[i + 1];
+    zv_ReportPrintf("Com[%d] (%d) = ", i, command.getID());
+
+    size_t begin = 0;
+    size_t end = 0;
+    std::string line = "\tBool = (";
+    valueRange(m_bools, command.getBoolIndex(), next.getBoolIndex(), last, begin, end);
+    for (size_t k = begin; k < end; ++k) {
+      if (k > begin) line += ", ";
+      line += m_bools[k] ? "t" : "f";
+    }
+    zv_ReportMessage(line + ")");
+
+    line = "\tInt = (";
+    valueRange(m_ints, command.getIntIndex(), next.getIntIndex(), last, begin, end);
+    for (size_t k = begin; k < end; ++k) {
+      if (k > begin) line += ", ";
+      line += zv_StrPrintf("%d", m_ints[k]);
+    }
+    zv_ReportMessage(line + ")");
+
+    line = "\tVec = (";
+    valueRange(m_vectors, command.getVecIndex(), next.getVecIndex(), last, begin, end);
+    for (size_t k = begin; k < end; ++k) {
+      if (k > begin) line += ", ";
+      const zv_Vector& v = m_vectors[k];
+      line += zv_StrPrintf("(%g, %g, %g)", v.x, v.y, v.z);
+    }
+    zv_ReportMessage(line + ");");
+
+    line = "\tdouble = (";
+    valueRange(m_doubles, command.getDoubleIndex(), next.getDoubleIndex(), last, begin, end);
+    for (size_t k = begin; k < end; ++k) {
+      if (k > begin) line += ", ";
+      line += zv_StrPrintf("%f", m_doubles[k]);
+    }
+    zv_ReportMessage(line + ");");
+
+    line = "\tString = (";
+    valueRange(m_strings, command.getStrIndex(), next.getStrIndex(), last, begin, end);
+    for (size_t k = begin; k < end; ++k) {
+      if (k > begin) line += ", ";
+      line += m_strings[k];
+    }
+    zv_ReportMessage(line + ");");
+  }
+}
+
+void zv_History::PrintSize() const {
+  zv_ReportPrintf("ComSize = %d", static_cast<int>(m_commands.size()));
+  zv_ReportPrintf("boolSize = %d", static_cast<int>(m_bools.size()));
+  zv_ReportPrintf("intSize = %d", static_cast<int>(m_ints.size()));
+  zv_ReportPrintf("vecSize = %d", static_cast<int>(m_vectors.size()));
+}
