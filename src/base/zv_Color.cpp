@@ -4,9 +4,7 @@
 
 #include "zv_ErrorQueue.h"
 
-// The tolerance is a float constant widened to double, so a float argument
-// of 1.0001 (slightly above 1.0001 in double) is refused.
-const double zv_ColorEpsilon = static_cast<double>(0.0001f);
+zv_Color zv_DefaultColor;
 
 bool zv_ColorValueInRange(double value, double lo, double hi) {
   return !(value < lo - zv_ColorEpsilon || value > hi + zv_ColorEpsilon);
@@ -63,12 +61,13 @@ void zv_Color::setB(double b) { setB(static_cast<float>(b)); }
 void zv_Color::setA(float a) { init(m_r, m_g, m_b, a); }
 void zv_Color::setA(double a) { setA(static_cast<float>(a)); }
 
+bool zv_ColorValuesNear(float a, float b) {
+  return std::fabs(static_cast<double>(a) - static_cast<double>(b)) < zv_ColorEpsilon;
+}
+
 bool operator==(const zv_Color& a, const zv_Color& b) {
-  auto near = [](float x, float y) {
-    return std::fabs(static_cast<double>(x) - static_cast<double>(y)) < zv_ColorEpsilon;
-  };
-  return near(a.getR(), b.getR()) && near(a.getG(), b.getG()) && near(a.getB(), b.getB()) &&
-         near(a.getA(), b.getA());
+  return zv_ColorValuesNear(a.getR(), b.getR()) && zv_ColorValuesNear(a.getG(), b.getG()) &&
+         zv_ColorValuesNear(a.getB(), b.getB()) && zv_ColorValuesNear(a.getA(), b.getA());
 }
 
 bool operator!=(const zv_Color& a, const zv_Color& b) { return !(a == b); }

@@ -49,11 +49,19 @@ private:
 bool operator==(const zv_Color& a, const zv_Color& b);
 bool operator!=(const zv_Color& a, const zv_Color& b);
 
-// Whether a value lies in [lo - eps, hi + eps], eps being 0.0001 as a float
-// widened to double; shared by the colour and material checks.
+// The tolerance of colour and material checks and equality: 0.0001 as a
+// float widened to double, so a float argument of 1.0001 (slightly above
+// 1.0001 in double) is refused.
+inline constexpr double zv_ColorEpsilon = static_cast<double>(0.0001f);
+
+// Whether a value lies in [lo - eps, hi + eps]; shared by the colour and
+// material checks.
 bool zv_ColorValueInRange(double value, double lo, double hi);
 
-// The tolerance of colour and material equality.
-extern const double zv_ColorEpsilon;
+// Whether two components differ by less than eps.
+bool zv_ColorValuesNear(float a, float b);
+
+// (0.2, 0.2, 0.2, 1), constructed before main.
+extern zv_Color zv_DefaultColor;
 
 #endif

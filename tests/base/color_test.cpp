@@ -5,7 +5,7 @@
 
 namespace {
 
-const std::string kColorError = reportText("zv_Color", "init", 1, "Color Value Error,");
+const std::string kColorError = zvtest::fullReport("zv_Color", "init", 1, "Color Value Error,");
 
 void expectColor(const zv_Color& c, float r, float g, float b, float a) {
   EXPECT_FLOAT_EQ(c.getR(), r);
@@ -44,13 +44,13 @@ TEST(Color, RangeCheckOfSet) {
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.r << " " << c.g << " " << c.b << " " << c.a);
     zv_Color col(0.1f, 0.2f, 0.3f);
-    ReportCapture reports;
+    zvtest::ReportCapture reports;
     col.set(c.r, c.g, c.b, c.a);
     if (c.accepted) {
-      EXPECT_EQ(reports.take(), "");
+      EXPECT_EQ(reports.text(), "");
       expectColor(col, c.r, c.g, c.b, c.a);
     } else {
-      EXPECT_EQ(reports.take(), kColorError);
+      EXPECT_EQ(reports.text(), kColorError);
       expectColor(col, 0.1f, 0.2f, 0.3f, 1.0f);
     }
   }
@@ -59,10 +59,10 @@ TEST(Color, RangeCheckOfSet) {
 // The double forms convert to float before the check.
 TEST(Color, DoubleFormsCheckTheFloatValue) {
   zv_Color col;
-  ReportCapture reports;
+  zvtest::ReportCapture reports;
   col.set(1.0001, 0.0, 0.0, 1.0);
   col.init(0.5, 0.5, 0.5, 2.0);
-  EXPECT_EQ(reports.take(), kColorError + kColorError);
+  EXPECT_EQ(reports.text(), kColorError + kColorError);
   expectColor(col, 0.2f, 0.2f, 0.2f, 1.0f);
   col.init(0.5, 0.25, 1.00005, 0.0);
   expectColor(col, 0.5f, 0.25f, 1.00005f, 0.0f);
@@ -75,20 +75,20 @@ TEST(Color, SingleComponentSetters) {
   col.setB(0.3f);
   col.setA(0.4);
   expectColor(col, 0.1f, 0.2f, 0.3f, 0.4f);
-  ReportCapture reports;
+  zvtest::ReportCapture reports;
   col.setR(-1.0f);
   col.setG(1.5);
   col.setB(2.0f);
   col.setA(-0.5);
-  EXPECT_EQ(reports.take(), kColorError + kColorError + kColorError + kColorError);
+  EXPECT_EQ(reports.text(), kColorError + kColorError + kColorError + kColorError);
   expectColor(col, 0.1f, 0.2f, 0.3f, 0.4f);
 }
 
 TEST(Color, OutOfRangeConstructorReportsAndKeepsTheDefault) {
-  ReportCapture reports;
+  zvtest::ReportCapture reports;
   zv_Color c(2.0f, 0.0f, 0.0f);
   zv_Color d(0.0, -1.0, 0.0);
-  EXPECT_EQ(reports.take(), kColorError + kColorError);
+  EXPECT_EQ(reports.text(), kColorError + kColorError);
   expectColor(c, 0.2f, 0.2f, 0.2f, 1.0f);
   expectColor(d, 0.2f, 0.2f, 0.2f, 1.0f);
 }
