@@ -22,7 +22,7 @@ void recordInts(zv_History& h, int count) {
 }  // namespace
 
 TEST(History, NewHistoryIsEmpty) {
-  ReportCapture reports;
+  zvtest::ReportCapture reports;
   zv_History h;
   EXPECT_EQ(h.GetComIndex(), -1);
   zv_Command c = h.GetCom();
@@ -31,7 +31,7 @@ TEST(History, NewHistoryIsEmpty) {
   EXPECT_FALSE(h.Redo());
   EXPECT_FALSE(h.GetMarkStatus());
   h.SetMark(true);  // nothing done: ignored without a report
-  EXPECT_EQ(reports.take(), "zv_History::GetCom -- ErrorCode 2\nStack Empty Error.\n");
+  EXPECT_EQ(reports.text(), "zv_History::GetCom -- ErrorCode 2\nStack Empty Error.\n");
 }
 
 TEST(History, OpenAndCloseNest) {
@@ -127,9 +127,9 @@ TEST(History, OpenAfterUndoDropsTheUndoneCommands) {
   EXPECT_EQ(h.GetInt(2), 99);
   EXPECT_FALSE(h.Redo());
 
-  ReportCapture reports;
+  zvtest::ReportCapture reports;
   EXPECT_EQ(h.GetInt(3), -1);  // the dropped ints are gone
-  EXPECT_NE(reports.take().find("Stack OverFlow Error."), std::string::npos);
+  EXPECT_NE(reports.text().find("Stack OverFlow Error."), std::string::npos);
 }
 
 TEST(History, MarksBelongToTheCurrentCommand) {
@@ -171,9 +171,9 @@ TEST(History, ErrorsReportTheirCodesAndNeutralValues) {
        "GetCom -- ErrorCode 4\n" + over},
   };
   for (auto& c : closed) {
-    ReportCapture reports;
+    zvtest::ReportCapture reports;
     EXPECT_TRUE(c.call()) << c.name;
-    EXPECT_EQ(reports.take(), "zv_History::" + c.report + "\n") << c.name;
+    EXPECT_EQ(reports.text(), "zv_History::" + c.report + "\n") << c.name;
   }
 
   ASSERT_TRUE(h.Open(3));
@@ -194,9 +194,9 @@ TEST(History, ErrorsReportTheirCodesAndNeutralValues) {
       {"Redo count", [&] { return !h.Redo(1); }, "Redo -- ErrorCode 2\n" + open},
   };
   for (auto& c : opened) {
-    ReportCapture reports;
+    zvtest::ReportCapture reports;
     EXPECT_TRUE(c.call()) << c.name;
-    EXPECT_EQ(reports.take(), "zv_History::" + c.report + "\n") << c.name;
+    EXPECT_EQ(reports.text(), "zv_History::" + c.report + "\n") << c.name;
   }
   ASSERT_TRUE(h.Close());
   EXPECT_EQ(h.GetComIndex(), 1);
@@ -205,13 +205,13 @@ TEST(History, ErrorsReportTheirCodesAndNeutralValues) {
 
 TEST(History, PushesWhileClosedAreRefused) {
   zv_History h;
-  ReportCapture reports;
+  zvtest::ReportCapture reports;
   h.PushInt(1);
   h.PushBool(true);
   h.PushVec(zv_Vector(1, 1, 1));
   h.PushDouble(1.0);
   h.PushStr("x");
-  EXPECT_EQ(reports.take(),
+  EXPECT_EQ(reports.text(),
             "zv_History::PushInt -- ErrorCode 1\nCommand Open Error.\n"
             "zv_History::PushBool -- ErrorCode 1\nCommand Open Error.\n"
             "zv_History::PushVec -- ErrorCode 1\nCommand Open Error.\n"
@@ -236,9 +236,9 @@ TEST(History, ClearReturnsToTheStartState) {
 TEST(History, PrintListsTheDoneCommands) {
   zv_History h;
   {
-    ReportCapture reports;
+    zvtest::ReportCapture reports;
     h.Print();
-    EXPECT_EQ(reports.take(), "");
+    EXPECT_EQ(reports.text(), "");
   }
   ASSERT_TRUE(h.Open(4));
   h.PushBool(true);
@@ -255,9 +255,9 @@ TEST(History, PrintListsTheDoneCommands) {
   ASSERT_TRUE(h.Close());
 
   {
-    ReportCapture reports;
+    zvtest::ReportCapture reports;
     h.Print();
-    EXPECT_EQ(reports.take(),
+    EXPECT_EQ(reports.text(),
               "Com[0] (4) = \n"
               "\tBool = (t, f)\n"
               "\tInt = (3, -2)\n"
@@ -273,11 +273,11 @@ TEST(History, PrintListsTheDoneCommands) {
   }
   ASSERT_TRUE(h.Undo());
   {
-    ReportCapture reports;
+    zvtest::ReportCapture reports;
     h.Print();  // only the done command
-    EXPECT_EQ(reports.take().find("Com[1]"), std::string::npos);
+    EXPECT_EQ(reports.text().find("Com[1]"), std::string::npos);
   }
-  ReportCapture reports;
+  zvtest::ReportCapture reports;
   h.PrintSize();
-  EXPECT_EQ(reports.take(), "ComSize = 2\nboolSize = 2\nintSize = 3\nvecSize = 1\n");
+  EXPECT_EQ(reports.text(), "ComSize = 2\nboolSize = 2\nintSize = 3\nvecSize = 1\n");
 }
