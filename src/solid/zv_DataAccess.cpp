@@ -1,6 +1,8 @@
 #include "zv_DataAccess.h"
 
-zv_Vertex* zv_DataAccess::getNewVertex() { return m_dataBase ? m_dataBase->getNewVertex() : nullptr; }
+zv_Vertex* zv_DataAccess::getNewVertex() {
+  return m_dataBase ? m_dataBase->getNewVertex() : nullptr;
+}
 zv_Half* zv_DataAccess::getNewHalf() { return m_dataBase ? m_dataBase->getNewHalf() : nullptr; }
 zv_Edge* zv_DataAccess::getNewEdge() { return m_dataBase ? m_dataBase->getNewEdge() : nullptr; }
 zv_Loop* zv_DataAccess::getNewLoop() { return m_dataBase ? m_dataBase->getNewLoop() : nullptr; }

@@ -22,7 +22,9 @@ void moveToEnd(std::list<T*>& cache, T* element) {
 
 // A list merely "not empty" would pass after an edit had added one element
 // to a cleared list; it has to hold every live element.
-bool holdsAll(size_t listed, int live) { return listed == static_cast<size_t>(live < 0 ? 0 : live); }
+bool holdsAll(size_t listed, int live) {
+  return listed == static_cast<size_t>(live < 0 ? 0 : live);
+}
 
 }  // namespace
 
@@ -88,7 +90,9 @@ void zv_DrawCache::addLoopCache(zv_Loop* loop) {
   if (loop) moveToEnd(m_loopCache, loop);
 }
 
-bool zv_DrawCache::removeVertexCache(zv_Vertex* vertex) { return removeFirst(m_vertexCache, vertex); }
+bool zv_DrawCache::removeVertexCache(zv_Vertex* vertex) {
+  return removeFirst(m_vertexCache, vertex);
+}
 bool zv_DrawCache::removeEdgeCache(zv_Edge* edge) { return removeFirst(m_edgeCache, edge); }
 bool zv_DrawCache::removeLoopCache(zv_Loop* loop) { return removeFirst(m_loopCache, loop); }
 

@@ -48,11 +48,15 @@ struct Triangle {
 std::vector<Triangle> triangles(zv_Loop* loop) {
   std::vector<Triangle> out;
   const std::vector<int>& index = loop->getTesselateIndex();
-  for (size_t i = 0; i + 2 < index.size(); i += 3) out.push_back({index[i], index[i + 1], index[i + 2]});
+  for (size_t i = 0; i + 2 < index.size(); i += 3) {
+    out.push_back({index[i], index[i + 1], index[i + 2]});
+  }
   return out;
 }
 
-void PrintTo(const Triangle& t, std::ostream* os) { *os << "(" << t.a << "," << t.b << "," << t.c << ")"; }
+void PrintTo(const Triangle& t, std::ostream* os) {
+  *os << "(" << t.a << "," << t.b << "," << t.c << ")";
+}
 
 }  // namespace
 
