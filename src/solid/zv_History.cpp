@@ -13,11 +13,6 @@ const zv_Command g_emptyCommand;
 const zv_Vector g_zeroVector;
 const std::string g_emptyString;
 
-template <typename T>
-bool inRange(const std::vector<T>& stack, int index) {
-  return index >= 0 && static_cast<size_t>(index) < stack.size();
-}
-
 // Cuts a stack back to a command's start index.
 template <typename T>
 void cutTo(std::vector<T>& stack, int start) {
@@ -66,28 +61,28 @@ bool zv_History::Close() {
 }
 
 void zv_History::PushBool(bool value) {
-  if (!m_open) return zv_ReportError(kClass, "PushBool", 1, kOpenError);
-  m_bools.push_back(value ? 1 : 0);
+  if (CanPush("PushBool")) m_bools.push_back(value ? 1 : 0);
 }
 
 void zv_History::PushInt(int value) {
-  if (!m_open) return zv_ReportError(kClass, "PushInt", 1, kOpenError);
-  m_ints.push_back(value);
+  if (CanPush("PushInt")) m_ints.push_back(value);
 }
 
 void zv_History::PushVec(const zv_Vector& value) {
-  if (!m_open) return zv_ReportError(kClass, "PushVec", 1, kOpenError);
-  m_vectors.push_back(value);
+  if (CanPush("PushVec")) m_vectors.push_back(value);
 }
 
 void zv_History::PushDouble(double value) {
-  if (!m_open) return zv_ReportError(kClass, "PushDouble", 1, kOpenError);
-  m_doubles.push_back(value);
+  if (CanPush("PushDouble")) m_doubles.push_back(value);
 }
 
 void zv_History::PushStr(const std::string& value) {
-  if (!m_open) return zv_ReportError(kClass, "PushStr", 1, kOpenError);
-  m_strings.push_back(value);
+  if (CanPush("PushStr")) m_strings.push_back(value);
+}
+
+bool zv_History::CanPush(const char* func) const {
+  if (!m_open) zv_ReportError(kClass, func, 1, kOpenError);
+  return m_open;
 }
 
 int zv_History::GetComIndex() const {
@@ -123,63 +118,35 @@ zv_Command zv_History::GetCom(int index) const {
 }
 
 bool zv_History::GetBool(int index) const {
-  if (m_open) {
-    zv_ReportError(kClass, "GetBool", 1, kOpenError);
-    return true;
-  }
-  if (!inRange(m_bools, index)) {
-    zv_ReportError(kClass, "GetBool", 2, kOverflowError);
-    return true;
-  }
-  return m_bools[index] != 0;
+  return !CanRead(m_bools.size(), index, "GetBool") || m_bools[index] != 0;
 }
 
 int zv_History::GetInt(int index) const {
-  if (m_open) {
-    zv_ReportError(kClass, "GetInt", 1, kOpenError);
-    return -1;
-  }
-  if (!inRange(m_ints, index)) {
-    zv_ReportError(kClass, "GetInt", 2, kOverflowError);
-    return -1;
-  }
-  return m_ints[index];
+  return CanRead(m_ints.size(), index, "GetInt") ? m_ints[index] : -1;
 }
 
 zv_Vector zv_History::GetVec(int index) const {
-  if (m_open) {
-    zv_ReportError(kClass, "GetVec", 1, kOpenError);
-    return g_zeroVector;
-  }
-  if (!inRange(m_vectors, index)) {
-    zv_ReportError(kClass, "GetVec", 2, kOverflowError);
-    return g_zeroVector;
-  }
-  return m_vectors[index];
+  return CanRead(m_vectors.size(), index, "GetVec") ? m_vectors[index] : g_zeroVector;
 }
 
 double zv_History::GetDouble(int index) const {
-  if (m_open) {
-    zv_ReportError(kClass, "GetDouble", 1, kOpenError);
-    return 0.0;
-  }
-  if (!inRange(m_doubles, index)) {
-    zv_ReportError(kClass, "GetDouble", 2, kOverflowError);
-    return 0.0;
-  }
-  return m_doubles[index];
+  return CanRead(m_doubles.size(), index, "GetDouble") ? m_doubles[index] : 0.0;
 }
 
 std::string zv_History::GetStr(int index) const {
+  return CanRead(m_strings.size(), index, "GetStr") ? m_strings[index] : g_emptyString;
+}
+
+bool zv_History::CanRead(size_t stackSize, int index, const char* func) const {
   if (m_open) {
-    zv_ReportError(kClass, "GetStr", 1, kOpenError);
-    return g_emptyString;
+    zv_ReportError(kClass, func, 1, kOpenError);
+    return false;
   }
-  if (!inRange(m_strings, index)) {
-    zv_ReportError(kClass, "GetStr", 2, kOverflowError);
-    return g_emptyString;
+  if (index < 0 || static_cast<size_t>(index) >= stackSize) {
+    zv_ReportError(kClass, func, 2, kOverflowError);
+    return false;
   }
-  return m_strings[index];
+  return true;
 }
 
 void zv_History::SetMark(bool mark) {

@@ -5,6 +5,7 @@
 #ifndef ZV_HISTORY_H
 #define ZV_HISTORY_H
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,10 @@ public:
   void PrintSize() const;
 
 private:
+  // Whether a value may be pushed or read now; reports why not.
+  bool CanPush(const char* func) const;
+  bool CanRead(size_t stackSize, int index, const char* func) const;
+
   std::vector<zv_Command> m_commands;
   std::vector<unsigned char> m_bools;
   std::vector<int> m_ints;
