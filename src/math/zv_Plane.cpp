@@ -42,11 +42,7 @@ bool zv_Plane::set3Pos(const zv_Vector& a, const zv_Vector& b, const zv_Vector& 
   if ((u ^ v).lengthSquared() < 1e-8) return false;
   u.normalize();
   v.normalize();
-  m_basePos = a;
-  m_uVec = u;
-  m_vVec = v;
-  m_normal = u ^ v;
-  m_distanceValid = false;
+  setFrame(a, u, v);
   return true;
 }
 
@@ -56,12 +52,16 @@ bool zv_Plane::setPosUVVec(const zv_Vector& pos, const zv_Vector& u, const zv_Ve
   uu.normalize();
   zv_Vector vv = v.perpendicular(uu);
   vv.normalize();
-  m_basePos = pos;
-  m_uVec = uu;
-  m_vVec = vv;
-  m_normal = uu ^ vv;
-  m_distanceValid = false;
+  setFrame(pos, uu, vv);
   return true;
+}
+
+void zv_Plane::setFrame(const zv_Vector& base, const zv_Vector& u, const zv_Vector& v) {
+  m_basePos = base;
+  m_uVec = u;
+  m_vVec = v;
+  m_normal = u ^ v;
+  m_distanceValid = false;
 }
 
 zv_Vector zv_Plane::getPos(double u, double v) const { return m_basePos + m_uVec * u + m_vVec * v; }

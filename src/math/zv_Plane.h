@@ -45,6 +45,8 @@ public:
   bool calcCrossPlaneParam(const zv_Vector& a, const zv_Vector& b, double& u, double& v) const;
 
 private:
+  // Base and unit axes given; the normal is U x V.
+  void setFrame(const zv_Vector& base, const zv_Vector& u, const zv_Vector& v);
   double distance() const;  // base · normal, cached until the plane changes
 
   zv_Vector m_basePos;

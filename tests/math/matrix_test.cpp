@@ -13,6 +13,11 @@ using zvtest::vecNear;
 
 namespace {
 
+struct RowsCase {
+  const char* name;
+  double rows[4][4];
+};
+
 zv_GeneralMatrix fromRows(const double (&rows)[4][4]) {
   zv_GeneralMatrix m;
   for (int i = 0; i < 4; ++i) {
@@ -181,17 +186,13 @@ TEST(Matrix, TransposeAndTolerantEquality) {
 }
 
 TEST(Matrix, LuInverse) {
-  struct Case {
-    const char* name;
-    double rows[4][4];
-  };
-  const Case cases[] = {
+  const RowsCase cases[] = {
       {"diagonal", {{2, 0, 0, 0}, {0, 4, 0, 0}, {0, 0, 8, 0}, {0, 0, 0, 1}}},
       {"needs pivoting", {{0, 1, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}, {0, 0, 1, 0}}},
       {"full", {{4, -2, 1, 3}, {3, 6, -4, 2}, {2, 1, 8, -5}, {1, -3, 2, 7}}},
       {"scaled rows", {{1e-6, 2e-6, 0, 0}, {3, 1, 0, 0}, {0, 0, 1e4, 1}, {0, 0, 2, 5e3}}},
   };
-  for (const Case& c : cases) {
+  for (const RowsCase& c : cases) {
     SCOPED_TRACE(c.name);
     const zv_GeneralMatrix m = fromRows(c.rows);
     zv_GeneralMatrix inv = m;
@@ -216,17 +217,13 @@ TEST(Matrix, LuInverse) {
 }
 
 TEST(Matrix, SingularMatrixIsLeftAsItWas) {
-  struct Case {
-    const char* name;
-    double rows[4][4];
-  };
-  const Case cases[] = {
+  const RowsCase cases[] = {
       {"row of zeros", {{1, 2, 3, 4}, {0, 0, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}},
       {"tiny row", {{1, 0, 0, 0}, {0, 9e-13, 0, 0}, {0, 0, 1, 0}, {0, 0, 0, 1}}},
       {"equal rows", {{1, 2, 3, 4}, {1, 2, 3, 4}, {0, 1, 1, 0}, {0, 0, 0, 1}}},
       {"dependent rows", {{1, 2, 3, 0}, {2, 4, 6.0000000000001, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}}},
   };
-  for (const Case& c : cases) {
+  for (const RowsCase& c : cases) {
     SCOPED_TRACE(c.name);
     const zv_GeneralMatrix m = fromRows(c.rows);
     zv_GeneralMatrix inv = m;
