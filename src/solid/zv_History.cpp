@@ -19,14 +19,19 @@ void cutTo(std::vector<T>& stack, int start) {
   if (start >= 0 && static_cast<size_t>(start) < stack.size()) stack.resize(start);
 }
 
-// The half-open range [begin, end) of one command's values in a stack.
-template <typename T>
-void valueRange(const std::vector<T>& stack, int start, int nextStart, bool last, size_t& begin,
-                size_t& end) {
-  begin = static_cast<size_t>(start);
-  end = last ? stack.size() : static_cast<size_t>(nextStart);
+// One line of a command's values of one type: from its start index up to
+// the next command's start, or to the stack's end for the last command.
+template <typename T, typename Format>
+void printValues(const std::vector<T>& stack, int start, int nextStart, bool last,
+                 const char* head, const char* tail, Format format) {
+  size_t end = last ? stack.size() : static_cast<size_t>(nextStart);
   if (end > stack.size()) end = stack.size();
-  if (begin > end) begin = end;
+  std::string line = head;
+  for (size_t k = static_cast<size_t>(start); k < end; ++k) {
+    if (k > static_cast<size_t>(start)) line += ", ";
+    line += format(stack[k]);
+  }
+  zv_ReportMessage(line + tail);
 }
 
 }  // namespace
@@ -226,48 +231,16 @@ void zv_History::Print() const {
     const zv_Command& next = last ? command : m_commands[i + 1];
     zv_ReportPrintf("Com[%d] (%d) = ", i, command.getID());
 
-    size_t begin = 0;
-    size_t end = 0;
-    std::string line = "\tBool = (";
-    valueRange(m_bools, command.getBoolIndex(), next.getBoolIndex(), last, begin, end);
-    for (size_t k = begin; k < end; ++k) {
-      if (k > begin) line += ", ";
-      line += m_bools[k] ? "t" : "f";
-    }
-    zv_ReportMessage(line + ")");
-
-    line = "\tInt = (";
-    valueRange(m_ints, command.getIntIndex(), next.getIntIndex(), last, begin, end);
-    for (size_t k = begin; k < end; ++k) {
-      if (k > begin) line += ", ";
-      line += zv_StrPrintf("%d", m_ints[k]);
-    }
-    zv_ReportMessage(line + ")");
-
-    line = "\tVec = (";
-    valueRange(m_vectors, command.getVecIndex(), next.getVecIndex(), last, begin, end);
-    for (size_t k = begin; k < end; ++k) {
-      if (k > begin) line += ", ";
-      const zv_Vector& v = m_vectors[k];
-      line += zv_StrPrintf("(%g, %g, %g)", v.x, v.y, v.z);
-    }
-    zv_ReportMessage(line + ");");
-
-    line = "\tdouble = (";
-    valueRange(m_doubles, command.getDoubleIndex(), next.getDoubleIndex(), last, begin, end);
-    for (size_t k = begin; k < end; ++k) {
-      if (k > begin) line += ", ";
-      line += zv_StrPrintf("%f", m_doubles[k]);
-    }
-    zv_ReportMessage(line + ");");
-
-    line = "\tString = (";
-    valueRange(m_strings, command.getStrIndex(), next.getStrIndex(), last, begin, end);
-    for (size_t k = begin; k < end; ++k) {
-      if (k > begin) line += ", ";
-      line += m_strings[k];
-    }
-    zv_ReportMessage(line + ");");
+    printValues(m_bools, command.getBoolIndex(), next.getBoolIndex(), last, "\tBool = (", ")",
+                [](unsigned char b) { return std::string(b ? "t" : "f"); });
+    printValues(m_ints, command.getIntIndex(), next.getIntIndex(), last, "\tInt = (", ")",
+                [](int n) { return zv_StrPrintf("%d", n); });
+    printValues(m_vectors, command.getVecIndex(), next.getVecIndex(), last, "\tVec = (", ");",
+                [](const zv_Vector& v) { return zv_StrPrintf("(%g, %g, %g)", v.x, v.y, v.z); });
+    printValues(m_doubles, command.getDoubleIndex(), next.getDoubleIndex(), last,
+                "\tdouble = (", ");", [](double d) { return zv_StrPrintf("%f", d); });
+    printValues(m_strings, command.getStrIndex(), next.getStrIndex(), last, "\tString = (",
+                ");", [](const std::string& text) { return text; });
   }
 }
 
