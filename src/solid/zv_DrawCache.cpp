@@ -1,0 +1,167 @@
+#include "zv_DrawCache.h"
+
+#include <algorithm>
+
+#include "zv_ErrorQueue.h"
+
+namespace {
+
+template <typename T>
+bool removeFirst(std::list<T*>& cache, T* element) {
+  auto found = std::find(cache.begin(), cache.end(), element);
+  if (found == cache.end()) return false;
+  cache.erase(found);
+  return true;
+}
+
+template <typename T>
+void moveToEnd(std::list<T*>& cache, T* element) {
+  removeFirst(cache, element);
+  cache.push_back(element);
+}
+
+// A list merely "not empty" would pass after an edit had added one element
+// to a cleared list; it has to hold every live element.
+bool holdsAll(size_t listed, int live) {
+  return listed == static_cast<size_t>(live < 0 ? 0 : live);
+}
+
+}  // namespace
+
+bool zv_DrawCache::isVertexCacheValid() const {
+  return holdsAll(m_vertexCache.size(), getVertexNum());
+}
+bool zv_DrawCache::isEdgeCacheValid() const { return holdsAll(m_edgeCache.size(), getEdgeNum()); }
+bool zv_DrawCache::isLoopCacheValid() const { return holdsAll(m_loopCache.size(), getLoopNum()); }
+
+void zv_DrawCache::StorePosition(const zv_Vertex* vertex) {
+  const size_t slot = static_cast<size_t>(vertex->getID() - 1);
+  if (m_vertexPos.size() <= slot) m_vertexPos.resize(slot + 1);
+  m_vertexPos[slot] = vertex->getPosition();
+}
+
+void zv_DrawCache::makeVertexCache() {
+  m_vertexCache.clear();
+  for (zv_Vertex* v = getNextVertex(nullptr); v; v = getNextVertex(v)) {
+    m_vertexCache.push_back(v);
+    StorePosition(v);
+  }
+}
+
+void zv_DrawCache::makeEdgeCache() {
+  m_edgeCache.clear();
+  for (zv_Edge* e = getNextEdge(nullptr); e; e = getNextEdge(e)) m_edgeCache.push_back(e);
+}
+
+void zv_DrawCache::makeLoopCache() {
+  m_loopCache.clear();
+  for (zv_Loop* l = getNextLoop(nullptr); l; l = getNextLoop(l)) m_loopCache.push_back(l);
+}
+
+void zv_DrawCache::makeAllCache() {
+  makeVertexCache();
+  makeEdgeCache();
+  makeLoopCache();
+}
+
+void zv_DrawCache::clearCache() {
+  m_vertexCache.clear();
+  m_edgeCache.clear();
+  m_loopCache.clear();
+  m_vertexPos.clear();
+}
+
+void zv_DrawCache::allClear() {
+  clearDataBase();
+  clearCache();
+}
+
+void zv_DrawCache::addVertexCache(zv_Vertex* vertex) {
+  if (!vertex) return;
+  moveToEnd(m_vertexCache, vertex);
+  if (vertex->getID() > 0) StorePosition(vertex);
+}
+
+void zv_DrawCache::addEdgeCache(zv_Edge* edge) {
+  if (edge) moveToEnd(m_edgeCache, edge);
+}
+
+void zv_DrawCache::addLoopCache(zv_Loop* loop) {
+  if (loop) moveToEnd(m_loopCache, loop);
+}
+
+bool zv_DrawCache::removeVertexCache(zv_Vertex* vertex) {
+  return removeFirst(m_vertexCache, vertex);
+}
+bool zv_DrawCache::removeEdgeCache(zv_Edge* edge) { return removeFirst(m_edgeCache, edge); }
+bool zv_DrawCache::removeLoopCache(zv_Loop* loop) { return removeFirst(m_loopCache, loop); }
+
+zv_Vertex* zv_DrawCache::getNewVertex() {
+  zv_Vertex* vertex = zv_DataAccess::getNewVertex();
+  addVertexCache(vertex);
+  return vertex;
+}
+
+zv_Vertex* zv_DrawCache::getNewVertex(int id) {
+  zv_Vertex* vertex = zv_DataAccess::getNewVertex(id);
+  addVertexCache(vertex);
+  return vertex;
+}
+
+zv_Half* zv_DrawCache::getNewHalf() { return zv_DataAccess::getNewHalf(); }
+zv_Half* zv_DrawCache::getNewHalf(int id) { return zv_DataAccess::getNewHalf(id); }
+
+zv_Edge* zv_DrawCache::getNewEdge() {
+  zv_Edge* edge = zv_DataAccess::getNewEdge();
+  addEdgeCache(edge);
+  return edge;
+}
+
+zv_Edge* zv_DrawCache::getNewEdge(int id) {
+  zv_Edge* edge = zv_DataAccess::getNewEdge(id);
+  addEdgeCache(edge);
+  return edge;
+}
+
+zv_Loop* zv_DrawCache::getNewLoop() {
+  zv_Loop* loop = zv_DataAccess::getNewLoop();
+  addLoopCache(loop);
+  return loop;
+}
+
+zv_Loop* zv_DrawCache::getNewLoop(int id) {
+  zv_Loop* loop = zv_DataAccess::getNewLoop(id);
+  addLoopCache(loop);
+  return loop;
+}
+
+bool zv_DrawCache::eraseVertex(zv_Vertex* vertex) {
+  if (!zv_DataAccess::eraseVertex(vertex)) return false;
+  removeVertexCache(vertex);
+  return true;
+}
+
+bool zv_DrawCache::eraseVertex(int id) { return eraseVertex(getVertex(id)); }
+
+bool zv_DrawCache::eraseHalf(zv_Half* half) { return zv_DataAccess::eraseHalf(half); }
+bool zv_DrawCache::eraseHalf(int id) { return zv_DataAccess::eraseHalf(getHalf(id)); }
+
+bool zv_DrawCache::eraseEdge(zv_Edge* edge) {
+  if (!zv_DataAccess::eraseEdge(edge)) return false;
+  removeEdgeCache(edge);
+  return true;
+}
+
+bool zv_DrawCache::eraseEdge(int id) { return eraseEdge(getEdge(id)); }
+
+bool zv_DrawCache::eraseLoop(zv_Loop* loop) {
+  if (!zv_DataAccess::eraseLoop(loop)) return false;
+  removeLoopCache(loop);
+  return true;
+}
+
+bool zv_DrawCache::eraseLoop(int id) { return eraseLoop(getLoop(id)); }
+
+void zv_DrawCache::printCacheSize() const {
+  zv_ReportPrintf("(vSize, lSize) = %d, %d", static_cast<int>(m_vertexPos.size()), 0);
+}

@@ -1,0 +1,81 @@
+// zv_DrawCache: ready lists of a solid's vertices, edges and loops for the
+// drawers, so that a frame walks a list instead of the store's id tables.
+// Elements created and erased through this layer keep the lists in step;
+// after a change of the whole store the lists are rebuilt on demand.
+#ifndef ZV_DRAWCACHE_H
+#define ZV_DRAWCACHE_H
+
+#include <list>
+#include <vector>
+
+#include "zv_MassProperty.h"
+#include "zv_Vector.h"
+
+class zv_DrawCache : public zv_MassProperty {
+public:
+  zv_DrawCache() = default;
+  ~zv_DrawCache() override = default;
+
+  std::list<zv_Vertex*>& getVertexCache() { return m_vertexCache; }
+  std::list<zv_Edge*>& getEdgeCache() { return m_edgeCache; }
+  std::list<zv_Loop*>& getLoopCache() { return m_loopCache; }
+
+  // A list is valid when it holds as many elements as the store has live
+  // elements of its kind.
+  bool isVertexCacheValid() const;
+  bool isEdgeCacheValid() const;
+  bool isLoopCacheValid() const;
+
+  // Rebuild a list from the store, in id order.
+  void makeVertexCache();
+  void makeEdgeCache();
+  void makeLoopCache();
+  void makeAllCache();
+  void clearCache();
+  // Empties the element store and the lists.
+  void allClear();
+
+  // Move (or put) an element to the end of its list.
+  void addVertexCache(zv_Vertex* vertex);
+  void addEdgeCache(zv_Edge* edge);
+  void addLoopCache(zv_Loop* loop);
+  // False when the element is not listed.
+  bool removeVertexCache(zv_Vertex* vertex);
+  bool removeEdgeCache(zv_Edge* edge);
+  bool removeLoopCache(zv_Loop* loop);
+  void clearVertexCache() { m_vertexCache.clear(); }
+  void clearEdgeCache() { m_edgeCache.clear(); }
+  void clearLoopCache() { m_loopCache.clear(); }
+
+  // Element creation and erasure that keep the lists in step; halves are not
+  // listed. The id forms take exactly that freed id (null when they cannot).
+  zv_Vertex* getNewVertex();
+  zv_Vertex* getNewVertex(int id);
+  zv_Half* getNewHalf();
+  zv_Half* getNewHalf(int id);
+  zv_Edge* getNewEdge();
+  zv_Edge* getNewEdge(int id);
+  zv_Loop* getNewLoop();
+  zv_Loop* getNewLoop(int id);
+  bool eraseVertex(zv_Vertex* vertex);
+  bool eraseVertex(int id);
+  bool eraseHalf(zv_Half* half);
+  bool eraseHalf(int id);
+  bool eraseEdge(zv_Edge* edge);
+  bool eraseEdge(int id);
+  bool eraseLoop(zv_Loop* loop);
+  bool eraseLoop(int id);
+
+  void printCacheSize() const;
+
+private:
+  void StorePosition(const zv_Vertex* vertex);
+
+  std::list<zv_Vertex*> m_vertexCache;
+  std::list<zv_Edge*> m_edgeCache;
+  std::list<zv_Loop*> m_loopCache;
+  // Entry id - 1: the vertex's position when it was listed.
+  std::vector<zv_Vector> m_vertexPos;
+};
+
+#endif

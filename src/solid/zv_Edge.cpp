@@ -1,0 +1,67 @@
+#include "zv_Edge.h"
+
+#include <utility>
+
+#include "zv_ErrorQueue.h"
+#include "zv_HalfEdge.h"
+
+zv_Edge::zv_Edge(int id) { init(id); }
+
+void zv_Edge::init(int id) {
+  initTopology(id, ZV_TOPO_EDGE);
+  m_width = -1;
+  m_leftHalf = nullptr;
+  m_rightHalf = nullptr;
+  m_curve = nullptr;
+}
+
+zv_Half* zv_Edge::setLeftHalf(zv_Half* half) {
+  zv_Half* previous = m_leftHalf;
+  m_leftHalf = half;
+  return previous;
+}
+
+zv_Half* zv_Edge::setRightHalf(zv_Half* half) {
+  zv_Half* previous = m_rightHalf;
+  m_rightHalf = half;
+  return previous;
+}
+
+void zv_Edge::swapHalf() { std::swap(m_leftHalf, m_rightHalf); }
+
+zv_Curve* zv_Edge::setCurve(zv_Curve* curve) {
+  zv_Curve* previous = m_curve;
+  m_curve = curve;
+  return previous;
+}
+
+bool zv_Edge::compare(const zv_Edge* other) const {
+  if (!other) return false;
+  if (other == this) return true;
+  if (getID() != other->getID()) return false;
+  if (getID() == -1) return true;
+  return zv_IDOf(m_leftHalf) == zv_IDOf(other->m_leftHalf) &&
+         zv_IDOf(m_rightHalf) == zv_IDOf(other->m_rightHalf);
+}
+
+void zv_Edge::Print() const {
+  zv_ReportPrintf("Edge[%d] = {", getID());
+  zv_ReportPrintf("\tlH = %d", zv_IDOf(m_leftHalf));
+  zv_ReportPrintf("\trH = %d", zv_IDOf(m_rightHalf));
+  zv_ReportMessage("}");
+}
+
+bool zv_Edge::Check() const {
+  bool ok = true;
+  if (m_leftHalf && m_leftHalf->getParentEdge() != this) {
+    zv_ReportError("zv_Edge", "Check", 1,
+                   zv_StrPrintf("Edge[%d] ... leftH[%d] ERROR!!", getID(), m_leftHalf->getID()));
+    ok = false;
+  }
+  if (m_rightHalf && m_rightHalf->getParentEdge() != this) {
+    zv_ReportError("zv_Edge", "Check", 2,
+                   zv_StrPrintf("Edge[%d] ... rightH[%d] ERROR!!", getID(), m_rightHalf->getID()));
+    ok = false;
+  }
+  return ok;
+}

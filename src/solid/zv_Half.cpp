@@ -1,0 +1,106 @@
+#include "zv_Half.h"
+
+#include "zv_ErrorQueue.h"
+#include "zv_HalfEdge.h"
+
+zv_Half::zv_Half(int id) { init(id); }
+
+zv_Half::zv_Half(const zv_Half& other)
+    : zv_Topology(),
+      m_vertex(other.m_vertex),
+      m_next(other.m_next),
+      m_prev(other.m_prev),
+      m_parentEdge(other.m_parentEdge),
+      m_parentLoop(other.m_parentLoop) {}
+
+void zv_Half::init(int id) {
+  initTopology(id, ZV_TOPO_HALF);
+  m_vertex = nullptr;
+  m_next = nullptr;
+  m_prev = nullptr;
+  m_parentEdge = nullptr;
+  m_parentLoop = nullptr;
+}
+
+zv_Vertex* zv_Half::setVertex(zv_Vertex* vertex) {
+  zv_Vertex* previous = m_vertex;
+  m_vertex = vertex;
+  return previous;
+}
+
+zv_Half* zv_Half::setNext(zv_Half* next) {
+  zv_Half* previous = m_next;
+  m_next = next;
+  return previous;
+}
+
+zv_Half* zv_Half::setPrev(zv_Half* prev) {
+  zv_Half* previous = m_prev;
+  m_prev = prev;
+  return previous;
+}
+
+zv_Edge* zv_Half::setParentEdge(zv_Edge* edge) {
+  zv_Edge* previous = m_parentEdge;
+  m_parentEdge = edge;
+  return previous;
+}
+
+zv_Loop* zv_Half::setParentLoop(zv_Loop* loop) {
+  zv_Loop* previous = m_parentLoop;
+  m_parentLoop = loop;
+  return previous;
+}
+
+bool zv_Half::isLeft() const { return m_parentEdge && m_parentEdge->getLeftHalf() == this; }
+
+bool zv_Half::isRight() const { return m_parentEdge && m_parentEdge->getRightHalf() == this; }
+
+bool zv_Half::compare(const zv_Half* other) const {
+  if (!other) return false;
+  if (other == this) return true;
+  if (getID() != other->getID()) return false;
+  if (getID() == -1) return true;
+  return zv_IDOf(m_vertex) == zv_IDOf(other->m_vertex) &&
+         zv_IDOf(m_next) == zv_IDOf(other->m_next) &&
+         zv_IDOf(m_prev) == zv_IDOf(other->m_prev) &&
+         zv_IDOf(m_parentEdge) == zv_IDOf(other->m_parentEdge) &&
+         zv_IDOf(m_parentLoop) == zv_IDOf(other->m_parentLoop);
+}
+
+void zv_Half::Print() const {
+  zv_ReportPrintf("Half[%d] = {", getID());
+  zv_ReportPrintf("\tv = %d", zv_IDOf(m_vertex));
+  if (m_next) {
+    zv_ReportPrintf("\tnH = %d", m_next->getID());
+  } else {
+    zv_ReportMessage("\tnH = NULL");
+  }
+  if (m_prev) {
+    zv_ReportPrintf("\tpH = %d", m_prev->getID());
+  } else {
+    zv_ReportMessage("\tpH = NULL");
+  }
+  zv_ReportPrintf("\tpE = %d", zv_IDOf(m_parentEdge));
+  if (m_parentLoop) {
+    zv_ReportPrintf("\tpL = %d", m_parentLoop->getID());
+  } else {
+    zv_ReportMessage("\tpL = NULL");
+  }
+  zv_ReportMessage("}");
+}
+
+bool zv_Half::Check() const {
+  bool ok = true;
+  if (m_next && m_next->getPrev() != this) {
+    zv_ReportError("zv_Half", "Check", 1,
+                   zv_StrPrintf("Half[%d] ... next[%d] ERROR!!", getID(), m_next->getID()));
+    ok = false;
+  }
+  if (m_prev && m_prev->getNext() != this) {
+    zv_ReportError("zv_Half", "Check", 2,
+                   zv_StrPrintf("Half[%d] ... prev[%d] ERROR!!", getID(), m_prev->getID()));
+    ok = false;
+  }
+  return ok;
+}

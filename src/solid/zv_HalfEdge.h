@@ -1,0 +1,21 @@
+// The four half-edge elements together, with the two link helpers that the
+// elements, the store and the queries share.
+#ifndef ZV_HALFEDGE_H
+#define ZV_HALFEDGE_H
+
+#include "zv_Edge.h"
+#include "zv_Half.h"
+#include "zv_Loop.h"
+#include "zv_Vertex.h"
+
+// The id of a linked element, -1 for none.
+inline int zv_IDOf(const zv_Topology* element) { return element ? element->getID() : -1; }
+
+// The other half of the half's edge; null when the half has no edge.
+inline zv_Half* zv_MateOf(const zv_Half* half) {
+  if (!half || !half->getParentEdge()) return nullptr;
+  zv_Edge* edge = half->getParentEdge();
+  return edge->getRightHalf() == half ? edge->getLeftHalf() : edge->getRightHalf();
+}
+
+#endif

@@ -1,0 +1,65 @@
+// zv_Vertex: a point of a half-edge solid, with its lazily computed normal
+// (the normalised sum of the normals of the loops around it).
+#ifndef ZV_VERTEX_H
+#define ZV_VERTEX_H
+
+#include "zv_Topology.h"
+#include "zv_Vector.h"
+
+class zv_Half;
+
+class zv_Vertex : public zv_Topology, public zv_TopologyMaterial {
+public:
+  explicit zv_Vertex(int id);
+  ~zv_Vertex() override;
+  zv_Vertex(const zv_Vertex&) = delete;
+  zv_Vertex& operator=(const zv_Vertex&) = delete;
+
+  // Re-initialises a recycled vertex: links, size and normal go, the
+  // position and the material stay.
+  void init(int id);
+
+  zv_Vector getPosition() const { return m_position; }
+  zv_Vector* getPositionPtr() { return &m_position; }
+  const zv_Vector* getPositionPtr() const { return &m_position; }
+  void setPosition(const zv_Vector& position) { m_position = position; }
+
+  zv_Half* getOneHalf() const { return m_oneHalf; }
+  zv_Half* setOneHalf(zv_Half* half);
+
+  double getSize() const { return m_size; }
+  // A negative size means the model's default and is stored as -1.
+  void setSize(double size) { m_size = size < 0 ? -1 : size; }
+
+  // Back to "not computed": the next request recomputes the normal.
+  void invalidateNormal();
+  // Stores the vector normalised; false (normal failed) for a zero vector.
+  bool setNormal(const zv_Vector& normal);
+  // The up-to-date normal; (0, 0, 1) when it cannot be computed.
+  zv_Vector getNormal();
+  // The up-to-date stored normal, null when none was ever stored.
+  zv_Vector* getNormalPtr();
+  bool isNormalValid() const { return m_normalValid; }
+  bool isNormalFailed() const { return m_normalFailed; }
+
+  // Equal ids (two erased vertices are always equal), positions and one
+  // half ids.
+  bool compare(const zv_Vertex* other) const;
+  void Print() const;
+  bool Check() const;
+
+private:
+  friend class zv_DataBase;  // copies the normal state between stores
+
+  void UpdateNormal();
+  void SetFailedNormal(bool resetStored);
+
+  zv_Vector m_position;
+  zv_Vector* m_normal = nullptr;
+  bool m_normalValid = false;
+  bool m_normalFailed = false;
+  zv_Half* m_oneHalf = nullptr;
+  double m_size = -1;
+};
+
+#endif

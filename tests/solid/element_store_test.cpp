@@ -1,0 +1,369 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "report_capture.h"
+#include "solid_fixtures.h"
+#include "zv_DataAccess.h"
+
+using zvtest::fullReport;
+using zvtest::ReportCapture;
+
+namespace {
+
+const std::vector<zv_Vector> kTriangle = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+const std::vector<zv_Vector> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+std::vector<int> liveVertexIDs(const zv_DataBase& db) {
+  std::vector<int> ids;
+  for (zv_Vertex* v = db.getNextVertex(nullptr); v; v = db.getNextVertex(v)) {
+    ids.push_back(v->getID());
+  }
+  return ids;
+}
+
+}  // namespace
+
+TEST(ElementStore, HandBuiltShapesPassTheFullCheck) {
+  ReportCapture reports;
+  zv_DataBase wire;
+  zvtest::buildPolygon(wire, kTriangle, false, false);
+  EXPECT_TRUE(wire.checkAll());
+  EXPECT_EQ(wire.getVertexNum(), 3);
+  EXPECT_EQ(wire.getHalfNum(), 6);
+  EXPECT_EQ(wire.getEdgeNum(), 3);
+  EXPECT_EQ(wire.getLoopNum(), 0);
+
+  zv_DataBase square;
+  zvtest::buildPolygon(square, kSquare, true, true);
+  EXPECT_TRUE(square.checkAll());
+  EXPECT_EQ(square.getLoopNum(), 2);
+
+  zv_DataBase split;
+  zvtest::buildSplitSquare(split);
+  EXPECT_TRUE(split.checkAll());
+  EXPECT_EQ(reports.text(), "");
+}
+
+TEST(ElementStore, CheckAllRunsEveryKindAndReportsEachFault) {
+  zv_DataBase db;
+  zvtest::Polygon p = zvtest::buildPolygon(db, kSquare, true, true);
+  p.v[0]->setOneHalf(p.outer[0]);         // starts at vertex 2
+  p.inner[2]->setPrev(p.inner[0]);        // half 3's prev does not lead back
+  p.outerLoop->setOneHalf(p.inner[3]);    // a half of the other loop
+  ReportCapture reports;
+  EXPECT_FALSE(db.checkAll());
+  const std::string& text = reports.text();
+  EXPECT_NE(text.find("Vertex[1] ... Half[5] ERROR"), std::string::npos);
+  EXPECT_NE(text.find("Half[3] ... prev[1] ERROR!!"), std::string::npos);
+  EXPECT_NE(text.find("Half[2] ... next[3] ERROR!!"), std::string::npos);
+  EXPECT_NE(text.find("Loop[1] ... Half[3] ERROR"), std::string::npos);  // code 4 of loop 1
+  EXPECT_NE(text.find("Loop[2] ... Half[4] ERROR"), std::string::npos);
+}
+
+TEST(ElementStore, IdsAreReusedMostRecentlyFreedFirst) {
+  zv_DataBase db;
+  std::vector<zv_Vertex*> v;
+  for (int i = 0; i < 5; ++i) v.push_back(db.getNewVertex());
+  EXPECT_EQ(v[0]->getID(), 1);
+  EXPECT_EQ(v[1]->getID(), 2);
+
+  v[0]->setPosition(zv_Vector(4, 5, 6));
+  v[0]->setOneHalf(db.getNewHalf());  // a link, which the erase keeps
+  EXPECT_TRUE(db.eraseVertex(1));
+  EXPECT_FALSE(db.eraseVertex(1));
+  EXPECT_FALSE(db.eraseVertex(6));
+  EXPECT_FALSE(db.eraseVertex(0));
+  EXPECT_EQ(v[0]->getID(), -1);
+  EXPECT_EQ(v[0]->getPosition(), zv_Vector(4, 5, 6));
+  EXPECT_NE(v[0]->getOneHalf(), nullptr);
+  EXPECT_EQ(db.getVertex(1), nullptr);
+  EXPECT_FALSE(db.existVertex(1));
+  EXPECT_FALSE(db.existVertex(v[0]));
+
+  zv_Vertex* again = db.getNewVertex();
+  EXPECT_EQ(again, v[0]);  // the same object, re-initialised
+  EXPECT_EQ(again->getID(), 1);
+  EXPECT_EQ(again->getOneHalf(), nullptr);
+
+  EXPECT_TRUE(db.eraseVertex(3));
+  EXPECT_TRUE(db.eraseVertex(5));
+  EXPECT_EQ(db.getNewVertex()->getID(), 5);
+  EXPECT_EQ(db.getNewVertex()->getID(), 3);
+  EXPECT_EQ(db.getNewVertex()->getID(), 6);
+  EXPECT_EQ(db.getVertexSlots().size(), 6u);
+}
+
+TEST(ElementStore, TakingARequestedId) {
+  zv_DataBase db;
+  for (int i = 0; i < 3; ++i) db.getNewEdge();
+  zv_Edge* second = db.getEdge(2);
+  EXPECT_EQ(db.getNewEdge(2), nullptr);  // live
+  EXPECT_EQ(db.getNewEdge(4), nullptr);  // never handed out
+  EXPECT_EQ(db.getNewEdge(0), nullptr);
+  EXPECT_EQ(db.getEdgeNum(), 3);
+  ASSERT_TRUE(db.eraseEdge(2));
+  ASSERT_TRUE(db.eraseEdge(3));
+  EXPECT_EQ(db.getNewEdge(2), second);
+  EXPECT_EQ(second->getID(), 2);
+  EXPECT_EQ(db.getNewEdge()->getID(), 3);  // 2 left the free list
+  EXPECT_EQ(db.getNewEdge()->getID(), 4);
+
+  zv_DataAccess access;
+  access.SetDataBase(&db);
+  ASSERT_TRUE(access.eraseEdge(second));
+  EXPECT_EQ(access.getNewEdge(2), second);
+}
+
+TEST(ElementStore, WalksInIdOrderOverErasedSlots) {
+  zv_DataBase db;
+  for (int i = 0; i < 5; ++i) db.getNewVertex();
+  db.eraseVertex(1);
+  db.eraseVertex(2);
+  db.eraseVertex(5);
+  EXPECT_EQ(db.getNextVertex(nullptr)->getID(), 3);
+  EXPECT_EQ(db.getNextVertex(db.getVertex(4)), nullptr);
+  EXPECT_EQ(db.getLastVertex()->getID(), 4);
+  EXPECT_EQ(liveVertexIDs(db), (std::vector<int>{3, 4}));
+  EXPECT_EQ(db.getVertexNum(), 2);
+
+  zv_DataBase empty;
+  EXPECT_EQ(empty.getNextHalf(nullptr), nullptr);
+  EXPECT_EQ(empty.getLastLoop(), nullptr);
+  EXPECT_EQ(empty.getEdgeNum(), 0);
+}
+
+TEST(ElementStore, ExistByElementNeedsTheObjectInTheSlot) {
+  zv_DataBase a, b;
+  zv_Loop* la = a.getNewLoop();
+  zv_Loop* lb = b.getNewLoop();
+  EXPECT_TRUE(a.existLoop(la));
+  EXPECT_FALSE(a.existLoop(lb));  // same id, other store
+  EXPECT_FALSE(a.existLoop(nullptr));
+  EXPECT_TRUE(a.existLoop(1));
+  EXPECT_FALSE(a.existLoop(2));
+}
+
+TEST(ElementStore, ResizeMakesExactlyTheSlotsLive) {
+  zv_DataBase db;
+  for (int i = 0; i < 5; ++i) db.getNewVertex();
+  db.eraseVertex(2);
+  db.getNewHalf();
+  db.resizeData(2, 0, 3, 0);
+  ASSERT_EQ(db.getVertexSlots().size(), 2u);
+  EXPECT_EQ(liveVertexIDs(db), (std::vector<int>{1, 2}));
+  // The erased object kept in slot 2 is live again, so it carries its id.
+  EXPECT_EQ(db.getVertex(2)->getID(), 2);
+  EXPECT_EQ(db.getVertexIDAdmin().getFreeCount(), 0);
+  EXPECT_EQ(db.getNewVertex()->getID(), 3);
+  EXPECT_EQ(db.getHalfSlots().size(), 0u);
+  EXPECT_EQ(db.getHalfNum(), 0);
+  EXPECT_EQ(db.getEdgeNum(), 3);
+  EXPECT_EQ(db.getEdge(3)->getID(), 3);
+  EXPECT_EQ(db.getEdge(3)->getTopologyType(), 3);
+
+  ReportCapture reports;
+  EXPECT_TRUE(db.checkAll());
+  db.resizeData(-1, -1, -1, -1);
+  EXPECT_EQ(db.getVertexSlots().size(), 0u);
+  EXPECT_EQ(db.getVertexNum(), 0);
+}
+
+TEST(ElementStore, CloneKeepsIdsAndRemapsLinks) {
+  zv_DataBase src;
+  zvtest::Polygon p = zvtest::buildPolygon(src, kSquare, true, true);
+  src.getNewVertex()->setPosition(zv_Vector(7, 7, 7));  // vertex 5, erased
+  src.getNewVertex()->setPosition(zv_Vector(8, 8, 8));  // vertex 6
+  src.eraseVertex(5);
+  p.v[0]->setElemMaterialID(3);
+  p.v[0]->setNormal(zv_Vector(0, 0, 2));
+  p.innerLoop->setElemMaterialID(6);
+  ASSERT_NE(p.innerLoop->getNormal(), nullptr);
+
+  zv_DataBase copy;
+  zvtest::buildPolygon(copy, kTriangle, true, false);  // something to overwrite
+  copy.cloneData(src);
+  EXPECT_TRUE(copy.compare(src));
+  EXPECT_TRUE(src.compare(copy));
+  EXPECT_FALSE(copy.existVertex(5));
+  EXPECT_EQ(copy.getVertex(6)->getPosition(), zv_Vector(8, 8, 8));
+  EXPECT_EQ(copy.getVertexSlots().size(), 6u);
+
+  // Links lead into the copy, never back into the source.
+  for (zv_Half* h = copy.getNextHalf(nullptr); h; h = copy.getNextHalf(h)) {
+    EXPECT_TRUE(copy.existHalf(h->getNext()));
+    EXPECT_TRUE(copy.existEdge(h->getParentEdge()));
+  }
+  zv_Vertex* v1 = copy.getVertex(1);
+  EXPECT_EQ(v1->getOneHalf(), copy.getHalf(1));
+  EXPECT_EQ(v1->getElemMaterialID(), 3);
+  ASSERT_NE(v1->getNormalPtr(), nullptr);
+  EXPECT_NE(v1->getNormalPtr(), p.v[0]->getNormalPtr());  // a copy of the value
+  EXPECT_EQ(*v1->getNormalPtr(), zv_Vector(0, 0, 1));
+  zv_Loop* l1 = copy.getLoop(1);
+  EXPECT_EQ(l1->getElemMaterialID(), 6);
+  EXPECT_TRUE(l1->isNormalValid());
+  EXPECT_EQ(*l1->getNormal(), zv_Vector(0, 0, 1));
+
+  copy.cloneData(copy);  // nothing happens
+  EXPECT_TRUE(copy.compare(src));
+
+  // The next new vertex gets the same id in both.
+  EXPECT_EQ(copy.getNewVertex()->getID(), 5);
+  EXPECT_EQ(src.getNewVertex()->getID(), 5);
+}
+
+TEST(ElementStore, CloneLeavesNoTrianglesOfTheOldShape) {
+  zv_DataBase src;
+  zvtest::buildPolygon(src, kSquare, true, false);
+  zv_DataBase copy;
+  zvtest::Polygon old = zvtest::buildPolygon(copy, {{0, 0, 0}, {0, 0, 1}, {0, 0, 2}}, true, false);
+  {
+    ReportCapture reports;  // a collinear loop: its normal fails
+    EXPECT_EQ(old.innerLoop->getNormal(), nullptr);
+  }
+  zvtest::buildPolygon(src, kTriangle, true, false);  // loop 2
+  zv_DataBase other;
+  zvtest::Polygon o = zvtest::buildPolygon(other, kTriangle, true, false);
+  zvtest::buildPolygon(other, kSquare, true, false);
+  ASSERT_TRUE(o.innerLoop->isTesselated());
+
+  // other's loop 1 holds triangles into other's vertices; after the clone it
+  // must not point at them any more, and copy's failed loop 1 recovers.
+  other.cloneData(src);
+  zv_Loop* l1 = other.getLoop(1);
+  EXPECT_FALSE(l1->isTesselatedFlag());
+  EXPECT_TRUE(l1->getTesselateVertex().empty());
+  ASSERT_TRUE(l1->isTesselated());
+  EXPECT_EQ(l1->getTesselateVertex().front(), other.getVertex(1));
+
+  copy.cloneData(src);
+  EXPECT_FALSE(copy.getLoop(1)->isNormalFailed());
+  EXPECT_EQ(copy.getLoop(1)->getVertexNum(), 4);
+}
+
+TEST(ElementStore, CompareNeedsTheSameLiveElements) {
+  zv_DataBase a, b;
+  zvtest::buildPolygon(a, kSquare, true, false);
+  zvtest::buildPolygon(b, kSquare, true, false);
+  EXPECT_TRUE(a.compare(b));
+  b.getNewLoop();
+  EXPECT_FALSE(a.compare(b));
+  EXPECT_FALSE(b.compare(a));
+  b.eraseLoop(2);
+  EXPECT_TRUE(a.compare(b));
+  b.getVertex(3)->setPosition(zv_Vector(5, 5, 5));
+  EXPECT_FALSE(a.compare(b));
+}
+
+TEST(ElementStore, AllClearStartsOver) {
+  zv_DataBase db;
+  zvtest::buildPolygon(db, kSquare, true, true);
+  db.eraseHalf(3);
+  db.allClear();
+  EXPECT_EQ(db.getVertexSlots().size(), 0u);
+  EXPECT_EQ(db.getHalfNum(), 0);
+  EXPECT_EQ(db.getNewHalf()->getID(), 1);
+}
+
+TEST(ElementStore, PrintAndCheckOfSingleIds) {
+  zv_DataBase db;
+  zvtest::buildPolygon(db, kTriangle, true, false);
+  db.eraseLoop(1);
+  struct Case {
+    std::function<bool()> call;
+    std::string report;
+  };
+  std::vector<Case> cases = {
+      {[&] { return db.VCheck(7); }, fullReport("zv_DataBase", "VCheck", 1, "Vertex Admin Error.")},
+      {[&] { return db.HCheck(0); },
+       fullReport("zv_DataBase", "HCheck", 1, "Half Edge Admin Error.")},
+      {[&] { return db.ECheck(4); }, fullReport("zv_DataBase", "ECheck", 1, "Edge Admin Error.")},
+      {[&] { return db.LCheck(1); }, fullReport("zv_DataBase", "LCheck", 1, "Loop Admin Error")},
+      {[&] { return db.LCheck(7); }, fullReport("zv_DataBase", "LCheck", 1, "Loop Admin Error")},
+      {[&] { db.VPrint(9); return false; },
+       fullReport("zv_DataBase", "VPrint", 1, "Vertex Admin Error.")},
+      {[&] { db.HPrint(9); return false; },
+       fullReport("zv_DataBase", "HPrint", 1, "Half Edge Admin Error.")},
+      {[&] { db.EPrint(9); return false; },
+       fullReport("zv_DataBase", "EPrint", 1, "Edge Admin Error.")},
+      {[&] { db.LPrint(1); return false; },
+       fullReport("zv_DataBase", "LPrint", 1, "Loop Admin Error.")},
+      {[&] { return db.VCheck(2) && db.ECheck(-1) && db.LCheck(-1); }, ""},
+      {[&] { db.EPrint(2); return true; }, "Edge[2] = {\n\tlH = 2\n\trH = 5\n}\n"},
+  };
+  for (auto& c : cases) {
+    ReportCapture reports;
+    const bool result = c.call();
+    EXPECT_EQ(result, c.report.find("Admin") == std::string::npos) << c.report;
+    EXPECT_EQ(reports.text(), c.report);
+  }
+  zv_DataBase empty;
+  EXPECT_TRUE(empty.VCheck(-1));
+  EXPECT_TRUE(empty.checkAll());
+}
+
+TEST(ElementStore, AccessPrintsTheWholeStoreKindByKind) {
+  zv_DataBase db;
+  db.getNewVertex();
+  db.getNewLoop();
+  db.getNewVertex();
+  db.eraseVertex(2);  // erased slots are skipped
+  zv_DataAccess access;
+  access.SetDataBase(&db);
+  ReportCapture reports;
+  access.printDataBase();
+  EXPECT_EQ(reports.text(),
+            "Vertex[1] = {\n\tpos = (0, 0, 0)\n\tnorm = (NULL)\n\toneH = NULL\n}\n"
+            "Loop[1] = {\n\t1H = NULL\n}\n");
+}
+
+TEST(ElementStore, AccessWithoutAStoreGivesNeutralValues) {
+  zv_DataAccess access;
+  zv_Vertex v(1);
+  zv_Half h(1);
+  zv_Edge e(1);
+  zv_Loop l(1);
+  EXPECT_FALSE(access.hasDataBase());
+  EXPECT_EQ(access.getDataBase(), nullptr);
+  EXPECT_EQ(access.getNewVertex(), nullptr);
+  EXPECT_EQ(access.getNewHalf(), nullptr);
+  EXPECT_EQ(access.getNewEdge(), nullptr);
+  EXPECT_EQ(access.getNewLoop(2), nullptr);
+  EXPECT_FALSE(access.eraseVertex(&v));
+  EXPECT_FALSE(access.eraseHalf(&h));
+  EXPECT_FALSE(access.eraseEdge(&e));
+  EXPECT_FALSE(access.eraseLoop(&l));
+  EXPECT_FALSE(access.existVertex(&v));
+  EXPECT_FALSE(access.existLoop(1));
+  EXPECT_EQ(access.getVertex(1), nullptr);
+  EXPECT_EQ(access.getNextEdge(nullptr), nullptr);
+  EXPECT_EQ(access.getLastHalf(), nullptr);
+  EXPECT_EQ(access.getVertexNum(), -1);
+  EXPECT_EQ(access.getHalfNum(), -1);
+  EXPECT_EQ(access.getEdgeNum(), -1);
+  EXPECT_EQ(access.getLoopNum(), -1);
+  EXPECT_FALSE(access.checkDataBase());
+  access.clearDataBase();
+  ReportCapture reports;
+  access.printDataBase();
+  EXPECT_EQ(reports.text(), "");
+}
+
+TEST(ElementStore, AccessForwardsToTheStore) {
+  zv_DataBase db;
+  zv_DataAccess access;
+  access.SetDataBase(&db);
+  zvtest::buildPolygon(db, kSquare, true, false);
+  EXPECT_TRUE(access.hasDataBase());
+  EXPECT_EQ(access.getVertexNum(), 4);
+  EXPECT_EQ(access.getLastEdge(), db.getEdge(4));
+  EXPECT_EQ(access.getNextLoop(nullptr), db.getLoop(1));
+  EXPECT_TRUE(access.checkDataBase());
+  EXPECT_TRUE(access.eraseLoop(db.getLoop(1)));
+  EXPECT_EQ(access.getLoopNum(), 0);
+  access.clearDataBase();
+  EXPECT_EQ(db.getVertexSlots().size(), 0u);
+}
