@@ -13,6 +13,6 @@ if [ ! -x "$demo" ]; then
 fi
 if [ -z "${DISPLAY:-}" ]; then
   echo "No display is set: running the demo on a virtual display (Xvfb)."
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$demo"
+  exec xvfb-run -a -s "-noreset -screen 0 1280x1024x24" "$demo"
 fi
 exec "$demo"

@@ -20,7 +20,9 @@ cleanup() {
 trap cleanup EXIT
 if [ -z "${DISPLAY:-}" ]; then
   # Xvfb picks a free display itself and writes its number once it is ready.
-  Xvfb -displayfd 1 -screen 0 1280x1024x24 -nolisten tcp > "$work/display" 2> "$work/xvfb.log" &
+  # -noreset: without it the server resets whenever its last client leaves and
+  # drops the connections of tests starting at that moment.
+  Xvfb -displayfd 1 -noreset -screen 0 1280x1024x24 -nolisten tcp > "$work/display" 2> "$work/xvfb.log" &
   xvfb_pid=$!
   for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
   [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
