@@ -1,0 +1,247 @@
+// PNG reading and writing of zv_Image through libpng.
+//
+// libpng reports errors by a long jump. Every library call that can fail runs
+// inside a small guard function that sets the jump point and returns false
+// when the library jumps back, so no C++ frame of ours is ever jumped over.
+#include <png.h>
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+
+#include "zv_Image.h"
+
+namespace {
+
+constexpr int kSignatureBytes = 4;
+
+// The read position in a PNG held in memory.
+struct MemoryCursor {
+  const unsigned char* data;
+  std::size_t size;  // SIZE_MAX: the block is trusted to hold the whole file
+  std::size_t position;
+};
+
+// The library's read callback for PNG data in memory.
+void pngMemoryRead(png_structp png, png_bytep destination, png_size_t count) {
+  auto* cursor = static_cast<MemoryCursor*>(png_get_io_ptr(png));
+  if (cursor->position > cursor->size || count > cursor->size - cursor->position) {
+    png_error(png, "Read Error");  // jumps back to the guard
+  }
+  std::memcpy(destination, cursor->data + cursor->position, count);
+  cursor->position += count;
+}
+
+bool guardedReadInfo(png_structp png, png_infop info) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_info(png, info);
+  return true;
+}
+
+bool guardedReadImage(png_structp png, png_infop info, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, info);
+  return true;
+}
+
+bool guardedWrite(png_structp png, png_infop info, std::FILE* file, png_uint_32 width,
+                  png_uint_32 height, bool alpha, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_init_io(png, file);
+  png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
+               PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_write_info(png, info);
+  png_write_image(png, rows);
+  png_write_end(png, info);
+  return true;
+}
+
+// The kinds taken: 8-bit RGB, RGBA, grey and palette, and 1-bit grey.
+bool isSupported(int colorType, int bitDepth) {
+  if (bitDepth == 8) {
+    return colorType == PNG_COLOR_TYPE_RGB || colorType == PNG_COLOR_TYPE_RGB_ALPHA ||
+           colorType == PNG_COLOR_TYPE_GRAY || colorType == PNG_COLOR_TYPE_PALETTE;
+  }
+  return bitDepth == 1 && colorType == PNG_COLOR_TYPE_GRAY;
+}
+
+// Row pointers over one block of height rows of rowBytes each.
+struct RowBlock {
+  png_bytep data = nullptr;
+  png_bytepp rows = nullptr;
+
+  bool allocate(std::size_t height, std::size_t rowBytes) {
+    data = static_cast<png_bytep>(std::malloc(height * rowBytes));
+    rows = static_cast<png_bytepp>(std::malloc(height * sizeof(png_bytep)));
+    if (!data || !rows) return false;
+    for (std::size_t r = 0; r < height; ++r) rows[r] = data + r * rowBytes;
+    return true;
+  }
+  ~RowBlock() {
+    std::free(rows);
+    std::free(data);
+  }
+};
+
+}  // namespace
+
+int zv_Image::decodePNG(std::FILE* file, const unsigned char* data, std::size_t size) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (!png) return ZV_IMAGE_BAD_DATA;
+  png_infop info = png_create_info_struct(png);
+  if (!info) {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    return ZV_IMAGE_BAD_DATA;
+  }
+  // Larger images are refused while reading the header, before any store.
+  png_set_user_limits(png, kMaxSide, kMaxSide);
+  MemoryCursor cursor{data, size, 0};
+  if (file) {
+    png_init_io(png, file);
+    png_set_sig_bytes(png, kSignatureBytes);
+  } else {
+    png_set_read_fn(png, &cursor, pngMemoryRead);  // reads the signature again
+  }
+
+  int status = ZV_IMAGE_OK;
+  RowBlock block;
+  if (!guardedReadInfo(png, info)) {
+    status = ZV_IMAGE_BAD_DATA;
+  } else if (png_get_bit_depth(png, info) == 16) {
+    status = ZV_IMAGE_BAD_DATA;  // the image stays as it was
+  } else {
+    const int colorType = png_get_color_type(png, info);
+    const int bitDepth = png_get_bit_depth(png, info);
+    const int width = static_cast<int>(png_get_image_width(png, info));
+    const int height = static_cast<int>(png_get_image_height(png, info));
+    const std::size_t rowBytes = png_get_rowbytes(png, info);
+    if (!createBuffer(width, height, true)) {
+      status = ZV_IMAGE_NO_MEMORY;
+    } else if (!isSupported(colorType, bitDepth)) {
+      status = ZV_IMAGE_BAD_DATA;  // the image keeps the PNG's size, all 0
+    } else if (!block.allocate(static_cast<std::size_t>(height), rowBytes)) {
+      status = ZV_IMAGE_NO_MEMORY;
+    } else if (!guardedReadImage(png, info, block.rows)) {
+      status = ZV_IMAGE_BAD_DATA;
+    } else {
+      unsigned char palette[256][4];
+      if (colorType == PNG_COLOR_TYPE_PALETTE) {
+        // Indices past the palette give black.
+        std::memset(palette, 0, sizeof palette);
+        png_colorp entries = nullptr;
+        int count = 0;
+        if (png_get_PLTE(png, info, &entries, &count) != PNG_INFO_PLTE) count = 0;
+        for (int i = 0; i < 256; ++i) {
+          if (i < count) {
+            palette[i][0] = entries[i].red;
+            palette[i][1] = entries[i].green;
+            palette[i][2] = entries[i].blue;
+          }
+          palette[i][3] = 255;
+        }
+      }
+      for (int y = 0; y < height; ++y) {
+        const png_bytep in = block.rows[y];
+        unsigned char* out = rowPointer(y);
+        if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
+          std::memcpy(out, in, 4 * static_cast<std::size_t>(width));
+        } else if (colorType == PNG_COLOR_TYPE_RGB) {
+          for (int x = 0; x < width; ++x, out += 4) {
+            out[0] = in[3 * x];
+            out[1] = in[3 * x + 1];
+            out[2] = in[3 * x + 2];
+            out[3] = 255;
+          }
+        } else if (colorType == PNG_COLOR_TYPE_PALETTE) {
+          for (int x = 0; x < width; ++x) std::memcpy(out + 4 * x, palette[in[x]], 4);
+        } else if (bitDepth == 8) {
+          for (int x = 0; x < width; ++x, out += 4) {
+            out[0] = out[1] = out[2] = in[x];
+            out[3] = 255;
+          }
+        } else {
+          for (int x = 0; x < width; ++x, out += 4) {
+            out[0] = out[1] = out[2] = (in[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
+            out[3] = 255;
+          }
+        }
+      }
+    }
+  }
+  png_destroy_read_struct(&png, &info, nullptr);
+  return status;
+}
+
+int zv_Image::decodePNGFile(const std::string& name) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) return ZV_IMAGE_CANNOT_OPEN;
+  unsigned char signature[kSignatureBytes];
+  int status = ZV_IMAGE_BAD_DATA;
+  if (std::fread(signature, 1, kSignatureBytes, file) == kSignatureBytes &&
+      png_sig_cmp(signature, 0, kSignatureBytes) == 0) {
+    status = decodePNG(file, nullptr, 0);
+  }
+  std::fclose(file);
+  return status;
+}
+
+int zv_Image::decodePNGMemory(const unsigned char* data) {
+  return decodePNGMemory(data, SIZE_MAX);
+}
+
+int zv_Image::decodePNGMemory(const unsigned char* data, std::size_t size) {
+  if (!data || size < kSignatureBytes) return ZV_IMAGE_BAD_DATA;
+  if (png_sig_cmp(data, 0, kSignatureBytes) != 0) return ZV_IMAGE_BAD_DATA;
+  return decodePNG(nullptr, data, size);
+}
+
+bool zv_Image::isPNGFile(const std::string& name) {
+  std::FILE* file = std::fopen(name.c_str(), "rb");
+  if (!file) return false;
+  unsigned char signature[kSignatureBytes];
+  const bool ok = std::fread(signature, 1, kSignatureBytes, file) == kSignatureBytes &&
+                  png_sig_cmp(signature, 0, kSignatureBytes) == 0;
+  std::fclose(file);
+  return ok;
+}
+
+bool zv_Image::savePNGFile(const std::string& name, bool alpha) {
+  if (!m_pixels) return false;
+  const std::size_t width = static_cast<std::size_t>(m_size.w);
+  const std::size_t height = static_cast<std::size_t>(m_size.h);
+  // With alpha the store's rows are written as they stand; without, they
+  // are packed to RGB first.
+  RowBlock block;
+  if (alpha) {
+    block.rows = static_cast<png_bytepp>(std::malloc(height * sizeof(png_bytep)));
+    if (!block.rows) return false;
+    for (std::size_t y = 0; y < height; ++y) block.rows[y] = rowPointer(static_cast<int>(y));
+  } else {
+    if (!block.allocate(height, 3 * width)) return false;
+    for (std::size_t y = 0; y < height; ++y) {
+      const unsigned char* in = rowPointer(static_cast<int>(y));
+      png_bytep out = block.rows[y];
+      for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+      }
+    }
+  }
+
+  std::FILE* file = std::fopen(name.c_str(), "wb");
+  if (!file) return false;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  bool written = false;
+  if (info) {
+    written = guardedWrite(png, info, file, static_cast<png_uint_32>(width),
+                           static_cast<png_uint_32>(height), alpha, block.rows);
+  }
+  if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
+  // The last buffered bytes reach the disk here; a full disk shows now.
+  if (std::fclose(file) != 0) written = false;
+  return written;
+}
