@@ -15,22 +15,58 @@
 namespace {
 
 constexpr int kSignatureBytes = 4;
+constexpr std::size_t kFullSignatureBytes = 8;
 
-// The read position in a PNG held in memory.
-struct MemoryCursor {
-  const unsigned char* data;
-  std::size_t size;  // SIZE_MAX: the block is trusted to hold the whole file
-  std::size_t position;
+// The PNG bytes the library reads, from an open file or from a block in
+// memory, in order. While the total size is known, each chunk's length is
+// checked against it as the chunk's header goes by: this library version
+// only warns about a huge ancillary chunk and then allocates (and clears)
+// all of it, so a few bytes claiming a gigabyte chunk would cost a gigabyte.
+// A chunk can be no longer than the data it stands in, so nothing sound is
+// refused.
+struct PngInput {
+  std::FILE* file = nullptr;        // or null: read from data
+  const unsigned char* data = nullptr;
+  std::size_t size = SIZE_MAX;      // SIZE_MAX: not known (the block is trusted)
+  std::size_t position = 0;
+  std::size_t nextChunk = kFullSignatureBytes;  // offset of the next chunk header
 };
+
+std::uint32_t readBigEndian(const unsigned char* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | static_cast<std::uint32_t>(p[3]);
+}
+
+// Follows the chunks as their bytes go by; the library reads each chunk's
+// length and type in one piece. Image data is exempt: the library streams
+// it, and a cut file fails there once the header is known.
+void followChunks(png_structp png, PngInput* input, png_const_bytep bytes, png_size_t count) {
+  if (input->position == input->nextChunk && count >= 8 && input->size != SIZE_MAX) {
+    // length, type, data and checksum
+    const std::uint64_t end = input->nextChunk + 12ull + readBigEndian(bytes);
+    if (end > input->size && std::memcmp(bytes + 4, "IDAT", 4) != 0) {
+      png_error(png, "Chunk runs past the end of the data");
+    }
+    input->nextChunk = static_cast<std::size_t>(end);
+  }
+  input->position += count;
+}
 
 // The library's read callback for PNG data in memory.
 void pngMemoryRead(png_structp png, png_bytep destination, png_size_t count) {
-  auto* cursor = static_cast<MemoryCursor*>(png_get_io_ptr(png));
-  if (cursor->position > cursor->size || count > cursor->size - cursor->position) {
+  auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+  if (input->position > input->size || count > input->size - input->position) {
     png_error(png, "Read Error");  // jumps back to the guard
   }
-  std::memcpy(destination, cursor->data + cursor->position, count);
-  cursor->position += count;
+  std::memcpy(destination, input->data + input->position, count);
+  followChunks(png, input, destination, count);
+}
+
+// The same for a PNG file.
+void pngFileRead(png_structp png, png_bytep destination, png_size_t count) {
+  auto* input = static_cast<PngInput*>(png_get_io_ptr(png));
+  if (std::fread(destination, 1, count, input->file) != count) png_error(png, "Read Error");
+  followChunks(png, input, destination, count);
 }
 
 bool guardedReadInfo(png_structp png, png_infop info) {
@@ -97,12 +133,26 @@ int zv_Image::decodePNG(std::FILE* file, const unsigned char* data, std::size_t 
   }
   // Larger images are refused while reading the header, before any store.
   png_set_user_limits(png, kMaxSide, kMaxSide);
-  MemoryCursor cursor{data, size, 0};
+  PngInput input;
+  input.data = data;
+  input.size = size;
   if (file) {
-    png_init_io(png, file);
+    // The four signature bytes are already read.
+    input.file = file;
+    input.position = kSignatureBytes;
+    input.size = SIZE_MAX;  // unless the file tells its size
+    if (std::fseek(file, 0, SEEK_END) == 0) {
+      const long end = std::ftell(file);
+      if (std::fseek(file, kSignatureBytes, SEEK_SET) != 0) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return ZV_IMAGE_BAD_DATA;
+      }
+      if (end >= 0) input.size = static_cast<std::size_t>(end);
+    }
     png_set_sig_bytes(png, kSignatureBytes);
+    png_set_read_fn(png, &input, pngFileRead);
   } else {
-    png_set_read_fn(png, &cursor, pngMemoryRead);  // reads the signature again
+    png_set_read_fn(png, &input, pngMemoryRead);  // reads the signature again
   }
 
   int status = ZV_IMAGE_OK;
