@@ -55,36 +55,58 @@ long long rowBytes(int bits, long long width) {
 }
 
 // Bytes of a BMP file in sequence. next(n) hands out the next n bytes, or
-// null when fewer are left; skipTo moves forward to an absolute offset.
+// null when fewer are left; skipTo moves forward to an absolute offset. The
+// file is read in large pieces and the rows handed out from them.
 class FileSource {
 public:
   explicit FileSource(std::FILE* file) : m_file(file) {}
 
   const unsigned char* next(std::size_t n) {
-    if (n > m_buffer.size) {
-      m_buffer.data.reset(new (std::nothrow) unsigned char[n]);
-      m_buffer.size = m_buffer.data ? n : 0;
-      if (!m_buffer.data) return nullptr;
-    }
-    if (std::fread(m_buffer.data.get(), 1, n, m_file) != n) return nullptr;
-    m_position += n;
-    return m_buffer.data.get();
+    if (m_end - m_begin < n && !refill(n)) return nullptr;
+    const unsigned char* p = m_buffer.get() + m_begin;
+    m_begin += n;
+    m_position += static_cast<long long>(n);
+    return p;
   }
   bool skipTo(long long offset) {
-    if (offset == m_position) return true;
+    if (offset >= m_position && offset - m_position <= static_cast<long long>(m_end - m_begin)) {
+      m_begin += static_cast<std::size_t>(offset - m_position);
+      m_position = offset;
+      return true;
+    }
     if (std::fseek(m_file, static_cast<long>(offset), SEEK_SET) != 0) return false;
+    m_begin = m_end = 0;
     m_position = offset;
     return true;
   }
 
 private:
-  struct Buffer {
-    std::unique_ptr<unsigned char[]> data;
-    std::size_t size = 0;
-  };
+  static constexpr std::size_t kChunk = 1 << 20;
+
+  // Keeps the unread bytes and reads on until n of them are at hand.
+  bool refill(std::size_t n) {
+    const std::size_t kept = m_end - m_begin;
+    const std::size_t capacity = n > kChunk ? n : kChunk;
+    if (capacity > m_capacity) {
+      std::unique_ptr<unsigned char[]> bigger(new (std::nothrow) unsigned char[capacity]);
+      if (!bigger) return false;
+      std::memcpy(bigger.get(), m_buffer.get() + m_begin, kept);
+      m_buffer = std::move(bigger);
+      m_capacity = capacity;
+    } else {
+      std::memmove(m_buffer.get(), m_buffer.get() + m_begin, kept);
+    }
+    m_begin = 0;
+    m_end = kept + std::fread(m_buffer.get() + kept, 1, m_capacity - kept, m_file);
+    return m_end >= n;
+  }
+
   std::FILE* m_file;
-  Buffer m_buffer;
-  long long m_position = 0;
+  std::unique_ptr<unsigned char[]> m_buffer;
+  std::size_t m_capacity = 0;
+  std::size_t m_begin = 0;  // the unread bytes are [m_begin, m_end)
+  std::size_t m_end = 0;
+  long long m_position = 0;  // file offset of m_begin
 };
 
 class MemorySource {
@@ -207,6 +229,8 @@ int zv_Image::decodeBMPFile(const std::string& name) {
 int zv_Image::parseBMPFile(const std::string& name) {
   std::FILE* file = std::fopen(name.c_str(), "rb");
   if (!file) return ZV_IMAGE_CANNOT_OPEN;
+  // FileSource buffers the file itself.
+  std::setvbuf(file, nullptr, _IONBF, 0);
   FileSource source(file);
   const int status = decodeBMP(source);
   std::fclose(file);

@@ -40,8 +40,9 @@ bool guardedStartRead(jpeg_decompress_struct* codec, ErrorManager* errors, std::
   jpeg_create_decompress(codec);
   jpeg_stdio_src(codec, file);
   jpeg_read_header(codec, TRUE);
-  codec->out_color_space = JCS_RGB;
-  codec->output_components = 3;
+  // RGB with an opaque fourth byte: the same colour conversion as plain RGB,
+  // written straight into the store's four-byte pixels.
+  codec->out_color_space = JCS_EXT_RGBA;
   jpeg_start_decompress(codec);
   return true;
 }
@@ -64,8 +65,9 @@ bool guardedWrite(jpeg_compress_struct* codec, ErrorManager* errors, std::FILE* 
   jpeg_stdio_dest(codec, file);
   codec->image_width = width;
   codec->image_height = height;
-  codec->input_components = 3;
-  codec->in_color_space = JCS_RGB;
+  // RGB with a fourth byte the coder skips: the store's rows as they stand.
+  codec->input_components = 4;
+  codec->in_color_space = JCS_EXT_RGBX;
   jpeg_set_defaults(codec);
   jpeg_set_quality(codec, quality, TRUE);
   jpeg_start_compress(codec, TRUE);
@@ -77,23 +79,14 @@ bool guardedWrite(jpeg_compress_struct* codec, ErrorManager* errors, std::FILE* 
   return true;
 }
 
-// Row pointers over one block of rows of 3 * width bytes, zero-filled.
-struct RowBlock {
-  JSAMPLE* data = nullptr;
-  JSAMPARRAY rows = nullptr;
-
-  bool allocate(std::size_t height, std::size_t width) {
-    data = static_cast<JSAMPLE*>(std::calloc(height, 3 * width));
-    rows = static_cast<JSAMPARRAY>(std::malloc(height * sizeof(JSAMPROW)));
-    if (!data || !rows) return false;
-    for (std::size_t r = 0; r < height; ++r) rows[r] = data + r * 3 * width;
-    return true;
-  }
-  ~RowBlock() {
-    std::free(rows);
-    std::free(data);
-  }
-};
+// Top-first row pointers into a store of bufferWidth * 4 bytes a row whose
+// rows run bottom first.
+JSAMPARRAY storeRows(unsigned char* store, std::size_t bufferWidth, std::size_t height) {
+  auto rows = static_cast<JSAMPARRAY>(std::malloc(height * sizeof(JSAMPROW)));
+  if (!rows) return nullptr;
+  for (std::size_t y = 0; y < height; ++y) rows[y] = store + 4 * bufferWidth * (height - 1 - y);
+  return rows;
+}
 
 }  // namespace
 
@@ -105,57 +98,44 @@ bool zv_Image::loadJPEGFile(const std::string& name) {
   ErrorManager errors;
   setUpErrors(reinterpret_cast<jpeg_common_struct*>(&codec), &errors);
 
-  bool read = guardedStartRead(&codec, &errors, file);
-  const JDIMENSION width = read ? codec.output_width : 0;
-  const JDIMENSION height = read ? codec.output_height : 0;
-  RowBlock block;
-  read = read && codec.output_components == 3 && block.allocate(height, width) &&
-         guardedReadRows(&codec, &errors, block.rows, height);
+  // The picture goes into a store of its own, which replaces the image's
+  // only once the whole picture is in: a failed read leaves the image alone.
+  bool read = guardedStartRead(&codec, &errors, file) && codec.output_components == 4;
+  const int width = read ? static_cast<int>(codec.output_width) : 0;
+  const int height = read ? static_cast<int>(codec.output_height) : 0;
+  read = read && width <= kMaxSide && height <= kMaxSide;
+  unsigned char* store = read ? allocStore(width, height) : nullptr;
+  JSAMPARRAY rows = store ? storeRows(store, calcBufferSize(0, width), height) : nullptr;
+  read = rows && guardedReadRows(&codec, &errors, rows, static_cast<JDIMENSION>(height));
   jpeg_destroy_decompress(&codec);
   std::fclose(file);
-  // The image is only touched once the whole picture is in.
-  if (!read || !createBuffer(static_cast<int>(width), static_cast<int>(height), true)) {
+  std::free(rows);
+  if (!read) {
+    std::free(store);
     return false;
   }
-  for (JDIMENSION y = 0; y < height; ++y) {
-    const JSAMPLE* in = block.rows[y];
-    unsigned char* out = rowPointer(static_cast<int>(y));
-    for (JDIMENSION x = 0; x < width; ++x, in += 3, out += 4) {
-      out[0] = in[0];
-      out[1] = in[1];
-      out[2] = in[2];
-      out[3] = 255;
-    }
-  }
+  adoptStore(store, width, height);
   return true;
 }
 
 bool zv_Image::saveJPEGFile(const std::string& name, int quality) {
   if (!m_pixels) return false;
   quality = quality < 0 ? 0 : (quality > 100 ? 100 : quality);
-  const std::size_t width = static_cast<std::size_t>(m_size.w);
-  const std::size_t height = static_cast<std::size_t>(m_size.h);
-  RowBlock block;
-  if (!block.allocate(height, width)) return false;
-  for (std::size_t y = 0; y < height; ++y) {
-    const unsigned char* in = rowPointer(static_cast<int>(y));
-    JSAMPLE* out = block.rows[y];
-    for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
-      out[0] = in[0];
-      out[1] = in[1];
-      out[2] = in[2];
-    }
-  }
-
+  JSAMPARRAY rows = storeRows(m_pixels, m_bufferSize.w, m_size.h);
+  if (!rows) return false;
   std::FILE* file = std::fopen(name.c_str(), "wb");
-  if (!file) return false;
+  if (!file) {
+    std::free(rows);
+    return false;
+  }
   jpeg_compress_struct codec;
   std::memset(&codec, 0, sizeof codec);
   ErrorManager errors;
   setUpErrors(reinterpret_cast<jpeg_common_struct*>(&codec), &errors);
-  bool written = guardedWrite(&codec, &errors, file, static_cast<JDIMENSION>(width),
-                              static_cast<JDIMENSION>(height), quality, block.rows);
+  bool written = guardedWrite(&codec, &errors, file, static_cast<JDIMENSION>(m_size.w),
+                              static_cast<JDIMENSION>(m_size.h), quality, rows);
   jpeg_destroy_compress(&codec);
   if (std::fclose(file) != 0) written = false;
+  std::free(rows);
   return written;
 }

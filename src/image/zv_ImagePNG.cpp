@@ -75,12 +75,6 @@ bool guardedReadInfo(png_structp png, png_infop info) {
   return true;
 }
 
-bool guardedReadImage(png_structp png, png_infop info, png_bytepp rows) {
-  if (setjmp(png_jmpbuf(png))) return false;
-  png_read_image(png, rows);
-  png_read_end(png, info);
-  return true;
-}
 
 bool guardedWrite(png_structp png, png_infop info, std::FILE* file, png_uint_32 width,
                   png_uint_32 height, bool alpha, png_bytepp rows) {
@@ -89,6 +83,8 @@ bool guardedWrite(png_structp png, png_infop info, std::FILE* file, png_uint_32 
   png_set_IHDR(png, info, width, height, 8, alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB,
                PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
   png_write_info(png, info);
+  // Without alpha the library drops each pixel's fourth byte itself.
+  if (!alpha) png_set_filler(png, 0, PNG_FILLER_AFTER);
   png_write_image(png, rows);
   png_write_end(png, info);
   return true;
@@ -120,6 +116,64 @@ struct RowBlock {
     std::free(data);
   }
 };
+
+// How the library's rows of one accepted kind become RGBA pixels.
+struct RowFormat {
+  int colorType;
+  int bitDepth;
+  unsigned char palette[256][4];  // palette images; indices past the palette are black
+};
+
+void convertRow(const RowFormat& format, png_const_bytep in, unsigned char* out, int width) {
+  switch (format.colorType) {
+    case PNG_COLOR_TYPE_RGB_ALPHA:
+      if (in != out) std::memcpy(out, in, 4 * static_cast<std::size_t>(width));
+      break;
+    case PNG_COLOR_TYPE_RGB:
+      for (int x = 0; x < width; ++x, in += 3, out += 4) {
+        out[0] = in[0];
+        out[1] = in[1];
+        out[2] = in[2];
+        out[3] = 255;
+      }
+      break;
+    case PNG_COLOR_TYPE_PALETTE:
+      for (int x = 0; x < width; ++x) std::memcpy(out + 4 * x, format.palette[in[x]], 4);
+      break;
+    default:  // grey
+      for (int x = 0; x < width; ++x, out += 4) {
+        const int v = format.bitDepth == 8 ? in[x] : ((in[x / 8] >> (7 - x % 8)) & 1) * 255;
+        out[0] = out[1] = out[2] = static_cast<unsigned char>(v);
+        out[3] = 255;
+      }
+      break;
+  }
+}
+
+// An interlaced image: every pass needs the whole picture, so it is read
+// into a block of rows first.
+bool guardedReadImage(png_structp png, png_infop info, png_bytepp rows) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  png_read_image(png, rows);
+  png_read_end(png, info);
+  return true;
+}
+
+// Any other image, a row at a time into the store (bottom row first, rows of
+// storeRowBytes): RGBA rows are read in place, the others through scratch.
+bool guardedReadRows(png_structp png, png_infop info, const RowFormat& format, int width,
+                     int height, unsigned char* store, std::size_t storeRowBytes,
+                     png_bytep scratch) {
+  if (setjmp(png_jmpbuf(png))) return false;
+  for (int y = 0; y < height; ++y) {
+    unsigned char* out = store + storeRowBytes * static_cast<std::size_t>(height - 1 - y);
+    png_bytep in = format.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? out : scratch;
+    png_read_row(png, in, nullptr);
+    convertRow(format, in, out, width);
+  }
+  png_read_end(png, info);
+  return true;
+}
 
 }  // namespace
 
@@ -171,52 +225,43 @@ int zv_Image::decodePNG(std::FILE* file, const unsigned char* data, std::size_t 
       status = ZV_IMAGE_NO_MEMORY;
     } else if (!isSupported(colorType, bitDepth)) {
       status = ZV_IMAGE_BAD_DATA;  // the image keeps the PNG's size, all 0
-    } else if (!block.allocate(static_cast<std::size_t>(height), rowBytes)) {
-      status = ZV_IMAGE_NO_MEMORY;
-    } else if (!guardedReadImage(png, info, block.rows)) {
-      status = ZV_IMAGE_BAD_DATA;
     } else {
-      unsigned char palette[256][4];
+      RowFormat format{colorType, bitDepth, {}};
       if (colorType == PNG_COLOR_TYPE_PALETTE) {
-        // Indices past the palette give black.
-        std::memset(palette, 0, sizeof palette);
         png_colorp entries = nullptr;
         int count = 0;
         if (png_get_PLTE(png, info, &entries, &count) != PNG_INFO_PLTE) count = 0;
         for (int i = 0; i < 256; ++i) {
           if (i < count) {
-            palette[i][0] = entries[i].red;
-            palette[i][1] = entries[i].green;
-            palette[i][2] = entries[i].blue;
+            format.palette[i][0] = entries[i].red;
+            format.palette[i][1] = entries[i].green;
+            format.palette[i][2] = entries[i].blue;
           }
-          palette[i][3] = 255;
+          format.palette[i][3] = 255;
         }
       }
-      for (int y = 0; y < height; ++y) {
-        const png_bytep in = block.rows[y];
-        unsigned char* out = rowPointer(y);
-        if (colorType == PNG_COLOR_TYPE_RGB_ALPHA) {
-          std::memcpy(out, in, 4 * static_cast<std::size_t>(width));
-        } else if (colorType == PNG_COLOR_TYPE_RGB) {
-          for (int x = 0; x < width; ++x, out += 4) {
-            out[0] = in[3 * x];
-            out[1] = in[3 * x + 1];
-            out[2] = in[3 * x + 2];
-            out[3] = 255;
-          }
-        } else if (colorType == PNG_COLOR_TYPE_PALETTE) {
-          for (int x = 0; x < width; ++x) std::memcpy(out + 4 * x, palette[in[x]], 4);
-        } else if (bitDepth == 8) {
-          for (int x = 0; x < width; ++x, out += 4) {
-            out[0] = out[1] = out[2] = in[x];
-            out[3] = 255;
-          }
-        } else {
-          for (int x = 0; x < width; ++x, out += 4) {
-            out[0] = out[1] = out[2] = (in[x / 8] >> (7 - x % 8)) & 1 ? 255 : 0;
-            out[3] = 255;
-          }
+      const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
+      bool read = false;
+      if (interlaced) {
+        if (!block.allocate(static_cast<std::size_t>(height), rowBytes)) {
+          status = ZV_IMAGE_NO_MEMORY;
+        } else if ((read = guardedReadImage(png, info, block.rows))) {
+          for (int y = 0; y < height; ++y) convertRow(format, block.rows[y], rowPointer(y), width);
         }
+      } else {
+        block.data = static_cast<png_bytep>(std::malloc(rowBytes));
+        if (!block.data) {
+          status = ZV_IMAGE_NO_MEMORY;
+        } else {
+          read = guardedReadRows(png, info, format, width, height, m_pixels,
+                                 4 * static_cast<std::size_t>(m_bufferSize.w), block.data);
+        }
+      }
+      if (!read && status == ZV_IMAGE_OK) {
+        // Damaged data: the image keeps the PNG's size with every byte 0.
+        std::memset(m_pixels, 0, storeBytes());
+        setUpdateWhole();
+        status = ZV_IMAGE_BAD_DATA;
       }
     }
   }
@@ -261,25 +306,11 @@ bool zv_Image::savePNGFile(const std::string& name, bool alpha) {
   if (!m_pixels) return false;
   const std::size_t width = static_cast<std::size_t>(m_size.w);
   const std::size_t height = static_cast<std::size_t>(m_size.h);
-  // With alpha the store's rows are written as they stand; without, they
-  // are packed to RGB first.
+  // The store's rows are written as they stand, top row first.
   RowBlock block;
-  if (alpha) {
-    block.rows = static_cast<png_bytepp>(std::malloc(height * sizeof(png_bytep)));
-    if (!block.rows) return false;
-    for (std::size_t y = 0; y < height; ++y) block.rows[y] = rowPointer(static_cast<int>(y));
-  } else {
-    if (!block.allocate(height, 3 * width)) return false;
-    for (std::size_t y = 0; y < height; ++y) {
-      const unsigned char* in = rowPointer(static_cast<int>(y));
-      png_bytep out = block.rows[y];
-      for (std::size_t x = 0; x < width; ++x, in += 4, out += 3) {
-        out[0] = in[0];
-        out[1] = in[1];
-        out[2] = in[2];
-      }
-    }
-  }
+  block.rows = static_cast<png_bytepp>(std::malloc(height * sizeof(png_bytep)));
+  if (!block.rows) return false;
+  for (std::size_t y = 0; y < height; ++y) block.rows[y] = rowPointer(static_cast<int>(y));
 
   std::FILE* file = std::fopen(name.c_str(), "wb");
   if (!file) return false;
