@@ -90,10 +90,10 @@ private:
     if (capacity > m_capacity) {
       std::unique_ptr<unsigned char[]> bigger(new (std::nothrow) unsigned char[capacity]);
       if (!bigger) return false;
-      std::memcpy(bigger.get(), m_buffer.get() + m_begin, kept);
+      if (kept > 0) std::memcpy(bigger.get(), m_buffer.get() + m_begin, kept);
       m_buffer = std::move(bigger);
       m_capacity = capacity;
-    } else {
+    } else if (kept > 0) {
       std::memmove(m_buffer.get(), m_buffer.get() + m_begin, kept);
     }
     m_begin = 0;
