@@ -1,5 +1,5 @@
-// zv_TextureDraw: the texture drawer. So far it holds the process-wide texture
-// registry: every GL texture the drawer uploads is entered here with its
+// zv_TextureDraw: the texture drawer. Its static part is the process-wide
+// texture registry: every GL texture the drawer uploads is entered here with its
 // image, so that an image can give its texture back when its store goes, the
 // engine can free them all when a GL context goes, and the bytes in use are
 // counted. One registry serves every drawer, window and context; it is never
