@@ -189,28 +189,36 @@ std::vector<int> zv_IndexFaceSet::getFaceData(int face) const {
   return result;
 }
 
+namespace {
+
+// The face and vertex normal arrays share their based access.
+zv_Vector readNormal(const std::vector<zv_FVector>& normals, long long index) {
+  if (index < 0 || index >= static_cast<long long>(normals.size())) return zv_Vector();
+  return zv_Vector(normals[static_cast<size_t>(index)]);
+}
+
+bool writeNormal(std::vector<zv_FVector>& normals, long long index, const zv_Vector& normal) {
+  if (index < 0 || index >= static_cast<long long>(normals.size())) return false;
+  normals[static_cast<size_t>(index)] = normal;
+  return true;
+}
+
+}  // namespace
+
 zv_Vector zv_IndexFaceSet::getFaceNormal(int face, int base) const {
-  const int f = rebase(face, base, static_cast<int>(m_faceNormals.size()));
-  return f < 0 ? zv_Vector() : zv_Vector(m_faceNormals[static_cast<size_t>(f)]);
+  return readNormal(m_faceNormals, static_cast<long long>(face) - base);
 }
 
 bool zv_IndexFaceSet::setFaceNormal(int face, const zv_Vector& normal, int base) {
-  const int f = rebase(face, base, static_cast<int>(m_faceNormals.size()));
-  if (f < 0) return false;
-  m_faceNormals[static_cast<size_t>(f)] = normal;
-  return true;
+  return writeNormal(m_faceNormals, static_cast<long long>(face) - base, normal);
 }
 
 zv_Vector zv_IndexFaceSet::getVertexNormal(int vertex, int base) const {
-  const int v = rebase(vertex, base, static_cast<int>(m_vertexNormals.size()));
-  return v < 0 ? zv_Vector() : zv_Vector(m_vertexNormals[static_cast<size_t>(v)]);
+  return readNormal(m_vertexNormals, static_cast<long long>(vertex) - base);
 }
 
 bool zv_IndexFaceSet::setVertexNormal(int vertex, const zv_Vector& normal, int base) {
-  const int v = rebase(vertex, base, static_cast<int>(m_vertexNormals.size()));
-  if (v < 0) return false;
-  m_vertexNormals[static_cast<size_t>(v)] = normal;
-  return true;
+  return writeNormal(m_vertexNormals, static_cast<long long>(vertex) - base, normal);
 }
 
 int zv_IndexFaceSet::getFaceMaterialID(int face) const {
@@ -246,14 +254,21 @@ bool zv_IndexFaceSet::moveVertexPos(int vertex, const double* xyz, int base) {
   return moveVertexPos(vertex, zv_Vector(xyz[0], xyz[1], xyz[2]), base);
 }
 
-// The flag array answers "already listed?" in O(1), where a search of the
-// list would make an animated frame quadratic in the moved vertices.
-void zv_IndexFaceSet::recordMove(int vertex) {
-  unsigned char& listed = m_movedFlags[static_cast<size_t>(vertex)];
+namespace {
+
+// Appends the vertex unless its flag says it is listed already. The flag
+// answers in O(1) where a search of the list would make an animated frame
+// quadratic in the moved vertices.
+void listOnce(std::vector<unsigned char>& flags, std::vector<int>& list, int vertex) {
+  unsigned char& listed = flags[static_cast<size_t>(vertex)];
   if (listed) return;
   listed = 1;
-  m_movedVertices.push_back(vertex);
+  list.push_back(vertex);
 }
+
+}  // namespace
+
+void zv_IndexFaceSet::recordMove(int vertex) { listOnce(m_movedFlags, m_movedVertices, vertex); }
 
 void zv_IndexFaceSet::clearMoved() {
   for (int v : m_movedVertices) m_movedFlags[static_cast<size_t>(v)] = 0;
@@ -323,10 +338,7 @@ void zv_IndexFaceSet::refreshFace(int face, std::vector<int>* refreshed) {
 }
 
 void zv_IndexFaceSet::flagVertex(int vertex) {
-  unsigned char& flag = m_vertexFlags[static_cast<size_t>(vertex)];
-  if (flag) return;
-  flag = 1;
-  m_flaggedVertices.push_back(vertex);
+  listOnce(m_vertexFlags, m_flaggedVertices, vertex);
 }
 
 void zv_IndexFaceSet::updateFaceNormals() {

@@ -48,7 +48,6 @@ enum zv_FaceType {
 
 class zv_IndexFaceSet : public zv_ParserData {
 public:
-
   // Empty: counts -1, face type 0, normals dirty, no clone links.
   zv_IndexFaceSet();
   // A clone leaves its source's list; then this set and all its clones are
@@ -196,9 +195,10 @@ public:
   void updateVertexNormals();
   // updateFaceNormals while no face normal exists, else updateVertexNormals.
   void updateNormals();
-  // Mark every face as recomputable in the next pass (the state outside an
-  // update), and forget every vertex marked for recomputation.
+  // Marks every face as recomputable in the next pass (the state outside an
+  // update).
   void resetFacePending();
+  // Forgets every vertex marked for recomputation by a face refresh.
   void clearVertexFlags();
 
   // (p1 - p0) x (p2 - p1) normalised; zero for a degenerate triangle or an
@@ -218,9 +218,10 @@ public:
   // never form a cycle. The clones of this set follow its new animation.
   // Nothing happens for null or this set.
   void cloneShape(zv_IndexFaceSet* source);
-  // Detaches the set from its clone source and, recursively, every set in
-  // its clone list: not a clone, no clone source, empty clone list; the
-  // clones lose the shared animation. Null does nothing.
+  // Detaches the set from its clone source (leaving the source's list) and,
+  // recursively, every set in its clone list: not a clone, no clone source,
+  // empty clone list. Every shared animation pointer becomes null; an
+  // animation the set owns stays with it. Null does nothing.
   static void clearCloneLink(zv_IndexFaceSet* set);
   bool isClone() const { return m_isClone; }
   zv_IndexFaceSet* getCloneSource() const { return m_cloneSource; }
@@ -255,6 +256,7 @@ private:
   void placeBlock(const zv_Vector& size);
   // Rim vertex first..first+count-1 at radius r on angles 2 k pi / count.
   void placeRim(int first, int count, double radius, double z);
+  // Drops an animation this set owns (deleting it once animations exist).
   void releaseAnimation();
   // Points this set's clones, and theirs, at this set's animation.
   void shareAnimation();
