@@ -1,0 +1,158 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "shape_test_util.h"
+#include "zv_IndexFaceSet.h"
+#include "zv_ParserData.h"
+
+using zvtest::Faces;
+
+namespace {
+
+const std::vector<zv_Vector> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+
+// A face set holding the square as two triangles, the mesh the refusals
+// below must leave in place.
+void buildSquare(zv_IndexFaceSet& s) {
+  const Faces faces = {{1, 2, 3}, {1, 3, 4}};
+  ASSERT_TRUE(s.MakeMesh(&kSquare, &faces, nullptr, true));
+}
+
+void expectSquare(const zv_IndexFaceSet& s) {
+  EXPECT_EQ(s.getPosSize(), 4);
+  EXPECT_EQ(s.getFaceSize(), 2);
+  EXPECT_EQ(s.getFaceType(), ZV_FACE_TRIANGLE);
+  EXPECT_EQ(s.getFaceData(1), (std::vector<int>{0, 2, 3}));
+  EXPECT_EQ(s.getEdgeList().size(), 10u);
+}
+
+}  // namespace
+
+TEST(ParserData, FaceSetIsADataSinkShape) {
+  std::unique_ptr<zv_ParserData> sink(new zv_IndexFaceSet);
+  EXPECT_EQ(sink->getObjectType(), ZV_OBJ_INDEXFACESET);
+  EXPECT_NE(sink->getPaletteData(), nullptr);
+  EXPECT_TRUE(sink->Init());
+  const Faces faces = {{1, 2, 3, 4}};
+  EXPECT_TRUE(sink->MakeMesh(&kSquare, &faces, nullptr, false));
+  // Destroyed through the interface pointer: the sanitizer build checks
+  // that the whole face set goes.
+}
+
+TEST(ParserData, FileOperationsFailUntilTheFormatsExist) {
+  zv_IndexFaceSet s;
+  buildSquare(s);
+  zv_ParserData& sink = s;
+  EXPECT_FALSE(sink.readSMFFile("a.smf"));
+  EXPECT_FALSE(sink.readVRMLFile("a.wrl", true, true));
+  EXPECT_FALSE(sink.readSTLFile("a.stl", true, 0.0));
+  EXPECT_FALSE(sink.readHRCFile("a.hrc"));
+  EXPECT_FALSE(sink.readRDSFile("a.rds", true));
+  EXPECT_FALSE(sink.readDXFFile("a.dxf", true));
+  EXPECT_FALSE(sink.readMQOFile("a.mqo", "obj1", true, false, false));
+  const std::vector<double> times = {0.0};
+  EXPECT_FALSE(sink.writeVRMLFile("a.wrl", &times, &kSquare, nullptr, true));
+  EXPECT_FALSE(sink.writeVRMLFile("a.wrl", nullptr, true));
+  EXPECT_FALSE(sink.writeSTLFile("a.stl"));
+  EXPECT_FALSE(sink.writeDXFFile("a.dxf", true));
+  expectSquare(s);
+}
+
+// Every refused mesh leaves the previous one exactly as it was.
+TEST(ParserData, MakeMeshRefusalsKeepThePreviousMesh) {
+  const std::vector<zv_Vector> two = {{0, 0, 0}, {1, 0, 0}};
+  const Faces mixed = {{1, 2, 3}, {1, 2, 3, 4}};
+  const Faces pentagon = {{1, 2, 3, 4, 1}};
+  const Faces pair = {{1, 2}};
+  const Faces idZero = {{0, 1, 2}};
+  const Faces idPastEnd = {{1, 2, 5}};
+  const Faces idNegative = {{1, -1, 2}};
+  const Faces quadPastEnd = {{1, 2, 3, 4}, {1, 2, 3, 9}};
+  const Faces triangle = {{1, 2, 3}};
+  struct Case {
+    const char* name;
+    const std::vector<zv_Vector>* vertices;
+    const Faces* faces;
+  };
+  const Case cases[] = {
+      {"null vertices", nullptr, &triangle},
+      {"null faces", &kSquare, nullptr},
+      {"triangles and quads", &kSquare, &mixed},
+      {"five corners", &kSquare, &pentagon},
+      {"two corners", &kSquare, &pair},
+      {"two vertices", &two, &triangle},
+      {"id 0", &kSquare, &idZero},
+      {"id past the vertices", &kSquare, &idPastEnd},
+      {"negative id", &kSquare, &idNegative},
+      {"bad id in a later face", &kSquare, &quadPastEnd},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv_IndexFaceSet s;
+    buildSquare(s);
+    s.updateVertexNormals();
+    const zv_Vector normal = s.getVertexNormal(0);
+    EXPECT_FALSE(s.MakeMesh(c.vertices, c.faces, nullptr, true));
+    expectSquare(s);
+    EXPECT_TRUE(zvtest::near(s.getVertexNormal(0), normal));
+  }
+}
+
+TEST(ParserData, EmptyFaceListSucceedsWithoutChange) {
+  zv_IndexFaceSet s;
+  buildSquare(s);
+  const Faces none;
+  EXPECT_TRUE(s.MakeMesh(&kSquare, &none, nullptr, true));
+  expectSquare(s);
+}
+
+TEST(ParserData, MakeMeshBuildsArraysAndNormals) {
+  zv_IndexFaceSet s;
+  const Faces faces = {{1, 2, 3, 4}};
+  ASSERT_TRUE(s.MakeMesh(&kSquare, &faces, nullptr, false));
+  EXPECT_EQ(s.getFaceType(), ZV_FACE_QUAD);
+  EXPECT_EQ(s.getFaceIndices(), (std::vector<std::uint32_t>{0, 1, 2, 3}));
+  EXPECT_TRUE(zvtest::near(s.getPosVec(2), zv_Vector(1, 1, 0)));
+  // Normals are computed at once, not at the first update.
+  EXPECT_FALSE(s.isNormalsDirty());
+  EXPECT_TRUE(zvtest::near(s.getFaceNormal(0), zv_Vector(0, 0, 1)));
+  for (int v = 0; v < 4; ++v) EXPECT_TRUE(zvtest::near(s.getVertexNormal(v), zv_Vector(0, 0, 1)));
+  EXPECT_FALSE(s.isFaceMaterialIDUsed());
+  EXPECT_EQ(s.getFaceMaterialID(0), -1);
+}
+
+TEST(ParserData, MaterialIDsOnlyWithOnePerFace) {
+  const Faces faces = {{1, 2, 3}, {1, 3, 4}};
+  struct Case {
+    std::vector<int> ids;
+    bool used;
+    int first, second;
+  };
+  const Case cases[] = {
+      {{4, 7}, true, 4, 7},
+      {{4}, false, -1, -1},
+      {{4, 7, 9}, false, -1, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ids.size());
+    zv_IndexFaceSet s;
+    ASSERT_TRUE(s.MakeMesh(&kSquare, &faces, &c.ids, true));
+    EXPECT_EQ(s.isFaceMaterialIDUsed(), c.used);
+    EXPECT_EQ(s.getFaceMaterialID(0), c.first);
+    EXPECT_EQ(s.getFaceMaterialID(1), c.second);
+  }
+}
+
+// A rebuild replaces the arrays but leaves the rest positions and the clone
+// links alone.
+TEST(ParserData, RebuildKeepsCloneLinks) {
+  zv_IndexFaceSet source, clone;
+  buildSquare(source);
+  clone.cloneShape(&source);
+  const Faces quad = {{1, 2, 3, 4}};
+  ASSERT_TRUE(clone.MakeMesh(&kSquare, &quad, nullptr, true));
+  EXPECT_TRUE(clone.isClone());
+  EXPECT_EQ(clone.getCloneSource(), &source);
+  EXPECT_EQ(clone.getFaceType(), ZV_FACE_QUAD);
+}
