@@ -4,6 +4,7 @@
 #ifndef ZV_TESTS_EULER_TEST_UTIL_H
 #define ZV_TESTS_EULER_TEST_UTIL_H
 
+#include <list>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -35,6 +36,14 @@ inline std::vector<int> ringIDs(const zv_Half* start, size_t limit = 64) {
   return ids;
 }
 
+// The ids of a draw list in its order.
+template <typename T>
+std::vector<int> listIDs(const std::list<T*>& list) {
+  std::vector<int> ids;
+  for (const T* element : list) ids.push_back(element->getID());
+  return ids;
+}
+
 // The ring of a loop from its one half.
 inline std::vector<int> loopRing(const zv_Loop* loop) {
   return loop ? ringIDs(loop->getOneHalf()) : std::vector<int>{};
@@ -46,12 +55,11 @@ inline std::unique_ptr<zv_DataBase> snapshot(const zv_DataBase& db) {
   return copy;
 }
 
-// A polygon built as the shape builders build one: a chain of wire edges from
-// the first position on, a closing edge, and a loop on the ring that runs
-// along the positions in order; with bothSides also a loop on the other ring
-// (a closed two-faced sheet). Returns the inner loop.
-inline zv_Loop* makePolygon(zv_Operation& op, const std::vector<zv_Vector>& points,
-                            bool bothSides) {
+// A closed polygon of wire edges built as the shape builders build one: a
+// chain of edges from the first position on, then a closing edge. Returns a
+// half of the ring that runs along the positions in order; its mate lies on
+// the ring that runs back.
+inline zv_Half* makeWirePolygon(zv_Operation& op, const std::vector<zv_Vector>& points) {
   std::vector<zv_Vertex*> p;
   for (const zv_Vector& point : points) p.push_back(op.makeVertex(point));
   zv_Edge* last = op.makeEdge(p[1], p[0]);
@@ -63,11 +71,27 @@ inline zv_Loop* makePolygon(zv_Operation& op, const std::vector<zv_Vector>& poin
   zv_Half* hA = p.back()->getOneHalf();
   zv_Half* hB = p[0]->getOneHalf();
   zv_Half* mA = zv_MateOf(hA);
-  zv_Half* mB = zv_MateOf(hB);
-  op.makeEdge(p.back(), p[0], mA, hA, mB, hB);
-  zv_Loop* loop = op.makeLoop(mA);
-  if (bothSides) op.makeLoop(hA);
+  op.makeEdge(p.back(), p[0], mA, hA, zv_MateOf(hB), hB);
+  return mA;
+}
+
+// The polygon with a loop on the ring along the positions, and with
+// bothSides one on the ring back too (a closed two-faced sheet). Returns the
+// first loop.
+inline zv_Loop* makePolygon(zv_Operation& op, const std::vector<zv_Vector>& points,
+                            bool bothSides) {
+  zv_Half* inner = makeWirePolygon(op, points);
+  zv_Loop* loop = op.makeLoop(inner);
+  if (bothSides) op.makeLoop(zv_MateOf(inner));
   return loop;
+}
+
+// The half of the loop's ring that starts at the vertex.
+inline zv_Half* halfFrom(const zv_Operation& op, const zv_Loop* loop, const zv_Vertex* vertex) {
+  for (zv_Half* half : op.getAllHalvesOfLoop(loop)) {
+    if (half->getVertex() == vertex) return half;
+  }
+  return nullptr;
 }
 
 // Counts that the Euler-like operations change in known steps.
