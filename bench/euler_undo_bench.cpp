@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <list>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -71,64 +72,26 @@ struct Torus {
   std::vector<zv_Loop*> loops;
 };
 
-// ops recorded edits (a quad cut into two triangles and merged back, an edge
-// split and merged back, in turn over the faces of a torus with ops / 16
-// quads), then all undone and all redone. Items are edits, replays included:
-// their rate stays the same as the solid grows.
-void BM_EulerRecordUndoRedo(benchmark::State& state) {
+// Runs record(torus, ops) with recording on over a torus of about ops / 16
+// quads, then undoes and redoes the whole history (no marks: one walk each
+// way). Items are edits, replays included: their rate stays the same as the
+// solid grows. check(torus) tells whether every edit went through.
+template <typename Record, typename Check>
+void recordUndoRedo(benchmark::State& state, Record record, Check check) {
   const int ops = static_cast<int>(state.range(0));
   const int side = static_cast<int>(std::sqrt(ops / 16.0));
   for (auto _ : state) {
     state.PauseTiming();
     auto torus = std::make_unique<Torus>(side);
-    zv_Operation& op = torus->op;
-    op.setHistoryMode(true);
+    torus->op.setHistoryMode(true);
     state.ResumeTiming();
 
-    for (int done = 0; done < ops; done += 4) {
-      zv_Loop* loop = torus->loops[(done / 4) % torus->loops.size()];
-      zv_Half* a = loop->getOneHalf();
-      zv_Half* b = a->getNext()->getNext()->getNext();
-      zv_Edge* cut = op.separateLoop(a, b);
-      op.uniteLoop(cut);
-      zv_Vertex* middle = op.separateEdge(loop->getOneHalf()->getNext()->getParentEdge());
-      op.uniteEdge(middle);
-    }
-    // No marks: one walk each way runs the whole history.
-    op.undoHistory();
-    op.redoHistory();
+    record(*torus, ops);
+    torus->op.undoHistory();
+    torus->op.redoHistory();
 
     state.PauseTiming();
-    if (op.getHistory().GetComIndex() + 1 != ops) state.SkipWithError("an edit failed");
-    torus.reset();
-    state.ResumeTiming();
-  }
-  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ops) * 3);
-  state.counters["faces"] = side * side;
-  state.SetComplexityN(ops);
-}
-
-// ops recorded edge splits that grow the torus (each of its edges split in
-// turn), then all undone, which frees every new id, and all redone, which
-// takes each back by its id. Every split leaves its elements behind, so the
-// sizes stay an order below the other benchmark's to spare memory.
-void BM_EulerGrowUndoRedo(benchmark::State& state) {
-  const int ops = static_cast<int>(state.range(0));
-  const int side = static_cast<int>(std::sqrt(ops / 16.0));
-  for (auto _ : state) {
-    state.PauseTiming();
-    auto torus = std::make_unique<Torus>(side);
-    zv_Operation& op = torus->op;
-    std::vector<zv_Edge*> edges(op.getEdgeCache().begin(), op.getEdgeCache().end());
-    op.setHistoryMode(true);
-    state.ResumeTiming();
-
-    for (int done = 0; done < ops; ++done) op.separateEdge(edges[done % edges.size()]);
-    op.undoHistory();
-    op.redoHistory();
-
-    state.PauseTiming();
-    if (op.getHistory().GetComIndex() + 1 != ops || op.getVertexNum() != side * side + ops) {
+    if (torus->op.getHistory().GetComIndex() + 1 != ops || !check(*torus)) {
       state.SkipWithError("an edit failed");
     }
     torus.reset();
@@ -137,6 +100,40 @@ void BM_EulerGrowUndoRedo(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ops) * 3);
   state.counters["faces"] = side * side;
   state.SetComplexityN(ops);
+}
+
+// A quad cut into two triangles and merged back, then an edge split and
+// merged back, in turn over the faces.
+void BM_EulerRecordUndoRedo(benchmark::State& state) {
+  const auto record = [](Torus& torus, int ops) {
+    zv_Operation& op = torus.op;
+    for (int done = 0; done < ops; done += 4) {
+      zv_Loop* loop = torus.loops[(done / 4) % torus.loops.size()];
+      zv_Half* a = loop->getOneHalf();
+      zv_Half* b = a->getNext()->getNext()->getNext();
+      op.uniteLoop(op.separateLoop(a, b));
+      op.uniteEdge(op.separateEdge(loop->getOneHalf()->getNext()->getParentEdge()));
+    }
+  };
+  recordUndoRedo(state, record, [](Torus& torus) {
+    return torus.op.getEdgeNum() == 2 * torus.op.getLoopNum();
+  });
+}
+
+// Edge splits that grow the torus, each of its edges split in turn: undoing
+// them frees every new id, redoing takes each back by its id. Every split
+// leaves its elements behind, so the sizes stay an order below the other
+// benchmark's to spare memory.
+void BM_EulerGrowUndoRedo(benchmark::State& state) {
+  const int ops = static_cast<int>(state.range(0));
+  const auto record = [](Torus& torus, int count) {
+    const std::list<zv_Edge*>& cache = torus.op.getEdgeCache();
+    const std::vector<zv_Edge*> edges(cache.begin(), cache.end());
+    for (int done = 0; done < count; ++done) torus.op.separateEdge(edges[done % edges.size()]);
+  };
+  recordUndoRedo(state, record, [ops](Torus& torus) {
+    return torus.op.getVertexNum() == static_cast<int>(torus.loops.size()) + ops;
+  });
 }
 
 }  // namespace
