@@ -45,7 +45,7 @@ int decodeAllWays(const Bytes& bytes, zv_Image& out, bool whole = true) {
 TEST(Bmp, EveryDepthDecodesWithPaddedRows) {
   struct Case {
     const char* what;
-    BmpSpec spec;
+    BmpLayout layout;
     // Expected RGBA of (x, y) for a few pixels.
     std::vector<std::pair<std::pair<int, int>, std::vector<int>>> pixels;
   };
@@ -82,9 +82,9 @@ TEST(Bmp, EveryDepthDecodesWithPaddedRows) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zv_Image image;
-    ASSERT_EQ(decodeAllWays(makeBMP(c.spec), image), ZV_IMAGE_OK);
-    EXPECT_EQ(image.getWidth(), c.spec.width);
-    EXPECT_EQ(image.getHeight(), c.spec.height);
+    ASSERT_EQ(decodeAllWays(makeBMP(c.layout), image), ZV_IMAGE_OK);
+    EXPECT_EQ(image.getWidth(), c.layout.width);
+    EXPECT_EQ(image.getHeight(), c.layout.height);
     for (const auto& p : c.pixels) {
       EXPECT_EQ(rgbaAt(image, p.first.first, p.first.second), p.second)
           << p.first.first << "," << p.first.second;
@@ -97,7 +97,7 @@ TEST(Bmp, EveryDepthDecodesWithPaddedRows) {
 TEST(Bmp, PaletteBoundsAndPlacement) {
   struct Case {
     const char* what;
-    BmpSpec spec;
+    BmpLayout layout;
     std::vector<int> pixel0;
   };
   const Case cases[] = {
@@ -115,7 +115,7 @@ TEST(Bmp, PaletteBoundsAndPlacement) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     zv_Image image;
-    ASSERT_EQ(decodeAllWays(makeBMP(c.spec), image), ZV_IMAGE_OK);
+    ASSERT_EQ(decodeAllWays(makeBMP(c.layout), image), ZV_IMAGE_OK);
     EXPECT_EQ(rgbaAt(image, 0, 0), c.pixel0);
   }
 }
@@ -129,9 +129,9 @@ TEST(Bmp, RefusedAndDegenerateFiles) {
     Image image;
     bool whole;
   };
-  BmpSpec plain{4, 3, 24, {}, Bytes(12 * 3, 0x55)};
+  BmpLayout plain{4, 3, 24, {}, Bytes(12 * 3, 0x55)};
   auto with = [&](auto change) {
-    BmpSpec s = plain;
+    BmpLayout s = plain;
     change(s);
     return makeBMP(s);
   };
@@ -146,18 +146,18 @@ TEST(Bmp, RefusedAndDegenerateFiles) {
       {"not BM", {'M', 'B', 0, 0}, 2, Empty, true},
       {"one byte", {'B'}, 2, Empty, false},
       {"headers cut short", shortHeader, 2, Empty, false},
-      {"width 0", with([](BmpSpec& s) { s.width = 0; }), 0, Empty, true},
-      {"top-down (negative height)", with([](BmpSpec& s) { s.height = -3; }), 0, Empty, true},
-      {"negative width", with([](BmpSpec& s) { s.width = -4; }), 0, Empty, true},
-      {"width above 131072", with([](BmpSpec& s) { s.width = 131073; }), 2, Empty, true},
-      {"height above 131072", with([](BmpSpec& s) { s.height = 3000000; }), 2, Empty, true},
-      {"run-length compressed", with([](BmpSpec& s) { s.compression = 1; }), 2, Empty, true},
-      {"bit fields", with([](BmpSpec& s) { s.compression = 3; }), 2, Empty, true},
+      {"width 0", with([](BmpLayout& s) { s.width = 0; }), 0, Empty, true},
+      {"top-down (negative height)", with([](BmpLayout& s) { s.height = -3; }), 0, Empty, true},
+      {"negative width", with([](BmpLayout& s) { s.width = -4; }), 0, Empty, true},
+      {"width above 131072", with([](BmpLayout& s) { s.width = 131073; }), 2, Empty, true},
+      {"height above 131072", with([](BmpLayout& s) { s.height = 3000000; }), 2, Empty, true},
+      {"run-length compressed", with([](BmpLayout& s) { s.compression = 1; }), 2, Empty, true},
+      {"bit fields", with([](BmpLayout& s) { s.compression = 3; }), 2, Empty, true},
       {"a 12-byte header", patched(14, 12), 2, Empty, true},
       {"a header past the data offset", patched(14, 41), 2, Zeros, true},
-      {"16 bits", with([](BmpSpec& s) { s.bits = 16; }), 2, Zeros, true},
-      {"2 bits", with([](BmpSpec& s) { s.bits = 2; }), 2, Zeros, true},
-      {"0 bits", with([](BmpSpec& s) { s.bits = 0; }), 2, Zeros, true},
+      {"16 bits", with([](BmpLayout& s) { s.bits = 16; }), 2, Zeros, true},
+      {"2 bits", with([](BmpLayout& s) { s.bits = 2; }), 2, Zeros, true},
+      {"0 bits", with([](BmpLayout& s) { s.bits = 0; }), 2, Zeros, true},
       {"data offset inside the headers", patched(10, 50), 2, Zeros, true},
       {"negative data offset", patched(10, 0x80000000u), 2, Zeros, true},
   };
@@ -176,8 +176,8 @@ TEST(Bmp, RefusedAndDegenerateFiles) {
 
 // A file that ends inside the rows keeps the rows it had, bottom up.
 TEST(Bmp, TruncatedRowsKeepWhatWasRead) {
-  BmpSpec spec{2, 3, 24, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}};
-  Bytes bytes = makeBMP(spec);
+  BmpLayout layout{2, 3, 24, {}, {1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}};
+  Bytes bytes = makeBMP(layout);
   bytes.resize(bytes.size() - 1);  // the second row is one byte short
   zv_Image image;
   ASSERT_EQ(decodeAllWays(bytes, image, false), ZV_IMAGE_BAD_DATA);
@@ -188,7 +188,7 @@ TEST(Bmp, TruncatedRowsKeepWhatWasRead) {
   EXPECT_EQ(rgbaAt(image, 0, 0), (std::vector<int>{0, 0, 0, 0}));
 
   // A palette that ends early is refused as well.
-  BmpSpec paletted{1, 1, 8, kPalette4, {0, 0, 0, 0}};
+  BmpLayout paletted{1, 1, 8, kPalette4, {0, 0, 0, 0}};
   Bytes cut = makeBMP(paletted);
   cut.resize(54 + 6);
   EXPECT_EQ(decodeAllWays(cut, image, false), ZV_IMAGE_BAD_DATA);
@@ -196,8 +196,8 @@ TEST(Bmp, TruncatedRowsKeepWhatWasRead) {
 
 // The sized block form stops at the block's end, wherever the headers point.
 TEST(Bmp, SizedMemoryNeverReadsPastTheBlock) {
-  BmpSpec spec{64, 64, 32, {}, Bytes(64 * 64 * 4, 0x40)};
-  const Bytes full = makeBMP(spec);
+  BmpLayout layout{64, 64, 32, {}, Bytes(64 * 64 * 4, 0x40)};
+  const Bytes full = makeBMP(layout);
   for (size_t n : {size_t(2), size_t(20), size_t(54), size_t(55), size_t(300), full.size() - 1}) {
     Bytes block(full.begin(), full.begin() + n);  // exactly n bytes for the checker
     zv_Image image;

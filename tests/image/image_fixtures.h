@@ -67,7 +67,7 @@ inline uint32_t getLE(const Bytes& b, size_t at, int n) {
 // (the first 40 filled in), the palette (blue, green, red, reserved each),
 // gap spare bytes, then the rows as given (bottom first, padded by the
 // caller).
-struct BmpSpec {
+struct BmpLayout {
   int width = 1;
   int height = 1;
   int bits = 24;
@@ -78,7 +78,7 @@ struct BmpSpec {
   int gap = 0;
 };
 
-inline Bytes makeBMP(const BmpSpec& s) {
+inline Bytes makeBMP(const BmpLayout& s) {
   const size_t offset = 14 + s.infoSize + s.palette.size() + s.gap;
   Bytes b(offset, 0);
   b[0] = 'B';
