@@ -1,6 +1,7 @@
 #include "zv_IDAdmin.h"
 
 #include <algorithm>
+#include <iterator>
 
 zv_IDAdmin::zv_IDAdmin(int baseID) { init(baseID); }
 
@@ -34,8 +35,10 @@ int zv_IDAdmin::allocID() {
 
 bool zv_IDAdmin::allocID(int id) {
   if (!inRange(id) || m_used[slot(id)]) return false;
-  // The free list holds the id exactly when its flag is 0.
-  m_freeIDs.erase(std::find(m_freeIDs.begin(), m_freeIDs.end(), id));
+  // The free list holds the id exactly when its flag is 0. Undo and redo take
+  // back the ids freed last, so the search starts at the recent end.
+  auto found = std::find(m_freeIDs.rbegin(), m_freeIDs.rend(), id);
+  m_freeIDs.erase(std::next(found).base());
   m_used[slot(id)] = 1;
   return true;
 }

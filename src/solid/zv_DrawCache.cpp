@@ -1,24 +1,8 @@
 #include "zv_DrawCache.h"
 
-#include <algorithm>
-
 #include "zv_ErrorQueue.h"
 
 namespace {
-
-template <typename T>
-bool removeFirst(std::list<T*>& cache, T* element) {
-  auto found = std::find(cache.begin(), cache.end(), element);
-  if (found == cache.end()) return false;
-  cache.erase(found);
-  return true;
-}
-
-template <typename T>
-void moveToEnd(std::list<T*>& cache, T* element) {
-  removeFirst(cache, element);
-  cache.push_back(element);
-}
 
 // A list merely "not empty" would pass after an edit had added one element
 // to a cleared list; it has to hold every live element.
@@ -43,19 +27,19 @@ void zv_DrawCache::StorePosition(const zv_Vertex* vertex) {
 void zv_DrawCache::makeVertexCache() {
   m_vertexCache.clear();
   for (zv_Vertex* v = getNextVertex(nullptr); v; v = getNextVertex(v)) {
-    m_vertexCache.push_back(v);
+    m_vertexCache.moveToEnd(v);
     StorePosition(v);
   }
 }
 
 void zv_DrawCache::makeEdgeCache() {
   m_edgeCache.clear();
-  for (zv_Edge* e = getNextEdge(nullptr); e; e = getNextEdge(e)) m_edgeCache.push_back(e);
+  for (zv_Edge* e = getNextEdge(nullptr); e; e = getNextEdge(e)) m_edgeCache.moveToEnd(e);
 }
 
 void zv_DrawCache::makeLoopCache() {
   m_loopCache.clear();
-  for (zv_Loop* l = getNextLoop(nullptr); l; l = getNextLoop(l)) m_loopCache.push_back(l);
+  for (zv_Loop* l = getNextLoop(nullptr); l; l = getNextLoop(l)) m_loopCache.moveToEnd(l);
 }
 
 void zv_DrawCache::makeAllCache() {
@@ -78,23 +62,23 @@ void zv_DrawCache::allClear() {
 
 void zv_DrawCache::addVertexCache(zv_Vertex* vertex) {
   if (!vertex) return;
-  moveToEnd(m_vertexCache, vertex);
+  m_vertexCache.moveToEnd(vertex);
   if (vertex->getID() > 0) StorePosition(vertex);
 }
 
 void zv_DrawCache::addEdgeCache(zv_Edge* edge) {
-  if (edge) moveToEnd(m_edgeCache, edge);
+  if (edge) m_edgeCache.moveToEnd(edge);
 }
 
 void zv_DrawCache::addLoopCache(zv_Loop* loop) {
-  if (loop) moveToEnd(m_loopCache, loop);
+  if (loop) m_loopCache.moveToEnd(loop);
 }
 
 bool zv_DrawCache::removeVertexCache(zv_Vertex* vertex) {
-  return removeFirst(m_vertexCache, vertex);
+  return m_vertexCache.remove(vertex);
 }
-bool zv_DrawCache::removeEdgeCache(zv_Edge* edge) { return removeFirst(m_edgeCache, edge); }
-bool zv_DrawCache::removeLoopCache(zv_Loop* loop) { return removeFirst(m_loopCache, loop); }
+bool zv_DrawCache::removeEdgeCache(zv_Edge* edge) { return m_edgeCache.remove(edge); }
+bool zv_DrawCache::removeLoopCache(zv_Loop* loop) { return m_loopCache.remove(loop); }
 
 zv_Vertex* zv_DrawCache::getNewVertex() {
   zv_Vertex* vertex = zv_DataAccess::getNewVertex();

@@ -6,19 +6,51 @@
 #define ZV_DRAWCACHE_H
 
 #include <list>
+#include <unordered_map>
 #include <vector>
 
 #include "zv_MassProperty.h"
 #include "zv_Vector.h"
+
+// One draw list with an index from element to its place in the list, so that
+// putting an element at the end or taking it out costs the same however long
+// the list is: the edits of a large solid add and remove elements one by one.
+template <typename T>
+class zv_CacheList {
+public:
+  const std::list<T*>& items() const { return m_items; }
+  size_t size() const { return m_items.size(); }
+  bool remove(T* element) {
+    auto found = m_index.find(element);
+    if (found == m_index.end()) return false;
+    m_items.erase(found->second);
+    m_index.erase(found);
+    return true;
+  }
+  void moveToEnd(T* element) {
+    remove(element);
+    m_index.emplace(element, m_items.insert(m_items.end(), element));
+  }
+  void clear() {
+    m_items.clear();
+    m_index.clear();
+  }
+
+private:
+  std::list<T*> m_items;
+  std::unordered_map<const T*, typename std::list<T*>::iterator> m_index;
+};
 
 class zv_DrawCache : public zv_MassProperty {
 public:
   zv_DrawCache() = default;
   ~zv_DrawCache() override = default;
 
-  std::list<zv_Vertex*>& getVertexCache() { return m_vertexCache; }
-  std::list<zv_Edge*>& getEdgeCache() { return m_edgeCache; }
-  std::list<zv_Loop*>& getLoopCache() { return m_loopCache; }
+  // The lists for the drawers to walk; they change only through this layer,
+  // which keeps each list's index in step.
+  const std::list<zv_Vertex*>& getVertexCache() const { return m_vertexCache.items(); }
+  const std::list<zv_Edge*>& getEdgeCache() const { return m_edgeCache.items(); }
+  const std::list<zv_Loop*>& getLoopCache() const { return m_loopCache.items(); }
 
   // A list is valid when it holds as many elements as the store has live
   // elements of its kind.
@@ -71,9 +103,9 @@ public:
 private:
   void StorePosition(const zv_Vertex* vertex);
 
-  std::list<zv_Vertex*> m_vertexCache;
-  std::list<zv_Edge*> m_edgeCache;
-  std::list<zv_Loop*> m_loopCache;
+  zv_CacheList<zv_Vertex> m_vertexCache;
+  zv_CacheList<zv_Edge> m_edgeCache;
+  zv_CacheList<zv_Loop> m_loopCache;
   // Entry id - 1: the vertex's position when it was listed.
   std::vector<zv_Vector> m_vertexPos;
 };
