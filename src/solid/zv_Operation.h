@@ -174,6 +174,13 @@ public:
   // ---- Primitives ----
   // Ids of new elements: -1 for the next free one, else exactly that freed
   // id; an id that cannot be taken makes the primitive fail unchanged.
+  //
+  // The one-half flags (oneHalfFlag..., loopFlag...) are there for replay: a
+  // record keeps only the flag, and the inverse edit hands the vertex or loop
+  // the neighbouring half that its own rule names. Undo restores exactly when
+  // the flags are off (as the public operations pass them) or set as the
+  // records set them; otherwise it leaves a consistent solid whose one halves
+  // may differ from before.
 
   zv_Vertex* MakeVertex(const zv_Vector& position, int vertexID = -1);
   bool DeleteVertex(zv_Vertex* vertex);
