@@ -13,12 +13,6 @@ void link(zv_Half* half, zv_Half* next) {
   next->setPrev(half);
 }
 
-// The far end of an edge seen from the vertex with the given id.
-const zv_Vertex* otherEnd(const zv_Edge* edge, int vertexID) {
-  const zv_Vertex* right = edge->getRightHalf()->getVertex();
-  return right->getID() == vertexID ? edge->getLeftHalf()->getVertex() : right;
-}
-
 // The dump that refuses a vertex pair: the edge, its two end vertices (right
 // half's first) and their positions.
 std::string edgeDump(const zv_Edge* edge) {
@@ -36,31 +30,36 @@ std::string edgeDump(const zv_Edge* edge) {
 
 // ---- zv_EdgeLookup ----
 
-void zv_EdgeLookup::add(int vertexID, zv_Edge* edge) {
-  if (vertexID < 0) return;
-  const size_t key = static_cast<size_t>(vertexID);
-  if (key >= m_head.size()) {
-    m_head.resize(key + 1, -1);
-    m_tail.resize(key + 1, -1);
+unsigned long long zv_EdgeLookup::key(int a, int b) {
+  const unsigned int low = static_cast<unsigned int>(a < b ? a : b);
+  const unsigned int high = static_cast<unsigned int>(a < b ? b : a);
+  return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+void zv_EdgeLookup::add(int vertexID1, int vertexID2, zv_Edge* edge) {
+  m_pairs.emplace(key(vertexID1, vertexID2), edge);  // an earlier entry stays first
+  for (int id : {vertexID1, vertexID2}) {
+    if (id < 0) continue;
+    const size_t slot = static_cast<size_t>(id);
+    if (slot >= m_first.size()) m_first.resize(slot + 1, nullptr);
+    if (!m_first[slot]) m_first[slot] = edge;
   }
-  const int entry = static_cast<int>(m_entries.size());
-  m_entries.push_back({edge, -1});
-  if (m_head[key] == -1) {
-    m_head[key] = entry;
-  } else {
-    m_entries[static_cast<size_t>(m_tail[key])].next = entry;
-  }
-  m_tail[key] = entry;
 }
 
 zv_Edge* zv_EdgeLookup::first(int vertexID) const {
-  return find(vertexID, [](const zv_Edge*) { return true; });
+  return vertexID >= 0 && static_cast<size_t>(vertexID) < m_first.size()
+             ? m_first[static_cast<size_t>(vertexID)]
+             : nullptr;
+}
+
+zv_Edge* zv_EdgeLookup::between(int vertexID1, int vertexID2) const {
+  const auto found = m_pairs.find(key(vertexID1, vertexID2));
+  return found == m_pairs.end() ? nullptr : found->second;
 }
 
 void zv_EdgeLookup::clear() {
-  m_head.clear();
-  m_tail.clear();
-  m_entries.clear();
+  m_pairs.clear();
+  m_first.clear();
 }
 
 // ---- Open ends ----
@@ -134,6 +133,9 @@ bool zv_IFSetHandle::makeTopology(const std::vector<zv_Vector>* vertices,
     vertex->setPosition(position);
   }
   zv_EdgeLookup lookup;
+  size_t corners = 0;
+  for (const std::vector<int>& face : *faces) corners += face.size();
+  lookup.reserve(solid ? corners / 2 + 1 : corners);
   for (const std::vector<int>& face : *faces) {
     if (!makeFace(face, lookup, solid)) return Fail();
   }
@@ -210,13 +212,12 @@ zv_Half* zv_IFSetHandle::makeNewEdge(int a, int b, zv_EdgeLookup& lookup) {
   edge->setLeftHalf(left);
   start->setOneHalf(right);
   end->setOneHalf(left);
-  lookup.add(a, edge);
-  lookup.add(b, edge);
+  lookup.add(a, b, edge);
   return right;
 }
 
 zv_Edge* zv_IFSetHandle::searchEdge(int a, int b, const zv_EdgeLookup& lookup) const {
-  return lookup.find(a, [a, b](const zv_Edge* edge) { return otherEnd(edge, a)->getID() == b; });
+  return lookup.between(a, b);
 }
 
 zv_Edge* zv_IFSetHandle::getFirstEdge(int vertexID, const zv_EdgeLookup& lookup) const {

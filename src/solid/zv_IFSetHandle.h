@@ -18,40 +18,35 @@
 #ifndef ZV_IFSETHANDLE_H
 #define ZV_IFSETHANDLE_H
 
+#include <unordered_map>
 #include <vector>
 
 #include "zv_DataBase.h"
 
-// The edges entered under each vertex id during one build, kept in the order
-// they were entered (the order a search walks them). Every edge is entered
-// under both of its end vertices.
+// The edges made during one build, found by their two end vertex ids (in
+// either order) and by either end. For each pair and each vertex the edge
+// entered first is the one found, as a search of the edges entered under a
+// vertex, in entry order, would find it; a lookup costs the same however many
+// edges meet at the vertex.
 class zv_EdgeLookup {
 public:
   zv_EdgeLookup() = default;
   virtual ~zv_EdgeLookup() = default;
 
-  void add(int vertexID, zv_Edge* edge);
+  // Enters the edge under its two end vertices.
+  void add(int vertexID1, int vertexID2, zv_Edge* edge);
   // The first edge entered under the id, null when none.
   zv_Edge* first(int vertexID) const;
-  // The first edge entered under the id for which accept(edge) holds.
-  template <typename Accept>
-  zv_Edge* find(int vertexID, Accept accept) const {
-    if (vertexID < 0 || static_cast<size_t>(vertexID) >= m_head.size()) return nullptr;
-    for (int i = m_head[vertexID]; i != -1; i = m_entries[i].next) {
-      if (accept(m_entries[i].edge)) return m_entries[i].edge;
-    }
-    return nullptr;
-  }
+  // The first edge entered between the two ids, null when none.
+  zv_Edge* between(int vertexID1, int vertexID2) const;
+  void reserve(size_t edges) { m_pairs.reserve(edges); }
   void clear();
 
 private:
-  struct Entry {
-    zv_Edge* edge;
-    int next;  // the next entry under the same id, -1 at the end
-  };
-  std::vector<int> m_head;  // by vertex id: first entry, -1 for none
-  std::vector<int> m_tail;  // by vertex id: last entry
-  std::vector<Entry> m_entries;
+  static unsigned long long key(int a, int b);
+
+  std::unordered_map<unsigned long long, zv_Edge*> m_pairs;
+  std::vector<zv_Edge*> m_first;  // by vertex id
 };
 
 class zv_IFSetHandle {
