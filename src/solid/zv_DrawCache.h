@@ -18,6 +18,11 @@
 template <typename T>
 class zv_CacheList {
 public:
+  zv_CacheList() = default;
+  // The index holds positions in this very list.
+  zv_CacheList(const zv_CacheList&) = delete;
+  zv_CacheList& operator=(const zv_CacheList&) = delete;
+
   const std::list<T*>& items() const { return m_items; }
   size_t size() const { return m_items.size(); }
   bool remove(T* element) {

@@ -181,6 +181,43 @@ void zv_Operation::GiveBack(zv_Vertex* vertex, zv_Edge* edge, zv_Half* half1, zv
   if (vertex) eraseVertex(vertex);
 }
 
+bool zv_Operation::TakeEdge(int edgeID, int halfID1, int halfID2, zv_Vertex* from1,
+                            zv_Vertex* from2, zv_Edge** edge, zv_Half** half1, zv_Half** half2) {
+  *edge = NewEdge(edgeID);
+  *half1 = *edge ? NewHalf(halfID1) : nullptr;
+  *half2 = *half1 ? NewHalf(halfID2) : nullptr;
+  if (!*half2) {
+    GiveBack(nullptr, *edge, *half1, nullptr);
+    return false;
+  }
+  joinEdge(*edge, *half1, *half2);
+  (*half1)->setVertex(from1);
+  (*half2)->setVertex(from2);
+  return true;
+}
+
+bool zv_Operation::CornersFit(const char* func, std::initializer_list<Corner> corners) const {
+  for (const Corner& c : corners) {
+    if (!existHalf(c.prev) || !existHalf(c.next)) {
+      report(func, 2, kHalfNull);
+      return false;
+    }
+  }
+  for (const Corner& c : corners) {
+    if (c.prev->getNext() != c.next || c.next->getPrev() != c.prev || c.next->getVertex() != c.at) {
+      report(func, 3, kHalfTopology);
+      return false;
+    }
+  }
+  for (const Corner& c : corners) {
+    if (c.prev->getParentLoop() || c.next->getParentLoop()) {
+      report(func, 4, kHalfHasLoop);
+      return false;
+    }
+  }
+  return true;
+}
+
 bool zv_Operation::IsWholeEdge(const zv_Edge* edge) const {
   if (!existEdge(edge)) return false;
   const zv_Half* left = edge->getLeftHalf();
@@ -265,16 +302,12 @@ zv_Edge* zv_Operation::MakeEdge1(zv_Vertex* vertex1, zv_Vertex* vertex2, int edg
     report("MakeEdge1", 1, kVertexTopology);
     return nullptr;
   }
-  zv_Edge* edge = NewEdge(edgeID);
-  zv_Half* half1 = edge ? NewHalf(halfID1) : nullptr;
-  zv_Half* half2 = half1 ? NewHalf(halfID2) : nullptr;
-  if (!half2) {
-    GiveBack(nullptr, edge, half1, nullptr);
+  zv_Edge* edge;
+  zv_Half* half1;
+  zv_Half* half2;
+  if (!TakeEdge(edgeID, halfID1, halfID2, vertex1, vertex2, &edge, &half1, &half2)) {
     return nullptr;
   }
-  joinEdge(edge, half1, half2);
-  half1->setVertex(vertex1);
-  half2->setVertex(vertex2);
   link(half1, half2);
   link(half2, half1);
   vertex1->setOneHalf(half1);
@@ -292,28 +325,13 @@ zv_Edge* zv_Operation::MakeEdge2(zv_Vertex* vertex1, zv_Vertex* vertex2, zv_Half
     report("MakeEdge2", 1, kVertexTopology);
     return nullptr;
   }
-  if (!existHalf(prev) || !existHalf(next)) {
-    report("MakeEdge2", 2, kHalfNull);
+  if (!CornersFit("MakeEdge2", {{prev, next, vertex1}})) return nullptr;
+  zv_Edge* edge;
+  zv_Half* half1;
+  zv_Half* half2;
+  if (!TakeEdge(edgeID, halfID1, halfID2, vertex1, vertex2, &edge, &half1, &half2)) {
     return nullptr;
   }
-  if (prev->getNext() != next || next->getPrev() != prev || next->getVertex() != vertex1) {
-    report("MakeEdge2", 3, kHalfTopology);
-    return nullptr;
-  }
-  if (prev->getParentLoop() || next->getParentLoop()) {
-    report("MakeEdge2", 4, kHalfHasLoop);
-    return nullptr;
-  }
-  zv_Edge* edge = NewEdge(edgeID);
-  zv_Half* half1 = edge ? NewHalf(halfID1) : nullptr;
-  zv_Half* half2 = half1 ? NewHalf(halfID2) : nullptr;
-  if (!half2) {
-    GiveBack(nullptr, edge, half1, nullptr);
-    return nullptr;
-  }
-  joinEdge(edge, half1, half2);
-  half1->setVertex(vertex1);
-  half2->setVertex(vertex2);
   link(prev, half1);
   link(half1, half2);
   link(half2, next);
@@ -335,32 +353,15 @@ zv_Edge* zv_Operation::MakeEdge3(zv_Vertex* vertex1, zv_Vertex* vertex2, zv_Half
     report("MakeEdge3", 1, kVertexTopology);
     return nullptr;
   }
-  if (!existHalf(prev1) || !existHalf(next1) || !existHalf(prev2) || !existHalf(next2)) {
-    report("MakeEdge3", 2, kHalfNull);
+  if (!CornersFit("MakeEdge3", {{prev1, next1, vertex1}, {prev2, next2, vertex2}})) {
     return nullptr;
   }
-  auto corner = [](const zv_Half* prev, const zv_Half* next, const zv_Vertex* at) {
-    return prev->getNext() == next && next->getPrev() == prev && next->getVertex() == at;
-  };
-  if (!corner(prev1, next1, vertex1) || !corner(prev2, next2, vertex2)) {
-    report("MakeEdge3", 3, kHalfTopology);
+  zv_Edge* edge;
+  zv_Half* half1;
+  zv_Half* half2;
+  if (!TakeEdge(edgeID, halfID1, halfID2, vertex1, vertex2, &edge, &half1, &half2)) {
     return nullptr;
   }
-  if (prev1->getParentLoop() || next1->getParentLoop() || prev2->getParentLoop() ||
-      next2->getParentLoop()) {
-    report("MakeEdge3", 4, kHalfHasLoop);
-    return nullptr;
-  }
-  zv_Edge* edge = NewEdge(edgeID);
-  zv_Half* half1 = edge ? NewHalf(halfID1) : nullptr;
-  zv_Half* half2 = half1 ? NewHalf(halfID2) : nullptr;
-  if (!half2) {
-    GiveBack(nullptr, edge, half1, nullptr);
-    return nullptr;
-  }
-  joinEdge(edge, half1, half2);
-  half1->setVertex(vertex1);
-  half2->setVertex(vertex2);
   link(prev1, half1);
   link(half1, next2);
   link(prev2, half2);
@@ -582,17 +583,17 @@ zv_Edge* zv_Operation::SeparateLoop(zv_Half* half1, zv_Half* half2, zv_Half* new
     }
   }
 
-  zv_Edge* edge = NewEdge(edgeID);
-  zv_Half* newHalf1 = edge ? NewHalf(halfID1) : nullptr;
-  zv_Half* newHalf2 = newHalf1 ? NewHalf(halfID2) : nullptr;
-  zv_Loop* newLoop = newHalf2 ? NewLoop(loopID) : nullptr;
+  zv_Edge* edge;
+  zv_Half* newHalf1;
+  zv_Half* newHalf2;
+  if (!TakeEdge(edgeID, halfID1, halfID2, vertex1, vertex2, &edge, &newHalf1, &newHalf2)) {
+    return nullptr;
+  }
+  zv_Loop* newLoop = NewLoop(loopID);
   if (!newLoop) {
     GiveBack(nullptr, edge, newHalf1, newHalf2);
     return nullptr;
   }
-  joinEdge(edge, newHalf1, newHalf2);
-  newHalf1->setVertex(vertex1);
-  newHalf2->setVertex(vertex2);
   newHalf2->setParentLoop(loop);
   link(half1, newHalf1);
   link(newHalf1, half2);
@@ -715,20 +716,15 @@ zv_Vertex* zv_Operation::SeparateEdge(zv_Edge* edge, bool sideFlag, bool leftFla
   zv_Half* otherNext = other->getNext();
 
   zv_Vertex* vertex = NewVertex(vertexID);
-  zv_Edge* newEdge = vertex ? NewEdge(edgeID) : nullptr;
-  zv_Half* half1 = newEdge ? NewHalf(halfID1) : nullptr;
-  zv_Half* half2 = half1 ? NewHalf(halfID2) : nullptr;
-  if (!half2) {
-    GiveBack(vertex, newEdge, half1, nullptr);
+  if (!vertex) return nullptr;
+  zv_Edge* newEdge;
+  zv_Half* half1;
+  zv_Half* half2;
+  if (!TakeEdge(edgeID, halfID1, halfID2, vertex1, vertex, &newEdge, &half1, &half2)) {
+    GiveBack(vertex, nullptr, nullptr, nullptr);
     return nullptr;
   }
-  if (leftFlag) {
-    joinEdge(newEdge, half1, half2);
-  } else {
-    joinEdge(newEdge, half2, half1);
-  }
-  half1->setVertex(vertex1);
-  half2->setVertex(vertex);
+  if (!leftFlag) newEdge->swapHalf();
   half1->setParentLoop(loop1);
   half2->setParentLoop(loop2);
   if (keptPrev == other) {

@@ -258,6 +258,21 @@ private:
   // that the free ids are back in their order.
   void GiveBack(zv_Vertex* vertex, zv_Edge* edge, zv_Half* half1, zv_Half* half2,
                 zv_Loop* loop = nullptr);
+  // A new edge with half 1 (from from1) as its left half and half 2 (from
+  // from2) as its right one; false, with nothing taken, when an id cannot be.
+  bool TakeEdge(int edgeID, int halfID1, int halfID2, zv_Vertex* from1, zv_Vertex* from2,
+                zv_Edge** edge, zv_Half** half1, zv_Half** half2);
+  // Where a wire edge hangs in at a vertex: two consecutive halves of a ring,
+  // the second starting at the vertex.
+  struct Corner {
+    zv_Half* prev;
+    zv_Half* next;
+    zv_Vertex* at;
+  };
+  // The corner checks of MakeEdge2 and MakeEdge3, reported under func: every
+  // half given (code 2), each corner a corner (code 3), no half with a loop
+  // (code 4).
+  bool CornersFit(const char* func, std::initializer_list<Corner> corners) const;
   // A live edge whose two live halves name it.
   bool IsWholeEdge(const zv_Edge* edge) const;
   // Walks the ring from the half along next while next and prev agree, at

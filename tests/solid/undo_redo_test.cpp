@@ -69,7 +69,8 @@ TEST_F(UndoRedo, DeletedDanglingEdgeReturnsToItsCorner) {
     bool left;
     bool oneHalf;
   };
-  for (const Case& c : {Case{true, false}, Case{false, false}, Case{true, true}, Case{false, true}}) {
+  const Case cases[] = {{true, false}, {false, false}, {true, true}, {false, true}};
+  for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "left " << c.left << " one half " << c.oneHalf);
     op.allClear();
     op.setHistoryMode(false);
