@@ -1,5 +1,6 @@
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "zv_IndexFaceSet.h"
@@ -26,9 +27,15 @@ Mesh meshOf(const zv_IndexFaceSet& set) {
   return mesh;
 }
 
-void report(benchmark::State& state, const zv_Solid& solid, int faces) {
-  state.SetItemsProcessed(state.iterations() * faces);
-  state.counters["faces"] = faces;
+// Builds the mesh into one solid, emptied first, once per iteration.
+void buildEachIteration(benchmark::State& state, const Mesh& mesh, bool solidFlag) {
+  zv_Solid solid;
+  for (auto _ : state) {
+    solid.Init();
+    benchmark::DoNotOptimize(solid.MakeMesh(&mesh.vertices, &mesh.faces, nullptr, solidFlag));
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(mesh.faces.size()));
+  state.counters["faces"] = static_cast<double>(mesh.faces.size());
   state.counters["loops"] = solid.getLoopNum();
 }
 
@@ -39,14 +46,7 @@ void report(benchmark::State& state, const zv_Solid& solid, int faces) {
 void BM_SphereToSolid(benchmark::State& state) {
   zv_IndexFaceSet sphere;
   sphere.makeSphere(static_cast<int>(state.range(0)), 1);
-  const Mesh mesh = meshOf(sphere);
-  const bool solidFlag = state.range(1) != 0;
-  zv_Solid solid;
-  for (auto _ : state) {
-    solid.Init();
-    benchmark::DoNotOptimize(solid.MakeMesh(&mesh.vertices, &mesh.faces, nullptr, solidFlag));
-  }
-  report(state, solid, sphere.getFaceSize());
+  buildEachIteration(state, meshOf(sphere), state.range(1) != 0);
 }
 BENCHMARK(BM_SphereToSolid)
     ->ArgNames({"divide", "solid"})
@@ -62,7 +62,8 @@ void BM_PutSolid(benchmark::State& state) {
     solid.Init();
     sphere.putSolid(&solid);
   }
-  report(state, solid, sphere.getFaceSize());
+  state.SetItemsProcessed(state.iterations() * sphere.getFaceSize());
+  state.counters["faces"] = sphere.getFaceSize();
 }
 BENCHMARK(BM_PutSolid)->ArgName("divide")->Arg(25)->Arg(79)->Arg(250)->Unit(benchmark::kMillisecond);
 
@@ -71,13 +72,7 @@ BENCHMARK(BM_PutSolid)->ArgName("divide")->Arg(25)->Arg(79)->Arg(250)->Unit(benc
 void BM_DiscToSolid(benchmark::State& state) {
   zv_IndexFaceSet disc;
   disc.makeCircle(static_cast<int>(state.range(0)), 1);
-  const Mesh mesh = meshOf(disc);
-  zv_Solid solid;
-  for (auto _ : state) {
-    solid.Init();
-    benchmark::DoNotOptimize(solid.MakeMesh(&mesh.vertices, &mesh.faces, nullptr, true));
-  }
-  report(state, solid, disc.getFaceSize());
+  buildEachIteration(state, meshOf(disc), true);
 }
 BENCHMARK(BM_DiscToSolid)
     ->ArgName("divide")
