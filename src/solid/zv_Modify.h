@@ -76,9 +76,9 @@ public:
   // ---- Edge contraction ----
 
   // Whether the edge may be contracted: on each side that has a loop, the
-  // loop has more than two halves and the faces next to its two other edges
-  // at the far corner do not share the edge there; both ends have more than
-  // two edges.
+  // loop has more than two halves and the faces beyond its two other edges
+  // at its far corner do not meet in one edge there; both ends have more
+  // than two edges.
   bool checkContract(const zv_Edge* edge) const;
   // ContractEdge at the edge's midpoint.
   bool contractEdge(zv_Edge* edge, bool flag);

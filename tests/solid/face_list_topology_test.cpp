@@ -138,7 +138,7 @@ TEST_F(FaceListTopology, SmallFacesMakeSmallLoops) {
   EXPECT_EQ(zvtest::loopVertices(db.getLoop(1)), (std::vector<int>{1, 2}));
 }
 
-TEST_F(FaceListTopology, LookupWalksEdgesInEntryOrder) {
+TEST_F(FaceListTopology, LookupFindsEdgesByTheirEnds) {
   zv_EdgeLookup lookup;
   for (const zv_Vector& p : kSquare) db.getNewVertex()->setPosition(p);
   zv_Half* a = handle.makeNewEdge(1, 2, lookup);
