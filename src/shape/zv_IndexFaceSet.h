@@ -38,6 +38,7 @@ static_assert(sizeof(zv_FVector) == 3 * sizeof(float), "vertex arrays need packe
 // pointer stays null; a set that is not a clone owns it, a clone shares its
 // source's.
 class zv_D3DXAnimation;
+class zv_SolidBase;
 
 // Face types of a face set.
 enum zv_FaceType {
@@ -226,6 +227,11 @@ public:
   bool isClone() const { return m_isClone; }
   zv_IndexFaceSet* getCloneSource() const { return m_cloneSource; }
   const std::list<zv_IndexFaceSet*>& getClones() const { return m_clones; }
+
+  // Hands this mesh to the solid (its makeIFSet with the 0-based indices and
+  // base 0): one vertex per position, one loop per face in face order, edges
+  // shared between faces. Nothing for a null solid or a set without faces.
+  void putSolid(zv_SolidBase* solid) const;
 
   // Every position as a plain report line "tag[i] = (x, y, z)".
   void printPos(const std::string& tag) const;

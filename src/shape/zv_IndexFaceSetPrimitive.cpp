@@ -3,29 +3,13 @@
 // of the interface: clones and animations keep their vertex numbers across a
 // resize.
 #include <cmath>
-#include <climits>
 
 #include "zv_IndexFaceSet.h"
+#include "zv_PrimitiveMesh.h"
 
 namespace {
 
 const double kPi = 3.14159265358979323846;
-
-// The unit block's corners and its +z, -z, +x, -x, +y, -y faces (1-based),
-// each counter-clockwise seen from outside.
-const double kUnitBlock[8][3] = {
-    {0.5, 0.5, 0.5},  {-0.5, 0.5, 0.5},  {0.5, -0.5, 0.5},  {-0.5, -0.5, 0.5},
-    {0.5, 0.5, -0.5}, {-0.5, 0.5, -0.5}, {0.5, -0.5, -0.5}, {-0.5, -0.5, -0.5},
-};
-const int kBlockFaces[6][4] = {
-    {1, 2, 4, 3}, {5, 7, 8, 6}, {3, 7, 5, 1}, {2, 6, 8, 4}, {1, 5, 6, 2}, {3, 4, 8, 7},
-};
-
-// Whether a primitive of this many triangles and vertices can be built: the
-// counts (and the drawers' index count) are ints.
-bool fits(long long faces, long long vertices) {
-  return faces * 3 <= INT_MAX && vertices <= INT_MAX;
-}
 
 // The reference coordinate of a radius setter; a zero one has no factor.
 bool isZeroReference(double reference) { return std::fabs(reference) < 1e-12; }
@@ -48,113 +32,37 @@ void zv_IndexFaceSet::makePrimitive(const std::vector<zv_Vector>& vertices,
 void zv_IndexFaceSet::makeBlock(double x, double y, double z) {
   if (!allocate(6, 4, 8)) return;
   zv_Vector corners[8];
-  for (int k = 0; k < 8; ++k)
-    corners[k].set(kUnitBlock[k][0] * x, kUnitBlock[k][1] * y, kUnitBlock[k][2] * z);
+  for (int k = 0; k < 8; ++k) {
+    const double* c = zv_UnitBlockCorners[k];
+    corners[k].set(c[0] * x, c[1] * y, c[2] * z);
+  }
   int indices[24];
   for (int f = 0; f < 6; ++f)
-    for (int k = 0; k < 4; ++k) indices[f * 4 + k] = kBlockFaces[f][k] - 1;
+    for (int k = 0; k < 4; ++k) indices[f * 4 + k] = zv_BlockFaces[f][k] - 1;
   fill(corners, indices);
 }
 
 void zv_IndexFaceSet::makeCircle(int divide, double radius) {
-  if (divide < 1 || !fits(4LL * divide, 4LL * divide + 1)) return;
-  const int rim = 4 * divide;
-  std::vector<zv_Vector> vertices;
-  vertices.reserve(static_cast<size_t>(rim) + 1);
-  vertices.emplace_back(0, 0, 0);
-  for (int k = 0; k < rim; ++k) {
-    const double t = k * kPi / (2 * divide);
-    vertices.emplace_back(radius * std::cos(t), radius * std::sin(t), 0);
-  }
-  std::vector<std::vector<int>> faces;
-  faces.reserve(static_cast<size_t>(rim));
-  for (int k = 0; k < rim; ++k) faces.push_back({1, k + 2, k + 1 < rim ? k + 3 : 2});
-  makePrimitive(vertices, faces);
+  zv_PrimitiveMesh mesh;
+  if (zv_MakeCircleMesh(divide, radius, &mesh)) makePrimitive(mesh.vertices, mesh.faces);
 }
 
 void zv_IndexFaceSet::makeSphere(int divide, double radius) {
-  const long long d = divide;
-  if (divide < 1 || !fits(8 * d * (2 * d - 1), 4 * d * (2 * d - 1) + 2)) return;
-  const int ring = 4 * divide;      // vertices per ring
-  const int rings = 2 * divide - 1;
-  std::vector<zv_Vector> vertices;
-  vertices.reserve(static_cast<size_t>(ring) * rings + 2);
-  vertices.emplace_back(0, radius, 0);
-  for (int j = 0; j < rings; ++j) {
-    const double phi = (j + 1) * kPi / (2 * divide);
-    const double r = radius * std::sin(phi), y = radius * std::cos(phi);
-    for (int k = 0; k < ring; ++k) {
-      const double t = k * kPi / (2 * divide);
-      vertices.emplace_back(r * std::cos(t), y, r * std::sin(t));
-    }
-  }
-  vertices.emplace_back(0, -radius, 0);
-
-  std::vector<std::vector<int>> faces;
-  faces.reserve(static_cast<size_t>(8 * d * (2 * d - 1)));
-  // Ring j's vertex k has the 1-based id 2 + ring * j + k, wrapping in k.
-  auto id = [&](int j, int k) { return 2 + ring * j + (k % ring); };
-  for (int k = 0; k < ring; ++k) faces.push_back({1, id(0, k + 1), id(0, k)});
-  for (int j = 0; j + 1 < rings; ++j) {
-    for (int k = 0; k < ring; ++k) {
-      const int a = id(j, k), b = id(j, k + 1), a2 = id(j + 1, k), b2 = id(j + 1, k + 1);
-      faces.push_back({a, b, b2});
-      faces.push_back({a, b2, a2});
-    }
-  }
-  const int south = static_cast<int>(vertices.size());
-  for (int k = 0; k < ring; ++k) faces.push_back({south, id(rings - 1, k), id(rings - 1, k + 1)});
-  makePrimitive(vertices, faces);
+  zv_PrimitiveMesh mesh;
+  if (zv_MakeSphereMesh(divide, radius, false, &mesh)) makePrimitive(mesh.vertices, mesh.faces);
 }
 
 void zv_IndexFaceSet::makePrism(int divide, double topRadius, double bottomRadius,
                                 double height) {
-  if (divide < 1 || !fits(4LL * divide, 2LL * divide + 2)) return;
-  const int d = divide;
-  std::vector<zv_Vector> vertices;
-  vertices.reserve(static_cast<size_t>(d) * 2 + 2);
-  vertices.emplace_back(0, 0, 0);
-  for (int k = 0; k < d; ++k) {
-    const double t = 2 * k * kPi / d;
-    vertices.emplace_back(bottomRadius * std::cos(t), bottomRadius * std::sin(t), 0);
+  zv_PrimitiveMesh mesh;
+  if (zv_MakePrismMesh(divide, topRadius, bottomRadius, height, &mesh)) {
+    makePrimitive(mesh.vertices, mesh.faces);
   }
-  vertices.emplace_back(0, 0, -height);
-  for (int k = 0; k < d; ++k) {
-    const double t = 2 * k * kPi / d;
-    vertices.emplace_back(topRadius * std::cos(t), topRadius * std::sin(t), -height);
-  }
-  std::vector<std::vector<int>> faces;
-  faces.reserve(static_cast<size_t>(d) * 4);
-  for (int k = 0; k < d; ++k) {
-    const int next = (k + 1) % d;
-    const int b = k + 2, b1 = next + 2, t = d + 3 + k, t1 = d + 3 + next;
-    faces.push_back({1, b, b1});
-    faces.push_back({d + 2, t1, t});
-    faces.push_back({b, t, b1});
-    faces.push_back({t, t1, b1});
-  }
-  makePrimitive(vertices, faces);
 }
 
 void zv_IndexFaceSet::makeCone(int divide, double radius, double height) {
-  if (divide < 1 || !fits(2LL * divide, divide + 2LL)) return;
-  const int d = divide;
-  std::vector<zv_Vector> vertices;
-  vertices.reserve(static_cast<size_t>(d) + 2);
-  vertices.emplace_back(0, 0, 0);
-  vertices.emplace_back(0, 0, -height);
-  for (int k = 0; k < d; ++k) {
-    const double t = 2 * k * kPi / d;
-    vertices.emplace_back(radius * std::cos(t), radius * std::sin(t), 0);
-  }
-  std::vector<std::vector<int>> faces;
-  faces.reserve(static_cast<size_t>(d) * 2);
-  for (int k = 0; k < d; ++k) {
-    const int r = k + 3, r1 = (k + 1) % d + 3;
-    faces.push_back({1, r, r1});
-    faces.push_back({2, r1, r});
-  }
-  makePrimitive(vertices, faces);
+  zv_PrimitiveMesh mesh;
+  if (zv_MakeConeMesh(divide, radius, height, &mesh)) makePrimitive(mesh.vertices, mesh.faces);
 }
 
 // --- Divide setters ----------------------------------------------------------
@@ -183,9 +91,10 @@ void zv_IndexFaceSet::setConeDivide(int divide) {
 // --- Resizers ----------------------------------------------------------------
 
 void zv_IndexFaceSet::placeBlock(const zv_Vector& size) {
-  for (int k = 0; k < 8; ++k)
-    moveVertexPos(k, kUnitBlock[k][0] * size.x, kUnitBlock[k][1] * size.y,
-                  kUnitBlock[k][2] * size.z);
+  for (int k = 0; k < 8; ++k) {
+    const double* c = zv_UnitBlockCorners[k];
+    moveVertexPos(k, c[0] * size.x, c[1] * size.y, c[2] * size.z);
+  }
 }
 
 void zv_IndexFaceSet::setBlockSize(double x, double y, double z) {

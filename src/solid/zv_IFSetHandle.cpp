@@ -1,0 +1,273 @@
+#include "zv_IFSetHandle.h"
+
+#include <string>
+
+#include "zv_ErrorQueue.h"
+
+namespace {
+
+const char* const kClass = "zv_IFSetHandle";
+
+void link(zv_Half* half, zv_Half* next) {
+  half->setNext(next);
+  next->setPrev(half);
+}
+
+// The dump that refuses a vertex pair: the edge, its two end vertices (right
+// half's first) and their positions.
+std::string edgeDump(const zv_Edge* edge) {
+  const zv_Vertex* right = edge->getRightHalf()->getVertex();
+  const zv_Vertex* left = edge->getLeftHalf()->getVertex();
+  const zv_Vector r = right->getPosition();
+  const zv_Vector l = left->getPosition();
+  return zv_StrPrintf("Edge ID ... %d\n", edge->getID()) +
+         zv_StrPrintf("VID ... %d, %d\n", right->getID(), left->getID()) +
+         zv_StrPrintf("RPosition ... (%g, %g, %g), ", r.x, r.y, r.z) +
+         zv_StrPrintf("LPosition ... (%g, %g, %g), ", l.x, l.y, l.z);
+}
+
+}  // namespace
+
+// ---- zv_EdgeLookup ----
+
+unsigned long long zv_EdgeLookup::key(int a, int b) {
+  const unsigned int low = static_cast<unsigned int>(a < b ? a : b);
+  const unsigned int high = static_cast<unsigned int>(a < b ? b : a);
+  return (static_cast<unsigned long long>(high) << 32) | low;
+}
+
+void zv_EdgeLookup::add(int vertexID1, int vertexID2, zv_Edge* edge) {
+  m_pairs.emplace(key(vertexID1, vertexID2), edge);  // an earlier entry stays first
+  for (int id : {vertexID1, vertexID2}) {
+    if (id < 0) continue;
+    const size_t slot = static_cast<size_t>(id);
+    if (slot >= m_first.size()) m_first.resize(slot + 1, nullptr);
+    if (!m_first[slot]) m_first[slot] = edge;
+  }
+}
+
+zv_Edge* zv_EdgeLookup::first(int vertexID) const {
+  return vertexID >= 0 && static_cast<size_t>(vertexID) < m_first.size()
+             ? m_first[static_cast<size_t>(vertexID)]
+             : nullptr;
+}
+
+zv_Edge* zv_EdgeLookup::between(int vertexID1, int vertexID2) const {
+  const auto found = m_pairs.find(key(vertexID1, vertexID2));
+  return found == m_pairs.end() ? nullptr : found->second;
+}
+
+void zv_EdgeLookup::clear() {
+  m_pairs.clear();
+  m_first.clear();
+}
+
+// ---- Open ends ----
+
+// The halves that no ring has taken yet, by the vertex they start at: how
+// many start there and the last one seen. A ring may only go on through a
+// vertex where exactly one is left, so that one is all a step needs; taking
+// it leaves none. This makes closing all rings linear in the halves.
+class zv_IFSetHandle::OpenEnds {
+public:
+  explicit OpenEnds(const zv_DataBase& dataBase)
+      : m_count(dataBase.getVertexSlots().size() + 1, 0),
+        m_half(dataBase.getVertexSlots().size() + 1, nullptr) {
+    for (zv_Half* half : dataBase.getHalfSlots()) {
+      if (half->getID() == -1 || half->getPrev() || !half->getVertex()) continue;
+      const size_t v = slot(half->getVertex());
+      if (v == 0) continue;
+      ++m_count[v];
+      m_half[v] = half;
+    }
+  }
+  // The one open half at the vertex, taken; null when there is none or more.
+  zv_Half* take(const zv_Vertex* vertex) {
+    const size_t v = slot(vertex);
+    if (v == 0 || m_count[v] != 1) return nullptr;
+    m_count[v] = 0;
+    return m_half[v];
+  }
+
+private:
+  size_t slot(const zv_Vertex* vertex) const {
+    const int id = vertex ? vertex->getID() : -1;
+    return id > 0 && static_cast<size_t>(id) < m_count.size() ? static_cast<size_t>(id) : 0;
+  }
+  std::vector<int> m_count;
+  std::vector<zv_Half*> m_half;
+};
+
+// ---- zv_IFSetHandle ----
+
+zv_IFSetHandle::zv_IFSetHandle(zv_DataBase* dataBase) : m_dataBase(dataBase) {}
+
+zv_IFSetHandle::~zv_IFSetHandle() = default;
+
+void zv_IFSetHandle::init(zv_DataBase* dataBase) {
+  m_dataBase = dataBase;
+  m_useCounts.clear();
+}
+
+void zv_IFSetHandle::clear() { init(nullptr); }
+
+bool zv_IFSetHandle::Fail() {
+  m_dataBase->allClear();
+  m_useCounts.clear();
+  return false;
+}
+
+int& zv_IFSetHandle::UseCount(const zv_Edge* edge) {
+  const size_t slot = static_cast<size_t>(edge->getID() - 1);
+  if (slot >= m_useCounts.size()) m_useCounts.resize(slot + 1, 0);
+  return m_useCounts[slot];
+}
+
+bool zv_IFSetHandle::makeTopology(const std::vector<zv_Vector>* vertices,
+                                  const std::vector<std::vector<int>>* faces, bool solid) {
+  if (!m_dataBase) return false;
+  if (!vertices || !faces) return Fail();
+  for (const zv_Vector& position : *vertices) {
+    zv_Vertex* vertex = m_dataBase->getNewVertex();
+    if (!vertex) return Fail();
+    vertex->setPosition(position);
+  }
+  zv_EdgeLookup lookup;
+  size_t corners = 0;
+  for (const std::vector<int>& face : *faces) corners += face.size();
+  lookup.reserve(solid ? corners / 2 + 1 : corners);
+  for (const std::vector<int>& face : *faces) {
+    if (!makeFace(face, lookup, solid)) return Fail();
+  }
+  if (solid && (!SearchUndefLoop() || !m_dataBase->checkAll())) return Fail();
+  return true;
+}
+
+bool zv_IFSetHandle::makeFace(const std::vector<int>& ids, zv_EdgeLookup& lookup, bool solid) {
+  if (!m_dataBase || ids.empty()) return false;
+  std::vector<zv_Half*> faceHalves;
+  std::vector<zv_Half*> backHalves;
+  faceHalves.reserve(ids.size());
+  if (!solid) backHalves.reserve(ids.size());
+  for (size_t k = 1; k < ids.size(); ++k) {
+    if (!DefineNewEH(ids[k - 1], ids[k], lookup, faceHalves, backHalves, solid)) return false;
+  }
+  if (!DefineNewEH(ids.back(), ids.front(), lookup, faceHalves, backHalves, solid)) return false;
+  if (!linkHalves(faceHalves, true)) return false;
+  if (solid) return true;
+  // Each back half runs against its face half, so the back ring runs the
+  // pairs in reverse.
+  return linkHalves(std::vector<zv_Half*>(backHalves.rbegin(), backHalves.rend()), false);
+}
+
+bool zv_IFSetHandle::DefineNewEH(int a, int b, zv_EdgeLookup& lookup,
+                                 std::vector<zv_Half*>& faceHalves,
+                                 std::vector<zv_Half*>& backHalves, bool solid) {
+  if (!m_dataBase) return false;
+  if (!m_dataBase->existVertex(a) || !m_dataBase->existVertex(b)) {
+    zv_ReportError(kClass, "DefineNewEH", 1, "No Exist Vertex Error.");
+    return false;
+  }
+  if (solid) {
+    if (zv_Edge* edge = searchEdge(a, b, lookup)) {
+      // The face may only take the left half, which runs from b to a unless
+      // the face that made the edge ran from a to b as this one does; two
+      // faces of opposite winding cannot share an edge.
+      zv_Half* left = edge->getLeftHalf();
+      const bool sameWay = edge->getRightHalf()->getVertex()->getID() == a;
+      int& uses = UseCount(edge);
+      if (!sameWay) {
+        faceHalves.push_back(left);
+        ++uses;
+      }
+      if (sameWay || uses > 2) {
+        zv_ReportError(kClass, "DefineNewEH", 2, edgeDump(edge));
+        return false;
+      }
+      return true;
+    }
+  }
+  zv_Half* right = makeNewEdge(a, b, lookup);
+  if (!right) return false;
+  faceHalves.push_back(right);
+  if (!solid) backHalves.push_back(right->getParentEdge()->getLeftHalf());
+  UseCount(right->getParentEdge()) = 1;
+  return true;
+}
+
+zv_Half* zv_IFSetHandle::makeNewEdge(int a, int b, zv_EdgeLookup& lookup) {
+  if (!m_dataBase) return nullptr;
+  zv_Vertex* start = m_dataBase->getVertex(a);
+  zv_Vertex* end = m_dataBase->getVertex(b);
+  if (!start || !end) return nullptr;
+  zv_Edge* edge = m_dataBase->getNewEdge();
+  zv_Half* right = edge ? m_dataBase->getNewHalf() : nullptr;
+  zv_Half* left = right ? m_dataBase->getNewHalf() : nullptr;
+  if (!left) return nullptr;  // the store ran out of slots; the build fails and clears it
+  right->setVertex(start);
+  left->setVertex(end);
+  right->setParentEdge(edge);
+  left->setParentEdge(edge);
+  edge->setRightHalf(right);
+  edge->setLeftHalf(left);
+  start->setOneHalf(right);
+  end->setOneHalf(left);
+  lookup.add(a, b, edge);
+  return right;
+}
+
+zv_Edge* zv_IFSetHandle::searchEdge(int a, int b, const zv_EdgeLookup& lookup) const {
+  return lookup.between(a, b);
+}
+
+zv_Edge* zv_IFSetHandle::getFirstEdge(int vertexID, const zv_EdgeLookup& lookup) const {
+  return lookup.first(vertexID);
+}
+
+bool zv_IFSetHandle::CloseRing(zv_Half* start, OpenEnds& ends) {
+  // Every step takes one open half, so the walk ends after at most as many
+  // steps as there are open halves.
+  zv_Half* half = start;
+  for (;;) {
+    const zv_Half* mate = zv_MateOf(half);
+    zv_Half* next = ends.take(mate ? mate->getVertex() : nullptr);
+    if (!next) {
+      zv_ReportError(kClass, "SearchUndefLoop", 1, "Half Edge Count Error.");
+      return false;
+    }
+    link(half, next);
+    if (next == start) return true;
+    half = next;
+  }
+}
+
+bool zv_IFSetHandle::SearchUndefLoop() {
+  if (!m_dataBase) return false;
+  OpenEnds ends(*m_dataBase);
+  for (zv_Half* half : m_dataBase->getHalfSlots()) {
+    if (half->getID() == -1 || half->getNext()) continue;
+    if (!CloseRing(half, ends)) return false;
+  }
+  return true;
+}
+
+bool zv_IFSetHandle::SearchUndefLoop(zv_Half* half) {
+  if (!m_dataBase || !m_dataBase->existHalf(half) || half->getNext()) return false;
+  OpenEnds ends(*m_dataBase);
+  return CloseRing(half, ends);
+}
+
+bool zv_IFSetHandle::linkHalves(const std::vector<zv_Half*>& halves, bool withLoop) {
+  if (!m_dataBase || halves.empty()) return false;
+  zv_Loop* loop = nullptr;
+  if (withLoop) {
+    loop = m_dataBase->getNewLoop();
+    if (!loop) return false;
+    loop->setOneHalf(halves.front());
+  }
+  for (size_t k = 0; k < halves.size(); ++k) {
+    link(halves[k], halves[(k + 1) % halves.size()]);
+    halves[k]->setParentLoop(loop);
+  }
+  return true;
+}

@@ -1,0 +1,73 @@
+// zv_Solid: the half-edge boundary-representation shape (object type 46). It
+// owns its element store and its palette; the modelling layers below it
+// query, draw, edit (with undo and redo) and build the store's elements.
+//
+// For drawers and writers: the elements are read through the element access
+// of the chain (getNextVertex / getNextEdge / getNextLoop walk the live
+// elements in id order; getVertexNum and the other counts; getVertex (id)),
+// or through the draw lists (getVertexCache and the others, rebuilt with
+// makeVertexCache and the others when is...CacheValid says so). The store
+// itself is getDataBase(). A scene or reader holding the shape part converts
+// back with zv_SolidBase::fromShape or a static_cast / dynamic_cast to
+// zv_Solid* after checking the object type (46, or 7 for a zv_Line).
+//
+// Whoever rebuilds the store in place (a file reader) calls clearCache() and
+// clearHistory() afterwards, so that no draw list or undo record names the
+// old elements.
+#ifndef ZV_SOLID_H
+#define ZV_SOLID_H
+
+#include <string>
+
+#include "zv_Palette.h"
+#include "zv_SolidBase.h"
+
+class zv_Solid : public zv_SolidBase {
+public:
+  // Empty, with its own store and palette; recording and tessellation off.
+  zv_Solid();
+  // Deletes the store, then the palette and the layers go.
+  ~zv_Solid() override;
+
+  // Empties the store, the user attributes, the draw lists and the history;
+  // with the flag also the palette (colour id -1).
+  void allClear(bool materialFlag);
+  using zv_SolidBase::allClear;  // the store and draw lists only
+  // True when the solid has no vertex.
+  bool isEmpty() const;
+  // Makes the store a copy of the source's, every element id kept and every
+  // link remapped by id. Every slot of this store starts fresh, so nothing of
+  // what it held before (normals, tessellations, curves, widths, flags)
+  // survives. Empties the draw lists and the history. Nothing for null or
+  // this solid.
+  void cloneShape(const zv_Solid* source);
+  // The same live ids with pairwise equal elements; false for null.
+  bool compareShape(const zv_Solid* other) const;
+  // The store's full consistency check.
+  bool checkDB() const;
+  // Prints the palette (no indentation) under the tag.
+  void printPalette(const std::string& tag) const;
+
+  // The file operations. Until the model-file readers and writers exist they
+  // return false and change nothing (zv_SolidFile.cpp).
+  bool readSMFFile(std::string fileName) override;
+  bool readVRMLFile(std::string fileName, bool material, bool merge) override;
+  bool readSTLFile(std::string fileName, bool solid, double unused) override;
+  bool readHRCFile(std::string fileName) override;
+  bool readRDSFile(std::string fileName, bool solid) override;
+  bool readDXFFile(std::string fileName, bool merge) override;
+  bool readMQOFile(std::string fileName, std::string objectName, bool solid, bool textureMode,
+                   bool materialMode) override;
+  bool writeVRMLFile(std::string fileName, const std::vector<double>* keyTimes,
+                     const std::vector<zv_Vector>* keyPositions, const zv_Material* material,
+                     bool triangle) override;
+  bool writeVRMLFile(std::string fileName, const zv_Material* material, bool triangle) override;
+  bool writeSTLFile(std::string fileName) override;
+  bool writeDXFFile(std::string fileName, bool triangle) override;
+
+private:
+  zv_DataBase* m_store;  // owned
+  zv_Palette m_palette;
+};
+
+#endif

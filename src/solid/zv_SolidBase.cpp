@@ -1,0 +1,64 @@
+#include "zv_SolidBase.h"
+
+#include <climits>
+
+#include "zv_IFSetHandle.h"
+
+zv_SolidBase::zv_SolidBase() : zv_Modify(nullptr) {}
+
+zv_SolidBase::~zv_SolidBase() = default;
+
+bool zv_SolidBase::MakeMesh(const std::vector<zv_Vector>* vertices,
+                            const std::vector<std::vector<int>>* faces,
+                            const std::vector<int>* materialIDs, bool solid) {
+  if (!hasDataBase()) return false;
+  zv_IFSetHandle builder(getDataBase());
+  clearCache();
+  // The records of earlier edits name elements the build may reuse.
+  clearHistory();
+  if (!builder.makeTopology(vertices, faces, solid)) return false;
+  makeAllCache();
+  SyncTesselateMode();
+  if (materialIDs && getPaletteSize() > 0) {
+    for (size_t i = 0; i < materialIDs->size() && i < static_cast<size_t>(INT_MAX); ++i) {
+      if (zv_Loop* loop = getLoop(static_cast<int>(i) + 1)) {
+        loop->setElemMaterialID((*materialIDs)[i]);
+      }
+    }
+  }
+  return true;
+}
+
+bool zv_SolidBase::Init() {
+  clearDataBase();
+  return true;
+}
+
+bool zv_SolidBase::makeIFSet(std::vector<std::vector<int>>* faces,
+                             std::vector<zv_Vector>* vertices, int base) {
+  if (!faces || !vertices) return false;
+  const long long shift = 1LL - base;
+  for (std::vector<int>& face : *faces) {
+    for (int& id : face) {
+      // An id pushed outside the ints cannot name a vertex; -1 is refused
+      // by the builder like any missing vertex.
+      const long long moved = id + shift;
+      id = moved >= INT_MIN && moved <= INT_MAX ? static_cast<int>(moved) : -1;
+    }
+  }
+  return MakeMesh(vertices, faces, nullptr, true);
+}
+
+void zv_SolidBase::makeIFSet(int faceCount, int corners, const int* ids, int vertexCount,
+                             const zv_Vector* positions, int base) {
+  if (faceCount < 0 || corners < 1 || vertexCount < 0 || (faceCount > 0 && !ids) ||
+      (vertexCount > 0 && !positions)) {
+    return;
+  }
+  std::vector<zv_Vector> vertices;
+  if (vertexCount > 0) vertices.assign(positions, positions + vertexCount);
+  const size_t n = static_cast<size_t>(corners);
+  std::vector<std::vector<int>> faces(static_cast<size_t>(faceCount));
+  for (size_t f = 0; f < faces.size(); ++f) faces[f].assign(ids + f * n, ids + (f + 1) * n);
+  makeIFSet(&faces, &vertices, base);
+}

@@ -1,0 +1,55 @@
+// zv_SolidBase: joins the solid's modelling layers with the data-sink
+// interface, so that model-file readers can fill a solid and a face set can
+// hand itself to one. The modelling chain is the first base, zv_ParserData
+// (and with it the shape identity: attributes, object type, palette, material
+// mode) the second. Convert between the two with the casts below, never by
+// reinterpreting a pointer: the bases live at different addresses.
+//
+// The file operations stay pure here; zv_Solid implements them.
+#ifndef ZV_SOLIDBASE_H
+#define ZV_SOLIDBASE_H
+
+#include <vector>
+
+#include "zv_Modify.h"
+#include "zv_ParserData.h"
+
+class zv_SolidBase : public zv_Modify, public zv_ParserData {
+public:
+  // No element store yet; the shape part has type ZV_OBJ_SHAPE.
+  zv_SolidBase();
+  ~zv_SolidBase() override;
+
+  // The solid behind a data sink or shape; null when it is none.
+  static zv_SolidBase* fromShape(zv_Shape* shape) { return dynamic_cast<zv_SolidBase*>(shape); }
+  static const zv_SolidBase* fromShape(const zv_Shape* shape) {
+    return dynamic_cast<const zv_SolidBase*>(shape);
+  }
+  zv_ParserData* getParserData() { return this; }
+  const zv_ParserData* getParserData() const { return this; }
+
+  // One vertex per position and one loop per face (loop k + 1 for face k),
+  // through zv_IFSetHandle; the draw lists are rebuilt and the history is
+  // cleared. With material ids and a palette that is not empty, loop i + 1
+  // takes materialIDs[i]. The face ids name store vertex ids, which are the
+  // new vertices 1..n only in an empty store (readers call Init first).
+  // False without a store; false with the store left empty when the builder
+  // refuses the mesh (it reports why).
+  bool MakeMesh(const std::vector<zv_Vector>* vertices,
+                const std::vector<std::vector<int>>* faces, const std::vector<int>* materialIDs,
+                bool solid) override;
+  // Empties the store, the draw lists and the history. True.
+  bool Init() override;
+
+  // Adds 1 - base to every id of the face lists, in place, then MakeMesh with
+  // the solid flag. False for null lists.
+  bool makeIFSet(std::vector<std::vector<int>>* faces, std::vector<zv_Vector>* vertices,
+                 int base);
+  // faceCount faces of corners ids each (id - base + 1 names the vertex), and
+  // vertexCount positions; MakeMesh with the solid flag. Nothing for null
+  // arrays or counts below 0 (corners below 1).
+  void makeIFSet(int faceCount, int corners, const int* ids, int vertexCount,
+                 const zv_Vector* positions, int base);
+};
+
+#endif

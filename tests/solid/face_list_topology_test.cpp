@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "euler_test_util.h"
+#include "report_capture.h"
+#include "solid_test_util.h"
+#include "zv_IFSetHandle.h"
+
+namespace {
+
+using Faces = std::vector<std::vector<int>>;
+
+const std::vector<zv_Vector> kSquare = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+const Faces kTwoTriangles = {{1, 2, 3}, {1, 3, 4}};
+
+const std::vector<zv_Vector> kCube = {{0.5, 0.5, 0.5},  {-0.5, 0.5, 0.5},  {0.5, -0.5, 0.5},
+                                      {-0.5, -0.5, 0.5}, {0.5, 0.5, -0.5}, {-0.5, 0.5, -0.5},
+                                      {0.5, -0.5, -0.5}, {-0.5, -0.5, -0.5}};
+const Faces kCubeFaces = {{1, 2, 4, 3}, {5, 7, 8, 6}, {3, 7, 5, 1},
+                          {2, 6, 8, 4}, {1, 5, 6, 2}, {3, 4, 8, 7}};
+
+class FaceListTopology : public testing::Test {
+protected:
+  bool build(const std::vector<zv_Vector>& vertices, const Faces& faces, bool solid) {
+    return handle.makeTopology(&vertices, &faces, solid);
+  }
+  zv_DataBase db;
+  zv_IFSetHandle handle{&db};
+};
+
+TEST_F(FaceListTopology, SharedEdgeAndBoundaryRingWithTheSolidFlag) {
+  ASSERT_TRUE(build(kSquare, kTwoTriangles, true));
+  EXPECT_EQ(zvtest::countElements(db), (zvtest::Counts{4, 10, 5, 2, 1}));
+  // Edges in the order the faces first use their pairs; each edge's right
+  // half is made first and runs the way the first face runs.
+  for (int e = 1; e <= 5; ++e) {
+    EXPECT_EQ(db.getEdge(e)->getRightHalf()->getID(), 2 * e - 1);
+    EXPECT_EQ(db.getEdge(e)->getLeftHalf()->getID(), 2 * e);
+  }
+  EXPECT_EQ(zvtest::loopVertices(db.getLoop(1)), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(zvtest::loopVertices(db.getLoop(2)), (std::vector<int>{1, 3, 4}));
+  // The shared edge 3-1 was made by the first face.
+  const zv_Edge* shared = db.getEdge(3);
+  EXPECT_EQ(shared->getRightHalf()->getParentLoop(), db.getLoop(1));
+  EXPECT_EQ(shared->getLeftHalf()->getParentLoop(), db.getLoop(2));
+  // The halves no face took form the boundary 2-1, 1-4, 4-3, 3-2.
+  EXPECT_EQ(zvtest::ringVertices(db.getHalf(2)), (std::vector<int>{2, 1, 4, 3}));
+  std::string why;
+  zvtest::checkTopology(db, &why);
+  EXPECT_EQ(why, "");
+}
+
+TEST_F(FaceListTopology, EveryFaceOnItsOwnWithoutTheSolidFlag) {
+  ASSERT_TRUE(build(kSquare, kTwoTriangles, false));
+  EXPECT_EQ(zvtest::countElements(db), (zvtest::Counts{4, 12, 6, 2, 2}));
+  for (int l = 1; l <= 2; ++l) {
+    // Each face's back ring runs against it: the mates, in reverse.
+    std::vector<int> back;
+    for (int id : zvtest::ringIDs(db.getLoop(l)->getOneHalf())) {
+      back.push_back(zv_MateOf(db.getHalf(id))->getID());
+    }
+    std::vector<int> expected(back.rbegin(), back.rend());
+    const zv_Half* start = db.getHalf(expected.front());
+    EXPECT_EQ(zvtest::ringIDs(start), expected);
+    EXPECT_EQ(start->getParentLoop(), nullptr);
+  }
+}
+
+TEST_F(FaceListTopology, ClosedMeshLeavesNoRingWithoutLoop) {
+  ASSERT_TRUE(build(kCube, kCubeFaces, true));
+  EXPECT_EQ(zvtest::countElements(db), (zvtest::Counts{8, 24, 12, 6, 0}));
+  std::string why;
+  const zvtest::Census census = zvtest::checkTopology(db, &why);
+  EXPECT_EQ(why, "");
+  EXPECT_EQ(census.genus, 0);
+}
+
+TEST_F(FaceListTopology, RefusedMeshesReportAndEmptyTheStore) {
+  // The dump names edge 1, made from vertex 1 to vertex 2.
+  const std::string dump =
+      "Edge ID ... 1\nVID ... 1, 2\nRPosition ... (0, 0, 0), LPosition ... (1, 0, 0), ";
+  struct Case {
+    const char* name;
+    Faces faces;
+    std::string report;
+  };
+  const Case cases[] = {
+      {"third face on an edge", {{1, 2, 3}, {2, 1, 4}, {2, 1, 3}},
+       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 2, dump)},
+      {"second face running the same way", {{1, 2, 3}, {1, 2, 4}},
+       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 2, dump)},
+      {"vertex id beyond the positions", {{1, 2, 6}},
+       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 1, "No Exist Vertex Error.")},
+      {"vertex id 0", {{0, 1, 2}},
+       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 1, "No Exist Vertex Error.")},
+      // Two triangles touching at vertex 1 only: its two open halves leave
+      // the boundary no single way on.
+      {"bowtie vertex", {{1, 2, 3}, {1, 4, 5}},
+       zvtest::fullReport("zv_IFSetHandle", "SearchUndefLoop", 1, "Half Edge Count Error.")},
+      {"face without ids", {{1, 2, 3}, {}}, ""},
+  };
+  const std::vector<zv_Vector> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zvtest::ReportCapture capture;
+    EXPECT_FALSE(build(points, c.faces, true));
+    EXPECT_EQ(capture.text(), c.report);
+    EXPECT_EQ(zvtest::countElements(db), zvtest::Counts{});
+    EXPECT_EQ(db.getVertexSlots().size(), 0u);
+    // The next build starts from id 1 again.
+    ASSERT_TRUE(build(kSquare, kTwoTriangles, true));
+    db.allClear();
+  }
+}
+
+TEST_F(FaceListTopology, WithoutStoreOrListsNothingIsBuilt) {
+  zv_IFSetHandle none;
+  EXPECT_FALSE(none.hasDataBase());
+  EXPECT_FALSE(none.makeTopology(&kSquare, &kTwoTriangles, true));
+  EXPECT_FALSE(none.SearchUndefLoop());
+  EXPECT_FALSE(handle.makeTopology(nullptr, &kTwoTriangles, true));
+  EXPECT_FALSE(handle.makeTopology(&kSquare, nullptr, false));
+  EXPECT_EQ(db.getVertexNum(), 0);
+  handle.clear();
+  EXPECT_EQ(handle.getDataBase(), nullptr);
+}
+
+TEST_F(FaceListTopology, SmallFacesMakeSmallLoops) {
+  // Two ids: a loop of two halves on its own two edges, or, sharing one edge
+  // with the solid flag, a loop running along both of its halves.
+  ASSERT_TRUE(build(kSquare, {{1, 2}}, false));
+  EXPECT_EQ(zvtest::countElements(db), (zvtest::Counts{4, 4, 2, 1, 1}));
+  db.allClear();
+  ASSERT_TRUE(build(kSquare, {{1, 2}}, true));
+  EXPECT_EQ(zvtest::countElements(db), (zvtest::Counts{4, 2, 1, 1, 0}));
+  EXPECT_EQ(zvtest::loopVertices(db.getLoop(1)), (std::vector<int>{1, 2}));
+}
+
+TEST_F(FaceListTopology, LookupFindsEdgesByTheirEnds) {
+  zv_EdgeLookup lookup;
+  for (const zv_Vector& p : kSquare) db.getNewVertex()->setPosition(p);
+  zv_Half* a = handle.makeNewEdge(1, 2, lookup);
+  zv_Half* b = handle.makeNewEdge(3, 1, lookup);
+  ASSERT_TRUE(a && b);
+  EXPECT_EQ(handle.getFirstEdge(1, lookup), a->getParentEdge());
+  EXPECT_EQ(handle.getFirstEdge(3, lookup), b->getParentEdge());
+  EXPECT_EQ(handle.getFirstEdge(4, lookup), nullptr);
+  EXPECT_EQ(handle.searchEdge(1, 3, lookup), b->getParentEdge());
+  EXPECT_EQ(handle.searchEdge(2, 1, lookup), a->getParentEdge());
+  EXPECT_EQ(handle.searchEdge(2, 3, lookup), nullptr);
+  // The newest edge gives each of its ends its one half.
+  EXPECT_EQ(db.getVertex(1)->getOneHalf(), b->getParentEdge()->getLeftHalf());
+  EXPECT_EQ(db.getVertex(3)->getOneHalf(), b);
+}
+
+TEST_F(FaceListTopology, OneRingClosesFromItsOpenHalf) {
+  zv_EdgeLookup lookup;
+  for (const zv_Vector& p : kSquare) db.getNewVertex()->setPosition(p);
+  zv_Half* right = handle.makeNewEdge(1, 2, lookup);
+  EXPECT_TRUE(handle.SearchUndefLoop(right));
+  EXPECT_EQ(zvtest::ringVertices(right), (std::vector<int>{1, 2}));
+  EXPECT_EQ(right->getPrev(), zv_MateOf(right));
+  EXPECT_FALSE(handle.SearchUndefLoop(right));  // closed already
+  EXPECT_FALSE(handle.SearchUndefLoop(nullptr));
+}
+
+}  // namespace
