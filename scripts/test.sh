@@ -81,9 +81,12 @@ for fuzzer in build/fuzz/fuzz/zv_fuzz_*; do
 done
 
 step "benchmarks (smoke run)"
+# Only the small sizes: this proves that every benchmark runs; measuring is
+# done by hand on a quiet machine.
+small_sizes='-(100000|1000000|4096|:79|:250/|:250$|:25000)'
 for bench in build/release/bench/zv_*_bench; do
   [ -x "$bench" ] || continue
-  "$bench" --benchmark_min_time=0.01 > /dev/null
+  "$bench" --benchmark_min_time=0.01 --benchmark_filter="$small_sizes" > /dev/null
 done
 
 step "all passed"
