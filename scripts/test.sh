@@ -31,7 +31,7 @@ fi
 
 jobs=$(nproc)
 fuzz_seconds=${ZV_FUZZ_SECONDS:-20}
-step() { printf '\n=== %s\n' "$*"; }
+step() { printf '\n=== %s (at %ds)\n' "$*" "$SECONDS"; }
 
 step "normal build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_BUILD_BENCH=ON
