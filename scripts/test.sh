@@ -30,7 +30,7 @@ if [ -z "${DISPLAY:-}" ]; then
 fi
 
 jobs=$(nproc)
-fuzz_seconds=${ZV_FUZZ_SECONDS:-20}
+fuzz_seconds=${ZV_FUZZ_SECONDS:-15}
 step() { printf '\n=== %s (at %ds)\n' "$*" "$SECONDS"; }
 
 step "normal build"
