@@ -16,23 +16,17 @@ void zv_Edge::init(int id) {
 }
 
 zv_Half* zv_Edge::setLeftHalf(zv_Half* half) {
-  zv_Half* previous = m_leftHalf;
-  m_leftHalf = half;
-  return previous;
+  return std::exchange(m_leftHalf, half);
 }
 
 zv_Half* zv_Edge::setRightHalf(zv_Half* half) {
-  zv_Half* previous = m_rightHalf;
-  m_rightHalf = half;
-  return previous;
+  return std::exchange(m_rightHalf, half);
 }
 
 void zv_Edge::swapHalf() { std::swap(m_leftHalf, m_rightHalf); }
 
 zv_Curve* zv_Edge::setCurve(zv_Curve* curve) {
-  zv_Curve* previous = m_curve;
-  m_curve = curve;
-  return previous;
+  return std::exchange(m_curve, curve);
 }
 
 bool zv_Edge::compare(const zv_Edge* other) const {

@@ -1,5 +1,7 @@
 #include "zv_Half.h"
 
+#include <utility>
+
 #include "zv_ErrorQueue.h"
 #include "zv_HalfEdge.h"
 
@@ -23,33 +25,23 @@ void zv_Half::init(int id) {
 }
 
 zv_Vertex* zv_Half::setVertex(zv_Vertex* vertex) {
-  zv_Vertex* previous = m_vertex;
-  m_vertex = vertex;
-  return previous;
+  return std::exchange(m_vertex, vertex);
 }
 
 zv_Half* zv_Half::setNext(zv_Half* next) {
-  zv_Half* previous = m_next;
-  m_next = next;
-  return previous;
+  return std::exchange(m_next, next);
 }
 
 zv_Half* zv_Half::setPrev(zv_Half* prev) {
-  zv_Half* previous = m_prev;
-  m_prev = prev;
-  return previous;
+  return std::exchange(m_prev, prev);
 }
 
 zv_Edge* zv_Half::setParentEdge(zv_Edge* edge) {
-  zv_Edge* previous = m_parentEdge;
-  m_parentEdge = edge;
-  return previous;
+  return std::exchange(m_parentEdge, edge);
 }
 
 zv_Loop* zv_Half::setParentLoop(zv_Loop* loop) {
-  zv_Loop* previous = m_parentLoop;
-  m_parentLoop = loop;
-  return previous;
+  return std::exchange(m_parentLoop, loop);
 }
 
 bool zv_Half::isLeft() const { return m_parentEdge && m_parentEdge->getLeftHalf() == this; }

@@ -1,6 +1,7 @@
 #include "zv_Loop.h"
 
 #include <cmath>
+#include <utility>
 
 #include "zv_ErrorQueue.h"
 #include "zv_Geometry.h"
@@ -48,9 +49,7 @@ void zv_Loop::init(int id) {
 }
 
 zv_Half* zv_Loop::setOneHalf(zv_Half* half) {
-  zv_Half* previous = m_oneHalf;
-  m_oneHalf = half;
-  return previous;
+  return std::exchange(m_oneHalf, half);
 }
 
 void zv_Loop::invalidateNormal() {

@@ -1,5 +1,7 @@
 #include "zv_Vertex.h"
 
+#include <utility>
+
 #include "zv_ErrorQueue.h"
 #include "zv_HalfEdge.h"
 
@@ -18,9 +20,7 @@ void zv_Vertex::init(int id) {
 }
 
 zv_Half* zv_Vertex::setOneHalf(zv_Half* half) {
-  zv_Half* previous = m_oneHalf;
-  m_oneHalf = half;
-  return previous;
+  return std::exchange(m_oneHalf, half);
 }
 
 void zv_Vertex::invalidateNormal() {
