@@ -3,47 +3,22 @@
 // context.
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
-#include "fltk_test_util.h"
 #include "image_fixtures.h"
-#include "zv_GL.h"
+#include "texture_registry_util.h"
 #include "zv_IFSTexture.h"
 #include "zv_MeshTexture.h"
 #include "zv_Texture.h"
 #include "zv_TextureDraw.h"
 
+using zvtest::isTexture;
+using zvtest::withTextureContext;
+
 namespace {
 
-// Uploads the texture's current image as the texture drawer does and enters
-// it in the registry.
-GLuint upload(zv_Texture& texture) {
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, texture.getBufferSize()->w, texture.getBufferSize()->h,
-               0, GL_RGBA, GL_UNSIGNED_BYTE, texture.getImageBuffer());
-  texture.setTextureID(static_cast<int>(name));
-  texture.setImageUpdate(false);
-  zv_TextureDraw::registerTexture(name, texture.getImage());
-  return name;
-}
-
-bool isTexture(GLuint name) { return glIsTexture(name) == GL_TRUE; }
-
-// Runs body with a current GL context, starting from an empty registry.
-void withContext(const std::function<void()>& body) {
-  ASSERT_TRUE(zvtest::hasDisplay());
-  zvtest::Pixels pixels;
-  ASSERT_TRUE(zvtest::renderOffscreen(16, 16,
-                                      [&](int, int) {
-                                        zv_TextureDraw::clearTextureMemory();
-                                        body();
-                                        zv_TextureDraw::clearTextureMemory();
-                                      },
-                                      pixels));
-}
+// Uploads the texture's current image as the texture drawer does.
+GLuint upload(zv_Texture& texture) { return zvtest::uploadTexture(*texture.getImage()); }
 
 imagetest::Bytes greyPNG(int w, int h) {
   std::vector<imagetest::Bytes> rows(static_cast<size_t>(h), imagetest::Bytes(size_t(w), 128));
@@ -57,7 +32,7 @@ constexpr std::int64_t bytes(int bw, int bh) { return std::int64_t(bw) * bh * 4;
 // Loading into the embedded image replaces its store: the texture of the
 // pixels it showed is given back.
 TEST(TextureRelease, LoadingANewImageReleasesTheOldTexture) {
-  withContext([] {
+  withTextureContext([] {
     const imagetest::Bytes small = greyPNG(100, 50);  // 128 x 64 store
     const imagetest::Bytes large = greyPNG(300, 10);  // 512 x 64 store
     zv_RectTexture rect;
@@ -77,7 +52,7 @@ TEST(TextureRelease, LoadingANewImageReleasesTheOldTexture) {
 // A texture shape going away releases its embedded image's texture and leaves
 // a linked image's texture alone.
 TEST(TextureRelease, DestructionReleasesOnlyTheEmbeddedImage) {
-  withContext([] {
+  withTextureContext([] {
     zv_Image external(64, 64);
     const imagetest::Bytes png = greyPNG(64, 200);  // 64 x 256 store
     GLuint own = 0;
@@ -100,7 +75,7 @@ TEST(TextureRelease, DestructionReleasesOnlyTheEmbeddedImage) {
 // Reset only unlinks: the embedded image keeps its pixels and its texture, so
 // showing it again needs no new upload; the texture goes with the shape.
 TEST(TextureRelease, ResetKeepsTheEmbeddedTexture) {
-  withContext([] {
+  withTextureContext([] {
     const imagetest::Bytes png = greyPNG(64, 64);
     auto tri = std::make_unique<zv_TriTexture>();
     ASSERT_TRUE(tri->loadPNGMemory(png.data(), png.size()));
