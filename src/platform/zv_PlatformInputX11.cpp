@@ -4,7 +4,7 @@
 #include <FL/Fl_Window.H>
 #include <FL/x.H>
 
-#include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -88,10 +88,16 @@ private:
 
 class X11Mouse : public zv_MouseDevice, X11Device {
 public:
+  // FLTK removes a system handler by its function alone, so all mice share
+  // one handler, installed while any mouse exists.
   explicit X11Mouse(zv_WindowHandle window) : X11Device(window) {
-    Fl::add_system_handler(CountWheel, this);
+    if (glMice.empty()) Fl::add_system_handler(CountWheel, nullptr);
+    glMice.push_back(this);
   }
-  ~X11Mouse() override { Fl::remove_system_handler(CountWheel); }
+  ~X11Mouse() override {
+    glMice.erase(std::find(glMice.begin(), glMice.end(), this));
+    if (glMice.empty()) Fl::remove_system_handler(CountWheel);
+  }
   HRESULT acquire() override { return doAcquire(); }
   void unacquire() override { m_acquired = false; }
   HRESULT read(zv_MouseReading* out) override {
@@ -135,21 +141,24 @@ private:
     }
   }
   // Sees every X event before FLTK does; buttons 4 and 5 are the wheel.
-  static int CountWheel(void* event, void* data) {
-    auto* self = static_cast<X11Mouse*>(data);
+  static int CountWheel(void* event, void*) {
     const XEvent* e = static_cast<const XEvent*>(event);
     if (e->type != ButtonPress || (e->xbutton.button != 4 && e->xbutton.button != 5)) return 0;
     Fl_Window* target = fl_find(e->xbutton.window);
-    Fl_Window* window = FindWindow(self->m_window);
-    if (target && window && (target == window || window->contains(target))) {
-      self->m_notches += e->xbutton.button == 4 ? 1 : -1;
+    if (!target) return 0;
+    for (X11Mouse* mouse : glMice) {
+      Fl_Window* window = FindWindow(mouse->m_window);
+      if (window && window->contains(target)) mouse->m_notches += e->xbutton.button == 4 ? 1 : -1;
     }
     return 0;  // FLTK handles the event as usual
   }
+  static std::vector<X11Mouse*> glMice;
 
   int m_notches = 0;
   int m_lastX = 0, m_lastY = 0;
 };
+
+std::vector<X11Mouse*> X11Mouse::glMice;
 
 class SystemInputSource : public zv_InputSource {
 public:

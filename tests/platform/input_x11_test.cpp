@@ -157,6 +157,11 @@ TEST_F(SystemInputTest, MouseReadsClientPositionMovementButtonsAndWheel) {
   EXPECT_EQ(r.buttons[1], 0x80);  // right is button 1
   ASSERT_TRUE(xdotool("mouseup 3"));
 
+  {
+    // A second mouse coming and going leaves the first one's wheel counting.
+    std::unique_ptr<zv_MouseDevice> second;
+    ASSERT_EQ(zv_GetInputSource()->createMouse(handle, &second), S_OK);
+  }
   // Two notches away from the user, one towards: +120 net. The wheel
   // events are sent to the window itself, whatever lies above it.
   const std::string to = " --window " + std::to_string(handle) + " ";
