@@ -91,12 +91,12 @@ public:
   // FLTK removes a system handler by its function alone, so all mice share
   // one handler, installed while any mouse exists.
   explicit X11Mouse(zv_WindowHandle window) : X11Device(window) {
-    if (glMice.empty()) Fl::add_system_handler(CountWheel, nullptr);
-    glMice.push_back(this);
+    if (Mice().empty()) Fl::add_system_handler(CountWheel, nullptr);
+    Mice().push_back(this);
   }
   ~X11Mouse() override {
-    glMice.erase(std::find(glMice.begin(), glMice.end(), this));
-    if (glMice.empty()) Fl::remove_system_handler(CountWheel);
+    Mice().erase(std::find(Mice().begin(), Mice().end(), this));
+    if (Mice().empty()) Fl::remove_system_handler(CountWheel);
   }
   HRESULT acquire() override { return doAcquire(); }
   void unacquire() override { m_acquired = false; }
@@ -146,19 +146,21 @@ private:
     if (e->type != ButtonPress || (e->xbutton.button != 4 && e->xbutton.button != 5)) return 0;
     Fl_Window* target = fl_find(e->xbutton.window);
     if (!target) return 0;
-    for (X11Mouse* mouse : glMice) {
+    for (X11Mouse* mouse : Mice()) {
       Fl_Window* window = FindWindow(mouse->m_window);
       if (window && window->contains(target)) mouse->m_notches += e->xbutton.button == 4 ? 1 : -1;
     }
     return 0;  // FLTK handles the event as usual
   }
-  static std::vector<X11Mouse*> glMice;
+  // Never destroyed: a mouse may be released after static destruction began.
+  static std::vector<X11Mouse*>& Mice() {
+    static auto* mice = new std::vector<X11Mouse*>;
+    return *mice;
+  }
 
   int m_notches = 0;
   int m_lastX = 0, m_lastY = 0;
 };
-
-std::vector<X11Mouse*> X11Mouse::glMice;
 
 class SystemInputSource : public zv_InputSource {
 public:
