@@ -146,7 +146,9 @@ HRESULT zvut_InputAdmin::pollMouse() {
   mouseDX = reading.dx;
   mouseDY = reading.dy;
   mouseWheel = reading.wheel;
-  for (int b = 0; b < ZV_MOUSE_BUTTON_COUNT; ++b) mouseButtons[b] = (reading.buttons[b] & 0x80) ? 1 : 0;
+  for (int b = 0; b < ZV_MOUSE_BUTTON_COUNT; ++b) {
+    mouseButtons[b] = (reading.buttons[b] & 0x80) ? 1 : 0;
+  }
   return S_OK;
 }
 

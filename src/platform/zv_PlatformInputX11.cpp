@@ -57,8 +57,8 @@ public:
     int minCode = 0, maxCode = 0;
     XDisplayKeycodes(fl_display, &minCode, &maxCode);
     int perCode = 0;
-    KeySym* syms =
-        XGetKeyboardMapping(fl_display, static_cast<KeyCode>(minCode), maxCode - minCode + 1, &perCode);
+    KeySym* syms = XGetKeyboardMapping(fl_display, static_cast<KeyCode>(minCode),
+                                       maxCode - minCode + 1, &perCode);
     if (!syms) return;
     for (int code = minCode; code <= maxCode && code < 256; ++code) {
       const KeySym* s = syms + (code - minCode) * perCode;

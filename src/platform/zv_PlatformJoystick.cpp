@@ -52,7 +52,8 @@ zv_LinuxJoystick::zv_LinuxJoystick(int fd, const unsigned char* axisCodes, int a
   std::fill(std::begin(m_mainAxis), std::end(m_mainAxis), -1);
   for (int i = 0; i < m_axisCount; ++i) {
     m_axisCodes[i] = axisCodes[i];
-    if (axisCodes[i] < ZV_JOYSTICK_AXES && m_mainAxis[axisCodes[i]] < 0) m_mainAxis[axisCodes[i]] = i;
+    const int code = axisCodes[i];
+    if (code < ZV_JOYSTICK_AXES && m_mainAxis[code] < 0) m_mainAxis[code] = i;
   }
   // The raw range until a range is set.
   std::fill(std::begin(m_rangeMin), std::end(m_rangeMin), -kRawMax);
