@@ -1,7 +1,17 @@
 #include <zv/zv_ErrorQueue.h>
+#include <zv/zv_PlatformClock.h>
+#include <zv/zvut_FrameControl.h>
 
 int main() {
   zv_SetErrorMode(ZV_ERR_STDOUT);
   zv_ReportError("zv_Consumer", "main", 0, "installed package works");
-  return zv_GetErrorMode() == ZV_ERR_STDOUT ? 0 : 1;
+  // The framework library links too: one paced step on a clock we drive.
+  zv_FakeClock clock(1000);
+  zv_SetClockSource(&clock);
+  zvut_FrameControl frames;
+  frames.controlFrameRate();
+  frames.controlFrameRate();
+  zv_SetClockSource(nullptr);
+  bool paced = frames.drawFlag && clock.now() == 1034;
+  return zv_GetErrorMode() == ZV_ERR_STDOUT && paced ? 0 : 1;
 }
