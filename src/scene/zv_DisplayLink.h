@@ -109,13 +109,11 @@ private:
   static const zv_ProjectBase* copyInto(const zv_ProjectBase* projection,
                                         zv_Perspective& perspective, zv_Frustum& frustum,
                                         zv_Ortho& ortho);
-  bool refersTo(const zv_Model* model) const;
-  void track(zv_Model* model);
-  // Tells the model it is no longer referred to, once that is so.
-  void untrackIfUnused(zv_Model* model);
-  void untrackList(const zv_ModelList& list);
-  // A destroyed model: every reference to it goes.
-  void forgetModel(zv_Model* model);
+  // A model being destroyed: every live display link drops it. There are
+  // few display links (one per view), so the model itself keeps no record
+  // of them and adding or removing it never touches it.
+  static void forgetEverywhere(const zv_Model* model);
+  void forgetModel(const zv_Model* model);
 
   zv_ModelList m_models;
   zv_ModelList m_lights;

@@ -31,7 +31,6 @@
 #include "zv_Vector.h"
 
 class zv_Model;
-class zv_DisplayLink;
 
 // The payload of a model's tree node: a pointer back to the model.
 class zv_ModelTreeObject : public zv_TreeBaseObject {
@@ -201,7 +200,6 @@ public:
   double getSweptHitTime(const zv_Model* other) const;
 
 private:
-  friend class zv_DisplayLink;
   friend class zv_ModelTreeObject;
 
   void entryTree();
@@ -210,10 +208,6 @@ private:
   void placeFrom(const zv_OrthoMatrix& m);
   // The parents from the top-level model down to the parent of this one.
   std::vector<const zv_Model*> ancestors() const;
-
-  // The display links that refer to this model (lists or cameras).
-  void linkDisplay(zv_DisplayLink* link);
-  void unlinkDisplay(zv_DisplayLink* link);
 
   zv_Material* m_material;
   zv_Color* m_pointColor = nullptr;
@@ -237,7 +231,6 @@ private:
   zv_Angle m_snapshotAngle;
   bool m_snapshotTaken = false;
   double m_sphereRadius = 0;
-  std::vector<zv_DisplayLink*> m_displayLinks;
 };
 
 #endif

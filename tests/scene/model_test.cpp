@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 #include "scene_test_util.h"
@@ -264,15 +265,20 @@ TEST(Model, DestroyedParentLeavesChildrenAtTopLevel) {
 
 // The world queries walk the chain without recursion.
 TEST(Model, DeepChain) {
-  constexpr int kDepth = 3000;
-  std::vector<zv_Model> chain(kDepth);
-  chain[0].glMoveTo(0, 0, 0);
-  for (int i = 1; i < kDepth; ++i) {
-    chain[static_cast<size_t>(i)].glMoveTo(0, 1, 0);
-    ASSERT_TRUE(chain[static_cast<size_t>(i)].attachParent(&chain[static_cast<size_t>(i) - 1], false));
+  constexpr int kDepth = 20000;
+  std::vector<std::unique_ptr<zv_Model>> chain;
+  for (int i = 0; i < kDepth; ++i) {
+    chain.push_back(std::make_unique<zv_Model>());
+    if (i == 0) continue;
+    chain.back()->glMoveTo(0, 1, 0);
+    ASSERT_TRUE(chain.back()->attachParent(chain[chain.size() - 2].get(), false));
   }
-  EXPECT_TRUE(vecNear(chain.back().getWorldPosition(), zv_Vector(0, kDepth - 1, 0)));
-  EXPECT_EQ(chain.back().getTreeNode()->getDepth(), kDepth);
+  EXPECT_TRUE(vecNear(chain.back()->getWorldPosition(), zv_Vector(0, kDepth - 1, 0)));
+  EXPECT_TRUE(zvtest::isIdentity(chain.back()->getWorldInvMatrix() * chain.back()->getWorldMatrix(), 1e-6));
+  EXPECT_EQ(chain.back()->getTreeNode()->getDepth(), kDepth);
+  EXPECT_EQ(chain.front()->getTreeNode()->getHeight(), kDepth);
+  // From the bottom up, each model leaves as a leaf.
+  while (!chain.empty()) chain.pop_back();
 }
 
 TEST(Model, Snapshots) {
