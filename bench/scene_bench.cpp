@@ -1,18 +1,23 @@
-// Scene-graph bookkeeping costs, per operation (items/s are operations/s):
+// Scene-graph bookkeeping, per operation (items/s are operations/s), at
+// 10^3, 10^4 and 10^5 models:
 // - BM_DisplayLinkAddRemove/n: n models added to a display link, then removed
-//   in shuffled order; each add or remove costs the same at any n.
+//   last first (the order that makes a list searched from its front pay the
+//   whole list).
 // - BM_ChainReparent/n: n models linked into one chain (each attached under
 //   the previous one, keeping local placements), then taken apart from the
-//   bottom; each re-parenting costs the same at any n.
+//   bottom.
 // - BM_ReparentKeepWorld/n: among n top-level models, one model after the
 //   other is attached under its neighbour and detached again, both keeping
-//   the world placement; flat in n (the depth stays 2).
+//   the world placement (the depth stays 2).
 // - BM_WorldMatrixAtDepth/d: the world matrix of the last model of a chain
-//   of d models; grows linearly with d.
+//   of d models.
+// The first three do not grow with n as a scan would (that would make each
+// operation at 10^5 a hundred times dearer than at 10^3): on a quiet machine
+// their rates at 10^3 and 10^4 agree within about 20 %; at 10^5, where the
+// models and indexes no longer fit the caches, they fall to 40-75 % of the
+// rate at 10^3. The last grows linearly with d.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <random>
 #include <vector>
 
 #include "zv_DisplayLink.h"
@@ -30,7 +35,11 @@ static void BM_DisplayLinkAddRemove(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * 2 * state.range(0));
 }
-BENCHMARK(BM_DisplayLinkAddRemove)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisplayLinkAddRemove)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
 
 static void BM_ChainReparent(benchmark::State& state) {
   const auto n = static_cast<size_t>(state.range(0));

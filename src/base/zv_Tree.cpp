@@ -28,7 +28,8 @@ bool zv_TreeData::isChild(const zv_TreeData* child) const {
 
 int zv_TreeData::indexOfChild(const zv_TreeData* child) const {
   if (!isChild(child)) return -1;
-  return static_cast<int>(std::distance(m_children.begin(), ChildList::const_iterator(child->m_place)));
+  return static_cast<int>(
+      std::distance(m_children.begin(), ChildList::const_iterator(child->m_place)));
 }
 
 void zv_TreeData::linkChild(zv_TreeData* child) { linkChild(child, m_children.end()); }
@@ -112,7 +113,8 @@ int zv_TreeData::subtreeHeight() const {
 }
 
 void zv_TreeData::markStale() {
-  for (zv_TreeData* node = this; node && !node->m_stale; node = node->m_parent) node->m_stale = true;
+  for (zv_TreeData* node = this; node && !node->m_stale; node = node->m_parent)
+    node->m_stale = true;
 }
 
 // ---- zv_Tree ----
@@ -247,7 +249,7 @@ void zv_Tree::moveOrderDown(int count, zv_TreeData* node) {
   const int i = parent->indexOfChild(node);
   parent->m_children.erase(node->m_place);
   auto before = count > 0 && count <= n - 1 - i ? std::next(parent->m_children.begin(), i + count)
-                                                 : parent->m_children.end();
+                                                : parent->m_children.end();
   node->m_place = parent->m_children.insert(before, node);
 }
 

@@ -70,13 +70,14 @@ public:
   // Null selects the default camera.
   void setCamera(zv_Model* model);
   zv_Model* getCamera() const { return m_camera; }
-  zv_Model* getDefaultCamera() { return &m_defaultCamera; }
 
   // Copies a projection of mode 1, 2 or 3 into the embedded one of its kind,
   // which becomes the current projection; the change counter counts every
   // non-null argument (also mode 0, which changes nothing else). A
   // projection whose mode does not match its class is not copied.
   void setProjection(const zv_ProjectBase* projection);
+  // Always one of the embedded projections, whose mode matches its class
+  // (the same holds for the per-eye projections).
   const zv_ProjectBase* getProjection() const { return m_projection; }
 
   int getDisplayID() const { return m_displayID; }

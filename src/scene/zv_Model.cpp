@@ -171,7 +171,8 @@ void zv_Model::entryTree() {
   if (m_treeNode) return;
   zv_Tree* tree = zv_GetModelTree();
   if (!tree) return;
-  zv_TreeData* node = tree->addNewChild(tree->getRoot(), zv_StrPrintf("m%u", static_cast<unsigned>(m_id)));
+  zv_TreeData* node =
+      tree->addNewChild(tree->getRoot(), zv_StrPrintf("m%u", static_cast<unsigned>(m_id)));
   if (!node) return;
   auto* payload = new zv_ModelTreeObject;
   payload->setModel(this);

@@ -445,7 +445,9 @@ TEST(Tree, HeightsFollowRandomEdits) {
     std::mt19937 rng(seed);
     zv_Tree tree("r");
     std::vector<zv_TreeData*> nodes{tree.getRoot()};
-    auto pick = [&]() { return nodes[std::uniform_int_distribution<size_t>(0, nodes.size() - 1)(rng)]; };
+    auto pick = [&]() {
+      return nodes[std::uniform_int_distribution<size_t>(0, nodes.size() - 1)(rng)];
+    };
     for (int step = 0; step < 300; ++step) {
       const int op = std::uniform_int_distribution<int>(0, 9)(rng);
       if (op < 4) {
@@ -457,7 +459,8 @@ TEST(Tree, HeightsFollowRandomEdits) {
         if (doomed != tree.getRoot()) {
           tree.deleteBranch(doomed);
           nodes.clear();
-          for (zv_TreeData* n = tree.foreachData(nullptr); n; n = tree.foreachData(n)) nodes.push_back(n);
+          for (zv_TreeData* n = tree.foreachData(nullptr); n; n = tree.foreachData(n))
+            nodes.push_back(n);
         }
       } else if (op == 8) {
         tree.moveOrderUp(2, pick());

@@ -4,7 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "scene_test_util.h"
+#include "../math/math_test_util.h"
 #include "zv_Material.h"
 #include "zv_Model.h"
 #include "zv_Shape.h"
@@ -91,8 +91,8 @@ TEST(Model, DrawModeFromShapeType) {
     int type;
     int mode;
   };
-  const Case cases[] = {{6, 4},  {10, 4}, {11, 4}, {12, 4}, {14, 4}, {15, 4}, {16, 4},
-                        {46, 4}, {7, 2},  {8, 2},  {13, 2}, {9, 1},  {25, 32}, {26, 32},
+  const Case cases[] = {{6, 4},   {10, 4},  {11, 4}, {12, 4}, {14, 4}, {15, 4},  {16, 4},
+                        {46, 4},  {7, 2},   {8, 2},  {13, 2}, {9, 1},  {25, 32}, {26, 32},
                         {27, 32}, {28, 32}, {5, 0},  {17, 0}, {24, 0}, {49, 0}};
   for (const Case& c : cases) {
     zv_Shape shape(c.type);
@@ -221,10 +221,12 @@ TEST(Model, WorldMatricesOfAChain) {
   b.attachParent(&a, false);
   c.attachParent(&b, false);
 
-  EXPECT_TRUE(zvtest::isIdentity(c.getWorldInvBaseMatrix() * c.getWorldBaseMatrix()));
-  EXPECT_TRUE(zvtest::isIdentity(c.getWorldInvMatrix() * c.getWorldMatrix()));
+  EXPECT_TRUE(
+      zvtest::matNear(c.getWorldInvBaseMatrix() * c.getWorldBaseMatrix(), zv_OrthoMatrix(), 1e-9));
+  EXPECT_TRUE(zvtest::matNear(c.getWorldInvMatrix() * c.getWorldMatrix(), zv_OrthoMatrix(), 1e-9));
   // The world position is the own position carried through every parent.
-  const zv_Vector expected = (a.getMatrix() * (b.getMatrix() * zv_HVector(c.getPosition(), 1))).getV();
+  const zv_Vector expected =
+      (a.getMatrix() * (b.getMatrix() * zv_HVector(c.getPosition(), 1))).getV();
   EXPECT_TRUE(vecNear(c.getWorldPosition(), expected));
   EXPECT_TRUE(vecNear((c.getWorldMatrix() * zv_HVector(zv_Vector(0, 0, 0), 1)).getV(), expected));
 }
@@ -274,7 +276,8 @@ TEST(Model, DeepChain) {
     ASSERT_TRUE(chain.back()->attachParent(chain[chain.size() - 2].get(), false));
   }
   EXPECT_TRUE(vecNear(chain.back()->getWorldPosition(), zv_Vector(0, kDepth - 1, 0)));
-  EXPECT_TRUE(zvtest::isIdentity(chain.back()->getWorldInvMatrix() * chain.back()->getWorldMatrix(), 1e-6));
+  EXPECT_TRUE(zvtest::matNear(chain.back()->getWorldInvMatrix() * chain.back()->getWorldMatrix(),
+                              zv_OrthoMatrix(), 1e-6));
   EXPECT_EQ(chain.back()->getTreeNode()->getDepth(), kDepth);
   EXPECT_EQ(chain.front()->getTreeNode()->getHeight(), kDepth);
   // From the bottom up, each model leaves as a leaf.
