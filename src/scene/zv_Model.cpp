@@ -53,7 +53,6 @@ zv_ModelTreeObject::~zv_ModelTreeObject() {
 
 zv_Model::zv_Model(zv_Shape* shape)
     : zv_MatrixAdmin(ZV_OBJ_MODEL), m_material(new zv_Material), m_id(gModelIDCounter++) {
-  (void)gModelTreeMade;
   setShape(shape);
 }
 

@@ -15,8 +15,10 @@
 // and no display list is left pointing at it. Deleting a shape while a
 // model shows it is the caller's error.
 //
-// Cost: the world queries and attaching or detaching walk the parent chain,
-// O(depth); no operation scans the whole tree except findTreeNode.
+// Cost: the world queries and attaching or detaching with keepWorld walk the
+// parent chain, O(depth); without keepWorld a childless model moves in O(1),
+// one with descendants in the size of its subtree (their depths change). No
+// operation scans the whole tree except findTreeNode.
 #ifndef ZV_MODEL_H
 #define ZV_MODEL_H
 
