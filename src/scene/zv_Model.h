@@ -6,8 +6,11 @@
 // model that takes part), so that a child's placement is relative to its
 // parent.
 //
-// Nothing here is reported: an operation that cannot act returns false, a
-// value it does not take is ignored, and either way nothing changes.
+// The model reports nothing itself (the placement's own checks may report
+// when keepWorld re-places a model under a degenerate scale): an operation
+// that cannot act returns false and a value it does not take is ignored,
+// changing nothing, except that attachParent first detaches the model from
+// its old parent, also when the new parent is then refused.
 //
 // Lifetime: a model that is destroyed detaches its children first (they
 // stay as top-level models with their local placement) and leaves every
