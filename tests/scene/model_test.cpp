@@ -5,6 +5,7 @@
 #include <string>
 
 #include "../math/math_test_util.h"
+#include "report_capture.h"
 #include "zv_Material.h"
 #include "zv_Model.h"
 #include "zv_Shape.h"
@@ -344,4 +345,14 @@ TEST(Model, CollisionSpheres) {
   child.saveSnapshot();
   EXPECT_TRUE(vecNear(child.getSnapshotWorldPosition(), zv_Vector(1, 5, 0)));
   EXPECT_TRUE(vecNear(child.getSnapshotPosition(), zv_Vector(1, 0, 0)));
+}
+
+TEST(Model, PrintsTheModelTree) {
+  zv_Model a, b;
+  ASSERT_TRUE(b.attachParent(&a, false));
+  const std::string na = "m" + std::to_string(a.getID());
+  const std::string nb = "m" + std::to_string(b.getID());
+  zvtest::ReportCapture reports;
+  zv_Model::printModelTree();
+  EXPECT_EQ(reports.text(), "(modelTree, 2)\n\t(" + na + ", 2)\n\t\t(" + nb + ", 2)\n");
 }
