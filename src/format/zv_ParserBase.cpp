@@ -1,9 +1,11 @@
 #include "zv_ParserBase.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 namespace {
 
@@ -56,6 +58,10 @@ bool writeBlock(const T* buffer, int count, FILE* file) {
 }  // namespace
 
 zv_ParserBase::zv_ParserBase() : m_target(nullptr) {}
+
+zv_ParserBase::File zv_ParserBase::OpenRead(const std::string& fileName) {
+  return File(std::fopen(fileName.c_str(), "r"));
+}
 
 zv_ParserBase::~zv_ParserBase() = default;
 
@@ -124,19 +130,31 @@ bool zv_ParserBase::GetToken(FILE* file, const std::string& extra, std::string* 
 }
 
 int zv_ParserBase::FindWord(const std::string& text, const std::string& word, int start) {
+  return FindWordIn(text, word, start, text.size() > static_cast<size_t>(INT_MAX)
+                                           ? INT_MAX
+                                           : static_cast<int>(text.size()));
+}
+
+int zv_ParserBase::FindWordIn(const std::string& text, const std::string& word, int start,
+                              int end) {
   if (start < 0) start = 0;
+  if (end < 0) return -1;
+  const std::string_view view(text.data(), std::min(text.size(), static_cast<size_t>(end)));
   size_t from = static_cast<size_t>(start);
-  if (from > text.size()) return -1;
-  while (true) {
-    const size_t at = text.find(word, from);
-    if (at == std::string::npos) return -1;
+  while (from <= view.size()) {
+    const size_t at = view.find(word, from);
+    if (at == std::string_view::npos) return -1;
     const size_t after = at + word.size();
-    const bool before = at == 0 || isWordBoundary(text[at - 1]);
-    const bool behind = after >= text.size() || isWordBoundary(text[after]);
-    if (before && behind) return at > static_cast<size_t>(INT_MAX) ? -1 : static_cast<int>(at);
+    const bool before = at == 0 || isWordBoundary(view[at - 1]);
+    const bool behind = after >= view.size() || isWordBoundary(view[after]);
+    if (before && behind) return static_cast<int>(at);
     from = at + 1;
-    if (from > text.size()) return -1;
   }
+  return -1;
+}
+
+std::string zv_ParserBase::TextFrom(const std::string& text, size_t at) {
+  return at >= text.size() ? std::string() : text.substr(at);
 }
 
 void zv_ParserBase::TrimSpace(std::string* text) {

@@ -20,6 +20,7 @@
 #define ZV_PARSERBASE_H
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -46,6 +47,18 @@ public:
   // unless an equal marker is listed already.
   void AddCommentMarker(const std::string& marker);
   const std::vector<std::string>& GetCommentMarkers() const { return m_commentMarkers; }
+
+  // --- Files
+
+  // Closes the file when the handle goes.
+  struct FileCloser {
+    void operator()(FILE* file) const {
+      if (file) std::fclose(file);
+    }
+  };
+  using File = std::unique_ptr<FILE, FileCloser>;
+  // Opens the file for reading in text mode; null when it cannot be opened.
+  static File OpenRead(const std::string& fileName);
 
   // --- Line reading
 
@@ -78,6 +91,12 @@ public:
   // one of space, tab, line feed, carriage return, comma and the brackets
   // "{}[]". -1 when there is none (a start outside the text included).
   static int FindWord(const std::string& text, const std::string& word, int start);
+  // FindWord within [start, end) of the text, end standing for the end of
+  // the text (clamped to it); -1 when the word does not stand alone there.
+  static int FindWordIn(const std::string& text, const std::string& word, int start, int end);
+  // The text from position at on; empty when at lies beyond its end, so a
+  // value "n characters after a word" never reads past the line.
+  static std::string TextFrom(const std::string& text, size_t at);
 
   // --- Text clean-up and tests
 

@@ -150,6 +150,29 @@ TEST(ParserBase, FindWord) {
   }
 }
 
+TEST(ParserBase, FindWordInARangeAndTextFrom) {
+  // The range's end stands for the end of the text.
+  EXPECT_EQ(P::FindWordIn("a Shape{b}", "Shape", 0, 7), 2);
+  EXPECT_EQ(P::FindWordIn("a Shapes", "Shape", 0, 7), 2);
+  EXPECT_EQ(P::FindWordIn("a Shape", "Shape", 0, 6), -1);
+  EXPECT_EQ(P::FindWordIn("x Shape", "Shape", 3, 99), -1);
+  EXPECT_EQ(P::FindWordIn("Shape", "Shape", 0, -1), -1);
+
+  EXPECT_EQ(P::TextFrom("vertex 1 2", 7), "1 2");
+  EXPECT_EQ(P::TextFrom("vertex", 7), "");
+  EXPECT_EQ(P::TextFrom("", 0), "");
+}
+
+TEST(ParserBase, OpenRead) {
+  EXPECT_EQ(P::OpenRead("/nonexistent/zv/file.txt"), nullptr);
+  const std::string path = zvtest::writeTemp("open.txt", "x\n");
+  P::File f = P::OpenRead(path);
+  ASSERT_NE(f, nullptr);
+  std::string line;
+  EXPECT_TRUE(P::GetLine(f.get(), &line));
+  EXPECT_EQ(line, "x\n");
+}
+
 TEST(ParserBase, TrimAndLowerCase) {
   struct Case {
     std::string in, trimmed;
