@@ -121,15 +121,20 @@ int zv_FileInput::CheckFileType(const std::string& fileName) {
   return std::strcmp(head, fmt::kTextHeader) == 0 ? fmt::kText : 2;
 }
 
-bool zv_FileInput::ReadDataFile(const std::string& fileName) {
-  if (!m_store) return false;
+template <class Body>
+bool zv_FileInput::ReadDetected(const std::string& fileName, Body body) {
   const int form = CheckFileType(fileName);
   if (!knownForm(form)) return false;
   FILE* file = std::fopen(fileName.c_str(), form == fmt::kText ? "r" : "rb");
   if (!file) return false;
-  const bool ok = GetData(form, file, true);
+  const bool ok = body(form, file);
   std::fclose(file);
   return ok;
+}
+
+bool zv_FileInput::ReadDataFile(const std::string& fileName) {
+  if (!m_store) return false;
+  return ReadDetected(fileName, [&](int form, FILE* file) { return GetData(form, file, true); });
 }
 
 bool zv_FileInput::ReadDataFile(FILE* file, int form) { return GetData(form, file, false); }
@@ -543,13 +548,8 @@ bool zv_FileInput::CheckTopology() const {
 
 bool zv_FileInput::ReadPaletteFile(const std::string& fileName) {
   if (!m_palette) return false;
-  const int form = CheckFileType(fileName);
-  if (!knownForm(form)) return false;
-  FILE* file = std::fopen(fileName.c_str(), form == fmt::kText ? "r" : "rb");
-  if (!file) return false;
-  const bool ok = ReadPalette(file, form, true);
-  std::fclose(file);
-  return ok;
+  return ReadDetected(fileName,
+                      [&](int form, FILE* file) { return ReadPalette(file, form, true); });
 }
 
 bool zv_FileInput::ReadPalette(FILE* file, int form, bool withVersion) {

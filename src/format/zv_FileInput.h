@@ -114,6 +114,9 @@ private:
   bool CheckTopology() const;
   void ClearRecords();
 
+  // Detects the form, opens the file in it and runs the body on it.
+  template <class Body>
+  bool ReadDetected(const std::string& fileName, Body body);
   bool GetInts(FILE* file, int* values, int count);
   bool GetFloats(FILE* file, float* values, int count);
   bool GetDoubles(FILE* file, double* values, int count);
