@@ -17,6 +17,7 @@
 #ifndef ZV_SOLID_H
 #define ZV_SOLID_H
 
+#include <cstdio>
 #include <string>
 
 #include "zv_Palette.h"
@@ -64,6 +65,17 @@ public:
   bool writeVRMLFile(std::string fileName, const zv_Material* material, bool triangle) override;
   bool writeSTLFile(std::string fileName) override;
   bool writeDXFFile(std::string fileName, bool triangle) override;
+
+  // The native data file: the whole store with its ids and free ids, form 0
+  // text or 1 binary. Reading replaces the solid's elements and empties its
+  // draw lists and history; a failed read leaves the solid empty. The size
+  // flag says whether the file's vertex and edge records carry sizes and
+  // widths (the writer always writes them). The open-file forms read or write
+  // the data without the header, and leave the file open.
+  bool readDataFile(FILE* file, int mode, bool sizeFlag);
+  bool readDataFile(std::string fileName, bool sizeFlag);
+  bool writeDataFile(FILE* file, int mode) const;
+  bool writeDataFile(std::string fileName, int mode) const;
 
 private:
   zv_DataBase* m_store;  // owned

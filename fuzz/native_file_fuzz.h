@@ -1,0 +1,44 @@
+// Shared body of the native data file targets: arbitrary bytes read as the
+// data of one form into a solid. A refused file must leave the solid empty; an
+// accepted one must be a store the rest of the toolkit can walk: draw lists,
+// loop normals and tessellation, the store's own check and a write back.
+#ifndef ZV_FUZZ_NATIVE_FILE_FUZZ_H
+#define ZV_FUZZ_NATIVE_FILE_FUZZ_H
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "zv_Solid.h"
+
+inline int zvFuzzNativeFile(const uint8_t* data, size_t size, int form) {
+  if (size == 0) return 0;
+  FILE* file = fmemopen(const_cast<uint8_t*>(data), size, form ? "rb" : "r");
+  if (!file) return 0;
+  zv_Solid solid;
+  const bool ok = solid.readDataFile(file, form, (data[0] & 1) != 0);
+  std::fclose(file);
+  if (!ok) {
+    if (solid.getDataBase()->getVertexSlots().size() + solid.getDataBase()->getHalfSlots().size() +
+            solid.getDataBase()->getEdgeSlots().size() +
+            solid.getDataBase()->getLoopSlots().size() !=
+        0) {
+      std::abort();
+    }
+    return 0;
+  }
+  solid.checkDB();
+  solid.makeAllCache();
+  for (zv_Loop* loop = solid.getNextLoop(nullptr); loop; loop = solid.getNextLoop(loop)) {
+    loop->isTesselated();
+  }
+  for (zv_Vertex* v = solid.getNextVertex(nullptr); v; v = solid.getNextVertex(v)) v->getNormal();
+  FILE* out = std::fopen("/dev/null", "w");
+  if (out) {
+    solid.writeDataFile(out, form);
+    std::fclose(out);
+  }
+  return 0;
+}
+
+#endif

@@ -1,0 +1,77 @@
+// zv_FileOutput: writes the native data file of a half-edge solid: every
+// vertex, half, edge and loop slot of its element store (erased slots
+// included, in slot order) with links by id, then the free ids of the four id
+// allocators, so that the solid reads back with the same ids and hands out
+// the same ids next. Two forms: 0 text ("%d" and "%g" numbers, so doubles
+// keep six digits) and 1 binary (little-endian 32-bit ints and 64-bit
+// doubles, full precision). It also writes a material palette in both forms.
+//
+// Every operation with a form other than 0 or 1 fails (false) and writes
+// nothing. A write that the file system refuses (a full disk) makes the
+// file-name operations return false; the open-file forms leave the stream's
+// error indicator to their caller. The store and palette are not owned.
+#ifndef ZV_FILEOUTPUT_H
+#define ZV_FILEOUTPUT_H
+
+#include <cstdio>
+#include <string>
+
+#include "zv_DataBase.h"
+#include "zv_Palette.h"
+#include "zv_ParserBase.h"
+
+class zv_FileOutput : public zv_ParserBase {
+public:
+  zv_FileOutput();  // no store, no palette, size mode on
+  ~zv_FileOutput() override;
+
+  void SetDataBase(const zv_DataBase* store) { m_store = store; }
+  void SetPalette(const zv_Palette* palette) { m_palette = palette; }
+  // Whether vertex records carry a size and edge records a width.
+  void SetSizeMode(bool mode) { m_sizeMode = mode; }
+  bool GetSizeMode() const { return m_sizeMode; }
+
+  // Header and data into a new file ("w" or "wb"). False without a store.
+  bool WriteDataFile(const std::string& fileName, int form);
+  // The data alone, without the header, into a file the caller opened.
+  bool WriteDataFile(FILE* file, int form);
+
+  // The two header lines, or the magic number and the version ints.
+  bool PutHeader(int form, FILE* file);
+  // Counts, the four record sections, the four allocators.
+  bool PutData(int form, FILE* file);
+  bool PutVertexData(int form, FILE* file, const zv_Vertex* vertex);
+  bool PutHalfData(int form, FILE* file, const zv_Half* half);
+  bool PutEdgeData(int form, FILE* file, const zv_Edge* edge);
+  bool PutLoopData(int form, FILE* file, const zv_Loop* loop);
+  // An allocator's name (text only), free-id count, table size and free ids
+  // from the front of its free list to the back.
+  bool PutIDAdmin(int form, FILE* file, const zv_IDAdmin& admin, const std::string& name);
+  // The name and sizes alone.
+  bool PutIDAdminSize(int form, FILE* file, const zv_IDAdmin& admin, const std::string& name);
+  // n ids, one a line in text.
+  bool PutIDList(int form, FILE* file, const int* ids, int n);
+
+  // Header and palette into a new file. False without a palette.
+  bool WritePaletteFile(const std::string& fileName, int form);
+  // The palette alone into an open file.
+  bool WritePalette(FILE* file, int form);
+  // "mat", the colour id and count, a default material, then every material.
+  bool PutPaletteData(int form, FILE* file);
+  bool PutMaterial(int form, FILE* file, const zv_Material& material);
+
+private:
+  bool PutInts(FILE* file, const int* values, int count);
+  bool PutDoubles(FILE* file, const double* values, int count);
+  bool PutFloats(FILE* file, const float* values, int count);
+  // Writes into a new file and closes it; false when opening, writing or
+  // closing fails.
+  template <class Body>
+  bool WriteNewFile(const std::string& fileName, int form, Body body);
+
+  const zv_DataBase* m_store;   // not owned
+  const zv_Palette* m_palette;  // not owned
+  bool m_sizeMode;
+};
+
+#endif

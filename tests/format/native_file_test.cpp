@@ -1,0 +1,395 @@
+// The native data file: exact bytes of small solids, round trips of ids, free
+// lists, links and materials in both forms, and files that must be refused
+// without touching memory they do not back.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <list>
+#include <string>
+#include <vector>
+
+#include "../solid/random_editor.h"
+#include "report_capture.h"
+#include "zv_FileInput.h"
+#include "zv_FileOutput.h"
+#include "zv_Solid.h"
+
+namespace {
+
+constexpr int kText = 0;
+constexpr int kBinary = 1;
+
+std::string tempPath(const std::string& name) {
+  return testing::TempDir() + "zv_native_" + name + "_" + std::to_string(::getpid());
+}
+
+std::string readBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+std::string le32(int value) {
+  std::string bytes(4, '\0');
+  for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>((static_cast<unsigned>(value) >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+std::string le32s(std::initializer_list<int> values) {
+  std::string bytes;
+  for (int v : values) bytes += le32(v);
+  return bytes;
+}
+
+// One triangle, with shared edges: 3 vertices, 6 halves, 3 edges, 1 loop.
+void makeTriangle(zv_Solid& solid) {
+  const std::vector<zv_Vector> vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  const std::vector<std::vector<int>> faces = {{1, 2, 3}};
+  ASSERT_TRUE(solid.MakeMesh(&vertices, &faces, nullptr, true));
+}
+
+void expectEmpty(const zv_Solid& solid) {
+  const zv_DataBase& db = *solid.getDataBase();
+  EXPECT_TRUE(db.getVertexSlots().empty());
+  EXPECT_TRUE(db.getHalfSlots().empty());
+  EXPECT_TRUE(db.getEdgeSlots().empty());
+  EXPECT_TRUE(db.getLoopSlots().empty());
+  EXPECT_EQ(db.getVertexIDAdmin().peekNewID(), 1);
+  EXPECT_EQ(db.getHalfIDAdmin().peekNewID(), 1);
+  EXPECT_EQ(db.getEdgeIDAdmin().peekNewID(), 1);
+  EXPECT_EQ(db.getLoopIDAdmin().peekNewID(), 1);
+}
+
+// The same slots, the same live elements and the same free lists.
+void expectSameStore(const zv_DataBase& a, const zv_DataBase& b) {
+  EXPECT_EQ(a.getVertexSlots().size(), b.getVertexSlots().size());
+  EXPECT_EQ(a.getHalfSlots().size(), b.getHalfSlots().size());
+  EXPECT_EQ(a.getEdgeSlots().size(), b.getEdgeSlots().size());
+  EXPECT_EQ(a.getLoopSlots().size(), b.getLoopSlots().size());
+  EXPECT_TRUE(a.compare(b));
+  EXPECT_EQ(a.getVertexIDAdmin().getFreeIDs(), b.getVertexIDAdmin().getFreeIDs());
+  EXPECT_EQ(a.getHalfIDAdmin().getFreeIDs(), b.getHalfIDAdmin().getFreeIDs());
+  EXPECT_EQ(a.getEdgeIDAdmin().getFreeIDs(), b.getEdgeIDAdmin().getFreeIDs());
+  EXPECT_EQ(a.getLoopIDAdmin().getFreeIDs(), b.getLoopIDAdmin().getFreeIDs());
+}
+
+TEST(NativeFile, EmptySolidWritesTheExactFileInBothFormsAndReadsBack) {
+  zv_Solid solid;
+  const std::string text = tempPath("empty_text");
+  const std::string binary = tempPath("empty_binary");
+  ASSERT_TRUE(solid.writeDataFile(text, kText));
+  ASSERT_TRUE(solid.writeDataFile(binary, kBinary));
+  EXPECT_EQ(readBytes(text),
+            "$ZV_DATA_FILE$\n$VER: 2 0 1 $\nnum\t0\t0\t0\t0\nvData\nhData\neData\nlData\n"
+            "vadmin\n\t0\t0\nhadmin\n\t0\t0\neadmin\n\t0\t0\nladmin\n\t0\t0\n");
+  const std::string bytes = readBytes(binary);
+  EXPECT_EQ(bytes, le32s({0x0556B00B, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}));
+  ASSERT_EQ(bytes.size(), 68u);
+  EXPECT_EQ(bytes.substr(0, 4), std::string("\x0B\xB0\x56\x05", 4));
+
+  for (const std::string& path : {text, binary}) {
+    zv_Solid loaded;
+    makeTriangle(loaded);
+    EXPECT_TRUE(loaded.readDataFile(path, true)) << path;
+    expectEmpty(loaded);
+    std::remove(path.c_str());
+  }
+}
+
+TEST(NativeFile, TriangleReloadsWithItsCountsAndNextIds) {
+  zv_Solid solid;
+  makeTriangle(solid);
+  const std::string text = tempPath("tri_text");
+  const std::string binary = tempPath("tri_binary");
+  ASSERT_TRUE(solid.writeDataFile(text, kText));
+  ASSERT_TRUE(solid.writeDataFile(binary, kBinary));
+  EXPECT_EQ(readBytes(binary).size(), 380u);
+  EXPECT_EQ(readBytes(text).rfind("$ZV_DATA_FILE$\n$VER: 2 0 1 $\nnum\t3\t6\t3\t1\nvData\n"
+                                  "\tv\t1\t",
+                                  0),
+            0u);
+
+  for (const std::string& path : {text, binary}) {
+    zv_Solid loaded;
+    ASSERT_TRUE(loaded.readDataFile(path, true)) << path;
+    const zv_DataBase& db = *loaded.getDataBase();
+    EXPECT_EQ(db.getVertexNum(), 3);
+    EXPECT_EQ(db.getHalfNum(), 6);
+    EXPECT_EQ(db.getEdgeNum(), 3);
+    EXPECT_EQ(db.getLoopNum(), 1);
+    EXPECT_EQ(db.getVertexIDAdmin().peekNewID(), 4);
+    expectSameStore(db, *solid.getDataBase());
+    EXPECT_TRUE(loaded.checkDB());
+    // The reloaded solid is a solid like any other: its loop tessellates
+    // and it can be edited.
+    EXPECT_TRUE(db.getLoop(1)->isTesselated());
+    EXPECT_NE(loaded.makeVertex(zv_Vector(5, 5, 5)), nullptr);
+    std::remove(path.c_str());
+  }
+}
+
+TEST(NativeFile, FreeIdsComeBackInTheirOrder) {
+  for (int form : {kText, kBinary}) {
+    zv_Solid solid;
+    for (int i = 0; i < 3; ++i) ASSERT_NE(solid.makeVertex(zv_Vector(i, 0, 0)), nullptr);
+    ASSERT_TRUE(solid.deleteVertex(solid.getVertex(2)));
+    ASSERT_TRUE(solid.deleteVertex(solid.getVertex(3)));
+    const std::string path = tempPath("free");
+    ASSERT_TRUE(solid.writeDataFile(path, form));
+
+    zv_Solid loaded;
+    ASSERT_TRUE(loaded.readDataFile(path, true)) << form;
+    const zv_DataBase& db = *loaded.getDataBase();
+    EXPECT_EQ(db.getVertexIDAdmin().getFreeIDs(), (std::list<int>{2, 3})) << form;
+    EXPECT_EQ(db.getVertexSlots().size(), 3u);
+    EXPECT_FALSE(db.existVertex(2));
+    EXPECT_FALSE(db.existVertex(3));
+    zv_Vertex* next = loaded.makeVertex(zv_Vector(9, 9, 9));
+    ASSERT_NE(next, nullptr);
+    EXPECT_EQ(next->getID(), 3) << form;
+    std::remove(path.c_str());
+  }
+}
+
+// Random edits leave erased elements whose stale links name elements that
+// live on elsewhere; every such store must come back as it was.
+TEST(NativeFile, RandomlyEditedStoresRoundTripInBothForms) {
+  const std::string path = tempPath("random");
+  for (unsigned seed = 1; seed <= 150; ++seed) {
+    zvtest::EulerSolid s;
+    zvtest::RandomEditor editor(s.op, seed);
+    editor.buildShape();
+    s.op.setHistoryMode(true);
+    std::string name;
+    for (int step = 0; step < 24; ++step) editor.edit(&name);
+    if (seed % 3 == 0) s.op.undoHistory();
+    // Materials, sizes and widths are carried too (values %g keeps exactly).
+    for (zv_Vertex* v : s.db.getVertexSlots()) {
+      v->setElemMaterialID(v->getID() % 4);
+      v->setSize(v->getID() % 2 ? 2.5 : -1);
+    }
+    for (zv_Edge* e : s.db.getEdgeSlots()) {
+      e->setElemMaterialMode(static_cast<unsigned char>(e->getID() % 3));
+      e->setWidth(e->getID() % 2 ? 3 : -1);
+    }
+    for (zv_Loop* l : s.db.getLoopSlots()) l->setElemMaterialID(7);
+
+    for (int form : {kText, kBinary}) {
+      zv_FileOutput out;
+      out.SetDataBase(&s.db);
+      ASSERT_TRUE(out.WriteDataFile(path, form));
+      zv_DataBase loaded;
+      zv_FileInput in;
+      in.SetDataBase(&loaded);
+      ASSERT_TRUE(in.ReadDataFile(path)) << "seed " << seed << " form " << form;
+      expectSameStore(loaded, s.db);
+      std::string why;
+      zvtest::checkTopology(loaded, &why);
+      EXPECT_EQ(why, "") << "seed " << seed;
+    }
+  }
+  std::remove(path.c_str());
+}
+
+TEST(NativeFile, OpenFileFormsCarryTheDataWithoutHeader) {
+  zv_Solid solid;
+  makeTriangle(solid);
+  for (int form : {kText, kBinary}) {
+    FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    ASSERT_TRUE(solid.writeDataFile(file, form));
+    std::rewind(file);
+    zv_Solid loaded;
+    EXPECT_TRUE(loaded.readDataFile(file, form, true));
+    expectSameStore(*loaded.getDataBase(), *solid.getDataBase());
+    std::fclose(file);
+  }
+  zv_Solid loaded;
+  EXPECT_FALSE(loaded.readDataFile(static_cast<FILE*>(nullptr), kText, true));
+  EXPECT_FALSE(solid.writeDataFile(static_cast<FILE*>(nullptr), kText));
+  EXPECT_FALSE(solid.writeDataFile(tempPath("form"), 2));
+}
+
+TEST(NativeFile, FormDetection) {
+  struct Case {
+    std::string bytes;
+    int form;
+  };
+  const std::vector<Case> cases = {
+      {le32s({0x0556B00B, 2, 0, 1}), 1},
+      {"$ZV_DATA_FILE$\n", 0},
+      {"$ZV_DATA_FILE$ and more\n", 0},
+      {"$ZV_DATA_FILE$\r\n", 0},
+      {"$ZV_DATA\n", 2},
+      {"$ZV", 2},
+      {"", 2},
+  };
+  const std::string path = tempPath("detect");
+  zv_FileInput in;
+  for (const Case& c : cases) {
+    writeBytes(path, c.bytes);
+    EXPECT_EQ(in.CheckFileType(path), c.form) << c.bytes;
+  }
+  std::remove(path.c_str());
+  EXPECT_EQ(in.CheckFileType(path), 2);
+}
+
+std::string textFile(const std::string& num, const std::string& body) {
+  return "$ZV_DATA_FILE$\n$VER: 2 0 1 $\n" + num + "\n" + body;
+}
+
+const char* const kAdmins = "vadmin\n\t0\t0\nhadmin\n\t0\t0\neadmin\n\t0\t0\nladmin\n\t0\t0\n";
+
+// Files that must be refused: the read returns false, reports what the
+// reader reports, and leaves the solid empty with ids starting again at 1.
+TEST(NativeFile, MalformedFilesLeaveAnEmptySolid) {
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::string report;  // empty: none
+  };
+  // The two halves of one wire edge between vertices 1 and 2.
+  const std::string wireHalves = "hData\n\th\t1\t1\t2\t2\t-1\n\th\t2\t2\t1\t1\t-1\n";
+  const std::vector<Case> cases = {
+      {"wrong first line", "$ZV_DATA_FILE\n$VER: 2 0 1 $\nnum\t0\t0\t0\t0\n", ""},
+      {"missing count line", "$ZV_DATA_FILE$\n$VER: 2 0 1 $\n", ""},
+      {"negative count", textFile("num\t-1\t0\t0\t0", "vData\n"), ""},
+      {"counts far beyond the file", textFile("num\t2000000000\t2000000000\t0\t0", "vData\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"vertex tag missing", textFile("num\t0\t0\t0\t0", "hData\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 1, "vTag Error")},
+      {"vertex record in the wrong slot",
+       textFile("num\t3\t0\t0\t0", "vData\n\tv\t1\t0\t0\t-1\t0 0 0\n\tv\t-1\t0\t0\t-1\t0 0 0\n"
+                                   "\tv\t4\t0\t0\t-1\t0 0 0\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"record letter wrong", textFile("num\t1\t0\t0\t0", "vData\n\th\t1\t0\t0\t-1\t0 0 0\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"id beyond int", textFile("num\t1\t0\t0\t0", "vData\n\tv\t99999999999\t0\t0\t-1\t0 0 0\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"half from a vertex the file lacks",
+       textFile("num\t0\t1\t0\t0", "vData\nhData\n\th\t1\t5\t1\t1\t-1\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 4, "HalfData Error")},
+      {"edge naming a half the file lacks",
+       textFile("num\t2\t2\t1\t0", "vData\n\tv\t1\t0\t0\t1\t0 0 0\n\tv\t2\t0\t0\t2\t1 0 0\n" +
+                                       wireHalves + "eData\n\te\t1\t0\t0\t1\t9\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 6, "EdgeData Error")},
+      {"loop tag missing",
+       textFile("num\t0\t0\t0\t0", "vData\nhData\neData\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 7, "lTag Error")},
+      {"allocator section cut short",
+       textFile("num\t0\t0\t0\t0", "vData\nhData\neData\nlData\nvadmin\n\t3\t0\n\t\t1\n"), ""},
+      {"free id that is not live",
+       textFile("num\t1\t0\t0\t0", "vData\n\tv\t1\t0\t0\t-1\t0 0 0\nhData\neData\nlData\n"
+                                   "vadmin\n\t2\t1\n\t\t1\n\t\t1\nhadmin\n\t0\t0\neadmin\n\t0\t0\n"
+                                   "ladmin\n\t0\t0\n"),
+       ""},
+      // Two halves whose next and previous disagree: a ring walk would run
+      // off, so the store is refused after loading.
+      {"broken ring",
+       textFile("num\t2\t2\t1\t0", "vData\n\tv\t1\t0\t0\t1\t0 0 0\n\tv\t2\t0\t0\t2\t1 0 0\n"
+                                   "hData\n\th\t1\t1\t2\t1\t-1\n\th\t2\t2\t1\t2\t-1\n"
+                                   "eData\n\te\t1\t0\t0\t1\t2\nlData\n" +
+                                       std::string(kAdmins)),
+       ""},
+      {"edge that no half names",
+       textFile("num\t2\t2\t2\t0", "vData\n\tv\t1\t0\t0\t1\t0 0 0\n\tv\t2\t0\t0\t2\t1 0 0\n" +
+                                       wireHalves +
+                                       "eData\n\te\t1\t0\t0\t1\t2\n\te\t2\t0\t0\t1\t2\nlData\n" +
+                                       std::string(kAdmins)),
+       ""},
+      {"loop whose ring its halves do not name",
+       textFile("num\t2\t2\t1\t1", "vData\n\tv\t1\t0\t0\t1\t0 0 0\n\tv\t2\t0\t0\t2\t1 0 0\n" +
+                                       wireHalves + "eData\n\te\t1\t0\t0\t1\t2\n"
+                                       "lData\n\tl\t1\t0\t0\t1\n" + std::string(kAdmins)),
+       ""},
+      {"binary cut inside the records", le32s({0x0556B00B, 2, 0, 1, 5, 0, 0, 0, 0, 0, 0}),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"binary counts far beyond the file",
+       le32s({0x0556B00B, 2, 0, 1, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0}),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"binary negative count", le32s({0x0556B00B, 2, 0, 1, 0, -3, 0, 0, 0}), ""},
+      {"binary free count far beyond the file",
+       le32s({0x0556B00B, 2, 0, 1, 0, 0, 0, 0, 0, 0x7FFFFFFF, 0}), ""},
+  };
+  const std::string path = tempPath("malformed");
+  for (const Case& c : cases) {
+    writeBytes(path, c.bytes);
+    zv_Solid solid;
+    makeTriangle(solid);
+    zvtest::ReportCapture capture;
+    EXPECT_FALSE(solid.readDataFile(path, true)) << c.what;
+    EXPECT_EQ(capture.text(), c.report) << c.what;
+    expectEmpty(solid);
+  }
+  std::remove(path.c_str());
+}
+
+TEST(NativeFile, AcceptedVariants) {
+  const std::string twoVertices = "vData\n\tv\t1\t3\t1\t-1\t1.5 2 3 4\n\tv\t-1\t0\t0\t-1\t0 0 0\n"
+                                  "hData\neData\nlData\nvadmin\n\t1\t2\n\t\t2\n"
+                                  "hadmin\n\t0\t0\neadmin\n\t0\t0\nladmin\n\t0\t0\n";
+  const std::string path = tempPath("variants");
+  // An erased slot's record carries -1 as its id; other version numbers
+  // read the same; carriage returns are blanks.
+  writeBytes(path, "$ZV_DATA_FILE$\r\n$VER: 7 7 7 $\r\nnum\t2\t0\t0\t0\r\n" + twoVertices);
+  zv_Solid solid;
+  ASSERT_TRUE(solid.readDataFile(path, true));
+  const zv_Vertex* v = solid.getDataBase()->getVertex(1);
+  ASSERT_NE(v, nullptr);
+  EXPECT_EQ(v->getPosition(), zv_Vector(1.5, 2, 3));
+  EXPECT_EQ(v->getSize(), 4);
+  EXPECT_EQ(v->getElemMaterialID(), 3);
+  EXPECT_EQ(v->getElemMaterialMode(), 1);
+  EXPECT_FALSE(solid.getDataBase()->existVertex(2));
+
+  // With the size mode off the size column is ignored.
+  zv_Solid noSizes;
+  ASSERT_TRUE(noSizes.readDataFile(path, false));
+  EXPECT_EQ(noSizes.getDataBase()->getVertex(1)->getSize(), -1);
+  std::remove(path.c_str());
+}
+
+TEST(NativeFile, PaletteRoundTripsInBothForms) {
+  zv_Palette palette;
+  zv_Material red;
+  red.setAmbient(1.0f, 0.0f, 0.0f);
+  red.setShininess(64.0f);
+  zv_Material blue;
+  blue.setDiffuse(0.0f, 0.0f, 1.0f);
+  blue.setAlpha(0.5f);
+  palette.pushPalette(red);
+  palette.pushPalette(blue);
+  palette.setColorID(1);
+  const std::string path = tempPath("palette");
+  for (int form : {kText, kBinary}) {
+    zv_FileOutput out;
+    out.SetPalette(&palette);
+    ASSERT_TRUE(out.WritePaletteFile(path, form));
+    zv_Palette loaded;
+    zv_FileInput in;
+    in.SetPalette(&loaded);
+    ASSERT_TRUE(in.ReadPaletteFile(path)) << form;
+    EXPECT_EQ(loaded.getColorID(), 1);
+    ASSERT_EQ(loaded.getSize(), 2);
+    EXPECT_EQ(*loaded.getMaterial(0), red);
+    EXPECT_EQ(*loaded.getMaterial(1), blue);
+  }
+  // A count the file does not back resizes nothing.
+  writeBytes(path, le32s({0x0556B00B, 2, 0, 1, 0, 0x7FFFFFFF}));
+  zv_Palette untouched;
+  zv_FileInput in;
+  in.SetPalette(&untouched);
+  EXPECT_FALSE(in.ReadPaletteFile(path));
+  EXPECT_EQ(untouched.getSize(), 0);
+  std::remove(path.c_str());
+}
+
+}  // namespace
