@@ -1,7 +1,9 @@
 // Shared body of the converter fuzz targets: arbitrary bytes in one input
-// code through chains to UTF-8, Shift_JIS and UTF-16 (and one more encoder a
-// target may add). No call may write more than the chain's maximum output
-// into a buffer of exactly that size, and the end of text must flush cleanly.
+// code through chains to UTF-8, Shift_JIS and UTF-16 (and UTF-7 where a
+// target asks). No call may write more than the chain's maximum output into
+// a buffer of exactly that size, the end of text must flush cleanly, and a
+// whole block must come out as the same bytes fed one at a time through a
+// chain that keeps no results and builds character lists.
 #ifndef ZV_FUZZ_KCV_FUZZ_H
 #define ZV_FUZZ_KCV_FUZZ_H
 
@@ -27,17 +29,29 @@ enum class Target { UTF8, SJIS, UTF16, UTF7 };
 using DecoderFactory = UmqKcvDecoder* (*)();
 using ModuleFactory = void (*)(UmqKcvChain&, bool toSJIS);
 
-inline void runChain(UmqKcvChain& chain, const uint8_t* data, size_t size) {
+class ListDecoder : public UmqKcvDecoder {
+public:
+  explicit ListDecoder(UmqKcvDecoder* inner) : m_inner(inner) {}
+  UmqKcvChar* decode(int byte) override { return m_inner->decode(byte); }
+
+private:
+  std::unique_ptr<UmqKcvDecoder> m_inner;
+};
+
+class PassModule : public UmqConvModule {
+public:
+  UmqKcvChar* convert(UmqKcvChar* c) override { return c; }
+};
+
+// One call; its output appended to out.
+inline void convertOne(UmqKcvChain& chain, int byte, std::string* out) {
   const int max = chain.getMaxOutput();
   if (max <= 0) std::abort();
   std::vector<char> buffer(static_cast<size_t>(max));
-  auto one = [&](int byte) {
-    int offset = 0;
-    const int written = chain.convert(byte, buffer.data(), &offset);
-    if (written < 0 || written > max || written != offset) std::abort();
-  };
-  for (size_t i = 0; i < size; ++i) one(data[i]);
-  one(-1);
+  int offset = 0;
+  const int written = chain.convert(byte, buffer.data(), &offset);
+  if (written < 0 || written > max || written != offset) std::abort();
+  out->append(buffer.data(), static_cast<size_t>(written));
 }
 
 inline void runAll(const uint8_t* data, size_t size, DecoderFactory decoder, ModuleFactory toUCS,
@@ -45,18 +59,27 @@ inline void runAll(const uint8_t* data, size_t size, DecoderFactory decoder, Mod
   const Target targets[] = {Target::UTF8, Target::SJIS, Target::UTF16, Target::UTF7};
   for (Target target : targets) {
     if (target == Target::UTF7 && !withUTF7) continue;
-    UmqKcvChain chain;
-    chain.setDecoder(decoder());
-    const bool toSJIS = target == Target::SJIS;
-    toUCS(chain, toSJIS);
-    if (toSJIS) chain.addModule(new Umq_UCStoSJISN(0));
-    switch (target) {
-      case Target::UTF8: chain.setEncoder(new UmqKcvEncoder_UCS(8)); break;
-      case Target::SJIS: chain.setEncoder(new UmqKcvEncoder_SJIS); break;
-      case Target::UTF16: chain.setEncoder(new UmqKcvEncoder_UCS(16, 1)); break;
-      case Target::UTF7: chain.setEncoder(new UmqKcvEncoder_UCS(7)); break;
+    UmqKcvChain fast, reference;
+    for (UmqKcvChain* chain : {&fast, &reference}) {
+      const bool plain = chain == &reference;
+      chain->setDecoder(plain ? new ListDecoder(decoder()) : decoder());
+      const bool toSJIS = target == Target::SJIS;
+      toUCS(*chain, toSJIS);
+      if (toSJIS) chain->addModule(new Umq_UCStoSJISN(0));
+      if (plain) chain->addModule(new PassModule);
+      switch (target) {
+        case Target::UTF8: chain->setEncoder(new UmqKcvEncoder_UCS(8)); break;
+        case Target::SJIS: chain->setEncoder(new UmqKcvEncoder_SJIS); break;
+        case Target::UTF16: chain->setEncoder(new UmqKcvEncoder_UCS(16, 1)); break;
+        case Target::UTF7: chain->setEncoder(new UmqKcvEncoder_UCS(7)); break;
+      }
     }
-    runChain(chain, data, size);
+    std::string got, want;
+    fast.convertBlock(data, size, &got);
+    convertOne(fast, -1, &got);
+    for (size_t i = 0; i < size; ++i) convertOne(reference, data[i], &want);
+    convertOne(reference, -1, &want);
+    if (got != want) std::abort();
   }
 }
 
