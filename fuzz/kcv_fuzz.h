@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +19,7 @@
 #include "UmqKcvEncoder.h"
 #include "zv_StrConverter.h"
 #include "zv_UniStr.h"
+#include "../tests/text/kcv_reference_chain.h"
 
 namespace zvfuzz {
 
@@ -28,20 +28,6 @@ enum class Target { UTF8, SJIS, UTF16, UTF7 };
 // Builds a chain for the input code; the decoder comes from the target.
 using DecoderFactory = UmqKcvDecoder* (*)();
 using ModuleFactory = void (*)(UmqKcvChain&, bool toSJIS);
-
-class ListDecoder : public UmqKcvDecoder {
-public:
-  explicit ListDecoder(UmqKcvDecoder* inner) : m_inner(inner) {}
-  UmqKcvChar* decode(int byte) override { return m_inner->decode(byte); }
-
-private:
-  std::unique_ptr<UmqKcvDecoder> m_inner;
-};
-
-class PassModule : public UmqConvModule {
-public:
-  UmqKcvChar* convert(UmqKcvChar* c) override { return c; }
-};
 
 // One call; its output appended to out.
 inline void convertOne(UmqKcvChain& chain, int byte, std::string* out) {
@@ -62,11 +48,11 @@ inline void runAll(const uint8_t* data, size_t size, DecoderFactory decoder, Mod
     UmqKcvChain fast, reference;
     for (UmqKcvChain* chain : {&fast, &reference}) {
       const bool plain = chain == &reference;
-      chain->setDecoder(plain ? new ListDecoder(decoder()) : decoder());
+      chain->setDecoder(plain ? new zvtest::ListDecoder(decoder()) : decoder());
       const bool toSJIS = target == Target::SJIS;
       toUCS(*chain, toSJIS);
       if (toSJIS) chain->addModule(new Umq_UCStoSJISN(0));
-      if (plain) chain->addModule(new PassModule);
+      if (plain) chain->addModule(new zvtest::PassModule);
       switch (target) {
         case Target::UTF8: chain->setEncoder(new UmqKcvEncoder_UCS(8)); break;
         case Target::SJIS: chain->setEncoder(new UmqKcvEncoder_SJIS); break;

@@ -11,6 +11,32 @@ bool isEUCTrail(int byte) { return byte >= 0xA1 && byte <= 0xFE; }
 // halves, or a refused designation), as opposed to the two-byte sets 4 to 9.
 bool isSingleByteSet(int set) { return set < UMQ_SET_JIS0208 || set > UMQ_SET_JIS0212; }
 
+// The bulk of EUC-JP and Shift_JIS text: ASCII and whole two-byte
+// characters while nothing is pending, taken as the one-byte steps would
+// take them; anything else goes to the step.
+template <typename Idle, typename IsLead, typename IsTrail, typename Step>
+void decodePairs(const unsigned char* in, size_t size, UmqKcvEmitted* out, Idle idle,
+                 IsLead isLead, IsTrail isTrail, Step step) {
+  size_t i = 0;
+  while (i < size) {
+    const int byte = in[i];
+    if (idle()) {
+      if (byte < 0x80) {
+        out->add(byte, UMQ_SET_ASCII);
+        ++i;
+        continue;
+      }
+      if (i + 1 < size && isLead(byte) && isTrail(in[i + 1])) {
+        out->add(byte << 8 | in[i + 1], UMQ_SET_NATIVE);
+        i += 2;
+        continue;
+      }
+    }
+    step(byte);
+    ++i;
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- Shift_JIS
@@ -22,25 +48,10 @@ UmqKcvChar* UmqKcvDecoder_SJIS::decode(int byte) {
 }
 
 void UmqKcvDecoder_SJIS::decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out) {
-  size_t i = 0;
-  while (i < size) {
-    const int byte = in[i];
-    // A whole character with nothing pending, as decodeByte would take it.
-    if (m_lead < 0) {
-      if (byte < 0x80) {
-        out->add(byte, UMQ_SET_ASCII);
-        ++i;
-        continue;
-      }
-      if (i + 1 < size && byte <= 0xFC && !(byte >= 0xA0 && byte <= 0xDF) && isSJISTrail(in[i + 1])) {
-        out->add(byte << 8 | in[i + 1], UMQ_SET_NATIVE);
-        i += 2;
-        continue;
-      }
-    }
-    decodeByte(byte, *out);
-    ++i;
-  }
+  decodePairs(
+      in, size, out, [this] { return m_lead < 0; },
+      [](int lead) { return lead >= 0x80 && lead <= 0xFC && !(lead >= 0xA0 && lead <= 0xDF); },
+      isSJISTrail, [&](int byte) { decodeByte(byte, *out); });
 }
 
 void UmqKcvDecoder_SJIS::decodeInto(int byte, UmqKcvEmitted* emitted) {
@@ -82,25 +93,9 @@ UmqKcvChar* UmqKcvDecoder_EUC::decode(int byte) {
 }
 
 void UmqKcvDecoder_EUC::decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out) {
-  size_t i = 0;
-  while (i < size) {
-    const int byte = in[i];
-    // A whole character with nothing pending, as decodeByte would take it.
-    if (m_pendingBits == 0) {
-      if (byte < 0x80) {
-        out->add(byte, UMQ_SET_ASCII);
-        ++i;
-        continue;
-      }
-      if (i + 1 < size && byte >= 0xA1 && byte <= 0xFE && isEUCTrail(in[i + 1])) {
-        out->add(byte << 8 | in[i + 1], UMQ_SET_NATIVE);
-        i += 2;
-        continue;
-      }
-    }
-    decodeByte(byte, *out);
-    ++i;
-  }
+  decodePairs(
+      in, size, out, [this] { return m_pendingBits == 0; }, isEUCTrail, isEUCTrail,
+      [&](int byte) { decodeByte(byte, *out); });
 }
 
 void UmqKcvDecoder_EUC::decodeInto(int byte, UmqKcvEmitted* emitted) {

@@ -94,6 +94,9 @@ private:
   void decodeUCS4(int byte, UmqKcvEmitted& out);
   void decodeUTF7(int byte, UmqKcvEmitted& out);
   void takeUnit16(int unit, UmqKcvEmitted& out);
+  // True when the first unit is a byte-order mark to drop (switching the
+  // order where it may change).
+  bool takeMark(uint32_t raw, uint32_t big, uint32_t little);
   void endOfText(UmqKcvEmitted& out);
 
   int m_width;

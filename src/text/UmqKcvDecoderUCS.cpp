@@ -146,29 +146,29 @@ void UmqKcvDecoder_UCS::takeUnit16(int unit, UmqKcvEmitted& out) {
   }
 }
 
+bool UmqKcvDecoder_UCS::takeMark(uint32_t raw, uint32_t big, uint32_t little) {
+  if (!m_atStart) return false;
+  m_atStart = false;
+  const bool switchable = m_byteOrder == kByteOrderBig || m_byteOrder == kByteOrderLittle;
+  if (raw == big) {
+    if (switchable) m_byteOrder = kByteOrderBig;
+    return switchable || m_byteOrder == kByteOrderBigFixed;
+  }
+  if (raw == little) {
+    if (switchable) m_byteOrder = kByteOrderLittle;
+    return switchable || m_byteOrder == kByteOrderLittleFixed;
+  }
+  return false;
+}
+
 void UmqKcvDecoder_UCS::decodeUTF16(int byte, UmqKcvEmitted& out) {
   m_accumulator = m_accumulator << 8 | uint32_t(byte);
   if (++m_count < 2) return;
-  const int raw = int(m_accumulator & 0xFFFF);
+  const uint32_t raw = m_accumulator & 0xFFFF;
   m_accumulator = 0;
   m_count = 0;
-  if (m_atStart) {
-    m_atStart = false;
-    if (raw == 0xFEFF) {
-      if (m_byteOrder == kByteOrderBig || m_byteOrder == kByteOrderLittle) {
-        m_byteOrder = kByteOrderBig;
-        return;
-      }
-      if (m_byteOrder == kByteOrderBigFixed) return;
-    } else if (raw == 0xFFFE) {
-      if (m_byteOrder == kByteOrderBig || m_byteOrder == kByteOrderLittle) {
-        m_byteOrder = kByteOrderLittle;
-        return;
-      }
-      if (m_byteOrder == kByteOrderLittleFixed) return;
-    }
-  }
-  const int unit = swapsBytes(m_byteOrder) ? ((raw & 0xFF) << 8 | raw >> 8) : raw;
+  if (takeMark(raw, 0xFEFF, 0xFFFE)) return;
+  const int unit = int(swapsBytes(m_byteOrder) ? ((raw & 0xFF) << 8 | raw >> 8) : raw);
   takeUnit16(unit, out);
 }
 
@@ -178,22 +178,7 @@ void UmqKcvDecoder_UCS::decodeUCS4(int byte, UmqKcvEmitted& out) {
   const uint32_t raw = m_accumulator;
   m_accumulator = 0;
   m_count = 0;
-  if (m_atStart) {
-    m_atStart = false;
-    if (raw == 0x0000FEFFu) {
-      if (m_byteOrder == kByteOrderBig || m_byteOrder == kByteOrderLittle) {
-        m_byteOrder = kByteOrderBig;
-        return;
-      }
-      if (m_byteOrder == kByteOrderBigFixed) return;
-    } else if (raw == 0xFFFE0000u) {
-      if (m_byteOrder == kByteOrderBig || m_byteOrder == kByteOrderLittle) {
-        m_byteOrder = kByteOrderLittle;
-        return;
-      }
-      if (m_byteOrder == kByteOrderLittleFixed) return;
-    }
-  }
+  if (takeMark(raw, 0x0000FEFFu, 0xFFFE0000u)) return;
   const uint32_t unit = swapsBytes(m_byteOrder) ? __builtin_bswap32(raw) : raw;
   out.add(int32_t(unit), UMQ_SET_NATIVE);
 }

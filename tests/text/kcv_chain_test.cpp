@@ -2,37 +2,21 @@
 // through modules, and whole blocks against the plain one-byte path.
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <random>
 #include <string>
 
 #include "UmqConvModule.h"
 #include "UmqKcvDecoder.h"
 #include "UmqKcvEncoder.h"
+#include "kcv_reference_chain.h"
 #include "kcv_test_util.h"
 
 using zvtest::feed;
 using zvtest::hex;
+using zvtest::ListDecoder;
+using zvtest::PassModule;
 
 namespace {
-
-// A decoder from outside the family: it only has decode, so the chain takes
-// its characters one list at a time.
-class ListDecoder : public UmqKcvDecoder {
-public:
-  explicit ListDecoder(UmqKcvDecoder* inner) : m_inner(inner) {}
-  UmqKcvChar* decode(int byte) override { return m_inner->decode(byte); }
-
-private:
-  std::unique_ptr<UmqKcvDecoder> m_inner;
-};
-
-// A module from outside the family, which the chain cannot know to be
-// without state: every character goes the whole way.
-class PassModule : public UmqConvModule {
-public:
-  UmqKcvChar* convert(UmqKcvChar* c) override { return c; }
-};
 
 // Turns the end marker into an invalid character.
 class SpoilEndModule : public UmqConvModule {

@@ -16,16 +16,27 @@ namespace {
 constexpr int kInvalid = UMQ_SET_INVALID;
 constexpr int kEnd = UMQ_SET_END;
 
+struct Case {
+  const char* what;
+  const char* in;  // hex, or the text itself for UTF-7
+  bool end;        // the end of text follows
+  CharList chars;
+};
+
+// Each case on a decoder of its own.
+template <typename MakeDecoder>
+void runCases(const std::vector<Case>& cases, MakeDecoder make, bool hexInput = true) {
+  for (const Case& c : cases) {
+    auto decoder = make();
+    EXPECT_EQ(decodeAll(decoder, hexInput ? hex(c.in) : std::string(c.in), c.end), c.chars)
+        << c.what;
+  }
+}
+
 }  // namespace
 
 TEST(KcvDecoder, ShiftJIS) {
-  struct Case {
-    const char* what;
-    const char* in;
-    bool end;
-    CharList chars;
-  };
-  const Case cases[] = {
+  runCases({
       {"two bytes", "82 A0", false, {{0x82A0, 0}}},
       {"kana and ASCII", "B1 41 FD", false, {{0xB1, 3}, {0x41, 1}, {0xFD, 1}}},
       {"pending lead at end", "41 82", true, {{0x41, 1}, {0x82, kInvalid}, {-1, kEnd}}},
@@ -34,21 +45,11 @@ TEST(KcvDecoder, ShiftJIS) {
       {"lead before FD", "82 FD", false, {{0x82, kInvalid}, {0xFD, 1}}},
       {"lead before 7F", "82 7F", false, {{0x82, kInvalid}, {0x7F, 1}}},
       {"lead before kana-range trail", "81 B1", false, {{0x81B1, 0}}},
-  };
-  for (const Case& c : cases) {
-    UmqKcvDecoder_SJIS d;
-    EXPECT_EQ(decodeAll(d, hex(c.in), c.end), c.chars) << c.what;
-  }
+  }, [] { return UmqKcvDecoder_SJIS(); });
 }
 
 TEST(KcvDecoder, EUCJP) {
-  struct Case {
-    const char* what;
-    const char* in;
-    bool end;
-    CharList chars;
-  };
-  const Case cases[] = {
+  runCases({
       {"two bytes", "A4 A2 41", false, {{0xA4A2, 0}, {0x41, 1}}},
       {"single shift 2", "8E B1", false, {{0xB1, 3}}},
       {"single shift 2, no kana", "8E E0", false, {{0x8EE0, kInvalid}}},
@@ -57,21 +58,11 @@ TEST(KcvDecoder, EUCJP) {
       {"lead before LF", "A4 0A", false, {{0xA4, kInvalid}, {0x0A, 1}}},
       {"shift 2 before LF", "8E 0A", false, {{0x8E, kInvalid}, {0x0A, 1}}},
       {"shift 3 before LF", "8F A2 0A", false, {{0x8FA2, kInvalid}, {0x0A, 1}}},
-  };
-  for (const Case& c : cases) {
-    UmqKcvDecoder_EUC d;
-    EXPECT_EQ(decodeAll(d, hex(c.in), c.end), c.chars) << c.what;
-  }
+  }, [] { return UmqKcvDecoder_EUC(); });
 }
 
 TEST(KcvDecoder, JISEscapesAndShifts) {
-  struct Case {
-    const char* what;
-    const char* in;
-    bool end;
-    CharList chars;
-  };
-  const Case cases[] = {
+  runCases({
       {"kanji then ASCII", "1B 24 42 24 22 1B 28 42 41", false, {{0x2422, 4}, {0x41, 1}}},
       {"Roman", "1B 28 4A 5C", false, {{0x5C, 2}}},
       {"katakana", "1B 28 49 31", false, {{0xB1, 3}}},
@@ -96,11 +87,7 @@ TEST(KcvDecoder, JISEscapesAndShifts) {
       {"ESC $ ( D", "1B 24 28 44 22 37", false, {{0x2237, 9}}},
       {"ESC $ ) Z refuses G1", "1B 24 29 5A 0E 41", false, {{0x41, kInvalid}}},
       {"DEL", "7F", false, {{0x7F, 1}}},
-  };
-  for (const Case& c : cases) {
-    UmqKcvDecoder_JIS d;
-    EXPECT_EQ(decodeAll(d, hex(c.in), c.end), c.chars) << c.what;
-  }
+  }, [] { return UmqKcvDecoder_JIS(); });
   UmqKcvDecoder_JIS d;
   decodeAll(d, hex("1B 28 5A"), false);
   EXPECT_EQ(d.getGL(), 1);
@@ -113,13 +100,7 @@ TEST(KcvDecoder, JISEscapesAndShifts) {
 }
 
 TEST(KcvDecoder, UTF8) {
-  struct Case {
-    const char* what;
-    const char* in;
-    bool end;
-    CharList chars;
-  };
-  const Case cases[] = {
+  runCases({
       {"ASCII and three bytes", "41 E3 81 82", false, {{0x41, 1}, {0x3042, 0}}},
       {"four bytes", "F0 9F 98 80", false, {{0x1F600, 0}}},
       {"six bytes", "FD BF BF BF BF BF", false, {{0x7FFFFFFF, 0}}},
@@ -127,11 +108,7 @@ TEST(KcvDecoder, UTF8) {
       {"cut sequence, byte anew", "E3 81 41", false, {{0x3040, kInvalid}, {0x41, 1}}},
       {"pending at end", "E3", true, {{0x3000, kInvalid}, {-1, kEnd}}},
       {"surrogate code point kept", "ED A0 80", false, {{0xD800, 0}}},
-  };
-  for (const Case& c : cases) {
-    UmqKcvDecoder_UCS d(8);
-    EXPECT_EQ(decodeAll(d, hex(c.in), c.end), c.chars) << c.what;
-  }
+  }, [] { return UmqKcvDecoder_UCS(8); });
 }
 
 TEST(KcvDecoder, UTF16) {
@@ -180,13 +157,7 @@ TEST(KcvDecoder, UCS4) {
 }
 
 TEST(KcvDecoder, UTF7) {
-  struct Case {
-    const char* what;
-    const char* in;
-    bool end;
-    CharList chars;
-  };
-  const Case cases[] = {
+  runCases({
       {"plus minus", "+-", false, {{'+', 1}}},
       {"direct", "Hi", false, {{'H', 0}, {'i', 0}}},
       {"a run, '-' absorbed", "+MEI-A", false, {{0x3042, 0}, {'A', 0}}},
@@ -194,11 +165,7 @@ TEST(KcvDecoder, UTF7) {
       {"surrogate pair", "+2D3eAA-", false, {{0x1F600, 0}}},
       {"pending high at end", "+2D0-", true, {{0xD83D, kInvalid}, {-1, kEnd}}},
       {"lone low surrogate", "+3AA-", false, {{0xDC00, kInvalid}}},
-  };
-  for (const Case& c : cases) {
-    UmqKcvDecoder_UCS d(7);
-    EXPECT_EQ(decodeAll(d, c.in, c.end), c.chars) << c.what;
-  }
+  }, [] { return UmqKcvDecoder_UCS(7); }, false);
 }
 
 TEST(KcvDecoder, ModulesOnDecodedCharacters) {
