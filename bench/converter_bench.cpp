@@ -131,7 +131,8 @@ void BM_Converter(benchmark::State& state, Pair pair) {
     convert(conv, pair, in, &out);
     benchmark::DoNotOptimize(out.data());
   }
-  identical()[kPairs[pair].name] = out == expected(pair, static_cast<size_t>(state.range(0)));
+  identical()[std::string(kPairs[pair].name) + "/" + std::to_string(state.range(0))] =
+      out == expected(pair, static_cast<size_t>(state.range(0)));
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(in.size()));
 }
 
@@ -194,7 +195,7 @@ int main(int argc, char** argv) {
       const auto zv = reporter.find(base + "/zv/" + size);
       const auto ic = reporter.find(base + "/iconv/" + size);
       if (zv == reporter.rates.end() || ic == reporter.rates.end()) continue;
-      const auto same = identical().find(p.name);
+      const auto same = identical().find(std::string(p.name) + "/" + size);
       std::printf("%-12s %10s %14.1f %14.1f %8.2f  %s\n", p.name, size, zv->second / 1e6,
                   ic->second / 1e6, zv->second / ic->second,
                   same == identical().end() ? "?" : same->second ? "yes" : "NO");

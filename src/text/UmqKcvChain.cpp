@@ -1,7 +1,6 @@
 #include "UmqKcvChain.h"
 
 #include <algorithm>
-#include <climits>
 #include <cstring>
 #include <new>
 

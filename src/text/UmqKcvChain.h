@@ -189,14 +189,14 @@ private:
   UmqKcvDecoder* m_decoder = nullptr;
   UmqModuleNode* m_modules = nullptr;
   UmqKcvEncoder* m_encoder = nullptr;
-  // What the modules and the encoder make of a decoded character depends on
-  // that character alone for the family's own modules and for encoders
-  // without state: such results are kept, by code and set. Dropped whenever
-  // a part changes.
-  bool m_modulesStateless = true;
   int32_t* m_blockChars = nullptr;  // codes, then sets, of one block of input
   char* m_blockScratch = nullptr;    // that block's output
   size_t m_blockScratchSize = 0;
+  // What the modules and the encoder make of a decoded character depends on
+  // that character alone for the family's own modules and for encoders
+  // without state: such results are kept, by code and set, and dropped when
+  // a module or the encoder changes.
+  bool m_modulesStateless = true;
   int m_encoderKind = 0;  // 0 with state, 1 without, 2 without once its mark is written
   TailEntry** m_tailPages = nullptr;  // by set and high byte of the code; pages made on demand
 };

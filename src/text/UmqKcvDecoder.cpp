@@ -276,19 +276,6 @@ void UmqKcvDecoder_JIS::escapeByte(int byte, UmqKcvEmitted& out) {
 }
 
 void UmqKcvDecoder_JIS::decodeByte(int byte, UmqKcvEmitted& out) {
-  // The bulk of a two-byte run, without shifts to undo: what the general
-  // steps below do for these bytes, taken first.
-  if (byte >= 0x20 && byte <= 0x7E && m_savedGL == -1 && m_savedGR == -1) {
-    if (m_pending >= 0x20 && m_pending <= 0x7E) {
-      out.add(m_pending << 8 | byte, m_gl);
-      m_pending = -1;
-      return;
-    }
-    if (m_pending < 0 && m_escapeLength == 0 && !isSingleByteSet(m_gl)) {
-      m_pending = byte;
-      return;
-    }
-  }
   if (m_pending >= 0) {
     const int pending = m_pending;
     m_pending = -1;

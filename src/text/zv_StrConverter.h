@@ -68,6 +68,9 @@ public:
   void convertEUC(const std::string& in, zv_UniStr* out);
   void convertUTF8(const std::string& in, zv_UniStr* out);
 
+  // The output buffer only grows and always fits one byte's output of every
+  // chain built so far. The byte strings themselves go through whole blocks
+  // (UmqKcvChain::convertBlock), which bring their own room.
   void reserveBuffer(UmqKcvChain* chain);
   int getBufferSize() const { return m_bufferSize; }
   // Chain n (1..12), or null when it has not been built.
