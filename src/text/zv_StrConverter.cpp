@@ -1,6 +1,7 @@
 #include "zv_StrConverter.h"
 
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <unordered_map>
 #include <vector>

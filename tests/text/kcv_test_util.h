@@ -3,6 +3,8 @@
 #ifndef ZV_TESTS_KCV_TEST_UTIL_H
 #define ZV_TESTS_KCV_TEST_UTIL_H
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 #include <string>
 #include <utility>
