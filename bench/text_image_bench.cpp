@@ -12,7 +12,7 @@
 // pass, so every glyph is a miss: the cost of the miss path itself.
 //
 // After the table the program prints each text image rate divided by the bare
-// FreeType rate on the same text.
+// FreeType rate on the same text (of the medians, when run with repetitions).
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -78,7 +78,7 @@ const std::vector<unsigned>& mixedCodes(int n) {
   return codes;
 }
 
-// Every glyph of the mix once.
+// Glyphs of the mix, each once: the Latin ones, the kana, then kanji.
 const std::vector<unsigned>& distinctCodes() {
   static const std::vector<unsigned> codes = [] {
     std::vector<unsigned> out;
@@ -86,6 +86,8 @@ const std::vector<unsigned>& distinctCodes() {
     for (unsigned c = 0x3041; c < 0x3041 + 80; ++c) out.push_back(c);
     for (unsigned c = 0x30A1; c < 0x30A1 + 80; ++c) out.push_back(c);
     for (unsigned c : fontKanji(2000)) out.push_back(c);
+    // One text image load's worth, so the image keeps one size.
+    out.resize(kLineGlyphs * kChunkLines);
     return out;
   }();
   return codes;
@@ -179,11 +181,15 @@ public:
         {"BM_TextImageCold/100000", "BM_BareFreeType/100000"},
         {"BM_TextImageDistinctCold", "BM_BareFreeTypeDistinct"},
     };
-    for (const auto& pair : pairs) {
-      auto a = m_rates.find(pair.first);
-      auto b = m_rates.find(pair.second);
-      if (a == m_rates.end() || b == m_rates.end() || b->second <= 0) continue;
-      std::printf("%-26s / %-24s = %.2f\n", pair.first, pair.second, a->second / b->second);
+    // With repetitions, the medians.
+    for (const char* suffix : {"", "_median"}) {
+      for (const auto& pair : pairs) {
+        auto a = m_rates.find(pair.first + std::string(suffix));
+        auto b = m_rates.find(pair.second + std::string(suffix));
+        if (a == m_rates.end() || b == m_rates.end() || b->second <= 0) continue;
+        std::printf("%-33s / %-31s = %.2f\n", a->first.c_str(), b->first.c_str(),
+                    a->second / b->second);
+      }
     }
   }
 

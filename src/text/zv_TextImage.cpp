@@ -91,7 +91,8 @@ const zv_GlyphRecord* renderGlyph(FT_Face face, const zv_GlyphKey& key, zv_Glyph
 struct zv_TextImage::DrawSetup {
   unsigned char fore[256][4];
   unsigned char shadow[256][4];
-  bool smooth = true;
+  // Coverage to table index: itself when smooth, else 255 above 128 and 0.
+  unsigned char index[256];
   bool shadowOn = false;
   long long glyphX = 0;
   long long glyphY = 0;
@@ -190,18 +191,18 @@ bool zv_TextImage::loadUniStr(const zv_UniStr* text) {
   m_charImages.clear();
 
   DrawSetup setup;
-  ColorTable table;
-  makeColorTable(m_foreColor, m_backColor, table);
-  for (int i = 0; i < 256; ++i) {
-    for (int c = 0; c < 4; ++c) setup.fore[i][c] = static_cast<unsigned char>(table[i][c]);
-  }
-  if (m_shadowMode) {
-    makeColorTable(m_shadowColor, m_backColor, table);
+  auto byteTable = [](const zv_Color& fore, const zv_Color& back, unsigned char (*out)[4]) {
+    ColorTable table;
+    makeColorTable(fore, back, table);
     for (int i = 0; i < 256; ++i) {
-      for (int c = 0; c < 4; ++c) setup.shadow[i][c] = static_cast<unsigned char>(table[i][c]);
+      for (int c = 0; c < 4; ++c) out[i][c] = static_cast<unsigned char>(table[i][c]);
     }
+  };
+  byteTable(m_foreColor, m_backColor, setup.fore);
+  if (m_shadowMode) byteTable(m_shadowColor, m_backColor, setup.shadow);
+  for (int v = 0; v < 256; ++v) {
+    setup.index[v] = static_cast<unsigned char>(m_smooth ? v : (v > 128 ? 255 : 0));
   }
-  setup.smooth = m_smooth;
   setup.shadowOn = m_shadowMode;
   if (m_shadowMode) {
     const long long dx = m_shadowOffset.w;
@@ -244,21 +245,12 @@ bool zv_TextImage::loadUniStr(const zv_UniStr* text) {
   fillBackground();
 
   if (pasteNow) {
-    const long long bufferWidth = getBufferSize()->w;
-    bool pasted = false;
     for (std::size_t i = 0; i < m_charBoxes.size(); ++i) {
       const zv_ImageRect& box = m_charBoxes[i];
-      if (box.w <= 0 || box.h <= 0 || box.x < 0 || box.y < 0 ||
-          static_cast<long long>(box.x) + box.w > getWidth() ||
-          static_cast<long long>(box.y) + box.h > getHeight()) {
-        continue;
-      }
-      unsigned char* topLeft =
-          getBufPointer() + 4 * (box.x + bufferWidth * (getHeight() - 1 - box.y));
-      drawChar(loadRecords[i], box, setup, topLeft, -4 * bufferWidth);
-      pasted = true;
+      if (box.w <= 0 || box.h <= 0 || !boxFits(box)) continue;
+      drawChar(loadRecords[i], box, setup, storeAt(box.x, box.y), storeRowStride());
     }
-    if (pasted) setUpdateWhole();
+    setUpdateWhole();
     m_sendPosition = getAllCharNum();
   } else {
     m_sendPosition = 0;
@@ -333,15 +325,34 @@ void zv_TextImage::makeCharImages(int ascent, const std::vector<zv_GlyphKey>& ke
 
 void zv_TextImage::drawChar(const zv_GlyphRecord* record, const zv_ImageRect& box,
                             const DrawSetup& setup, unsigned char* topLeft, long rowStride) const {
-  // The background first, then the shadow, then the glyph over both.
+  long long gw = 0;
+  long long gh = 0;
+  if (record) {
+    gw = static_cast<long long>(record->box.xMax) - record->box.xMin;
+    gh = static_cast<long long>(record->box.yMax) - record->box.yMin;
+    if (gw <= 0 || gh <= 0 || record->bitmap.size() < static_cast<std::size_t>(gw * gh)) {
+      record = nullptr;  // nothing to draw
+    }
+  }
+  // Without a shadow the glyph fills its box, and table entry 0 is the
+  // background: one pass writes every pixel.
+  if (record && !setup.shadowOn && gw == box.w && gh == box.h) {
+    for (long long i = 0; i < gh; ++i) {
+      const unsigned char* coverage = &record->bitmap[static_cast<std::size_t>(i * gw)];
+      unsigned char* row = topLeft + i * rowStride;
+      for (long long j = 0; j < gw; ++j) {
+        std::memcpy(row + 4 * j, setup.fore[setup.index[coverage[j]]], 4);
+      }
+    }
+    return;
+  }
+  // Otherwise the background first, then the shadow, then the glyph over
+  // both; index 0 draws nothing.
   for (int y = 0; y < box.h; ++y) {
     unsigned char* row = topLeft + y * rowStride;
     for (int x = 0; x < box.w; ++x) std::memcpy(row + 4 * x, setup.fore[0], 4);
   }
   if (!record) return;
-  const long long gw = static_cast<long long>(record->box.xMax) - record->box.xMin;
-  const long long gh = static_cast<long long>(record->box.yMax) - record->box.yMin;
-  if (gw <= 0 || gh <= 0 || record->bitmap.size() < static_cast<std::size_t>(gw * gh)) return;
   auto drawBitmap = [&](long long left, long long upper, const unsigned char (*table)[4]) {
     const long long rows = std::min(gh, box.h - upper);
     const long long cols = std::min(gw, box.w - left);
@@ -349,8 +360,7 @@ void zv_TextImage::drawChar(const zv_GlyphRecord* record, const zv_ImageRect& bo
       const unsigned char* coverage = &record->bitmap[static_cast<std::size_t>(i * gw)];
       unsigned char* row = topLeft + (upper + i) * rowStride + 4 * left;
       for (long long j = 0; j < cols; ++j) {
-        const unsigned char v = coverage[j];
-        const int index = setup.smooth ? v : (v > 128 ? 255 : 0);
+        const int index = setup.index[coverage[j]];
         if (index != 0) std::memcpy(row + 4 * j, table[index], 4);
       }
     }
@@ -397,19 +407,22 @@ void zv_TextImage::pasteChar(int i) {
   if (i < 0 || i >= static_cast<int>(m_charImages.size())) return;
   const CharImage& image = m_charImages[i];
   const zv_ImageRect& box = m_charBoxes[i];
-  if (image.w <= 0 || image.h <= 0 || box.x < 0 || box.y < 0 ||
-      static_cast<long long>(box.x) + image.w > getWidth() ||
-      static_cast<long long>(box.y) + image.h > getHeight()) {
-    return;
-  }
-  const long long bufferWidth = getBufferSize()->w;
+  if (image.w <= 0 || image.h <= 0 || !boxFits(box)) return;
   for (int row = 0; row < image.h; ++row) {
-    unsigned char* target =
-        getBufPointer() + 4 * (box.x + bufferWidth * (getHeight() - 1 - (box.y + row)));
-    std::memcpy(target, &image.rgba[static_cast<std::size_t>(row) * image.w * 4],
+    std::memcpy(storeAt(box.x, box.y + row), &image.rgba[static_cast<std::size_t>(row) * image.w * 4],
                 static_cast<std::size_t>(image.w) * 4);
   }
   setUpdateWhole();
+}
+
+bool zv_TextImage::boxFits(const zv_ImageRect& box) const {
+  return box.x >= 0 && box.y >= 0 && static_cast<long long>(box.x) + box.w <= getWidth() &&
+         static_cast<long long>(box.y) + box.h <= getHeight();
+}
+
+unsigned char* zv_TextImage::storeAt(int x, int y) {
+  const long long bufferWidth = getBufferSize()->w;
+  return getBufPointer() + 4 * (x + bufferWidth * (getHeight() - 1 - y));
 }
 
 bool zv_TextImage::send() {

@@ -164,6 +164,13 @@ private:
   void drawChar(const zv_GlyphRecord* record, const zv_ImageRect& box, const DrawSetup& setup,
                 unsigned char* topLeft, long rowStride) const;
   void pasteChar(int i);
+  // Whether a box lies wholly inside the image (a picture that does not is
+  // not pasted, as zv_Image::pasteImage does).
+  bool boxFits(const zv_ImageRect& box) const;
+  // The store byte of pixel (x, y), and the step from a row to the one
+  // below it (the store runs bottom row first).
+  unsigned char* storeAt(int x, int y);
+  long storeRowStride() const { return -4L * getBufferSize()->w; }
   bool charImagesKept() const { return m_charImages.size() == m_charBoxes.size(); }
 
   std::unique_ptr<FT_Face> m_faceCell;
