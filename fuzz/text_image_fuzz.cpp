@@ -6,6 +6,7 @@
 //
 // Input: 16 setting bytes, then the text as UTF-16LE units; the last byte
 // also picks the order of send, finish and clear calls.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>

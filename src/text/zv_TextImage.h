@@ -8,8 +8,8 @@
 // Settings take effect at the next load. A load without a face reports
 // ("zv_TextImage", "loadUniStr", 1) and changes nothing. Each load replaces
 // the line and character data of the one before. A glyph that FreeType
-// cannot load, embolden or render is reported and drawn as nothing, taking no
-// room; the rest of the text is laid out as usual. A text too large for an
+// cannot load, that is no outline, or that cannot be emboldened or rendered
+// is reported and drawn as nothing, taking no room; the rest of the text is laid out as usual. A text too large for an
 // image leaves the image empty and the load false, with the layout results
 // kept. The text is drawn from its read position on, line by line (lines end
 // at unit 10, which is not drawn).
@@ -20,8 +20,9 @@
 // not used). With the shadow on, every step that leaves the pen off 0 also
 // moves it by |dx|, and every non-empty line grows by |dy|. Lines stack from
 // the up offset with lineSkip between them; an empty line is spaceLineSkip
-// high. The image is left + max(widest line, minimum width) + right wide and
-// up + the lines + down high.
+// high. The image is left + max(widest line, minimum width) + right wide
+// (the widest line counting as -1 when there is none) and up + the lines +
+// down high.
 //
 // Fonts come from the global zv_FontManager, glyphs from the global
 // zv_GlyphCache, which is emptied after each load unless the cache mode is on.
