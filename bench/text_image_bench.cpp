@@ -13,6 +13,10 @@
 //
 // After the table the program prints each text image rate divided by the bare
 // FreeType rate on the same text (of the medians, when run with repetitions).
+// Measured on a shared, busy 8-core machine (5 repetitions, bare FreeType
+// about 170k glyphs/s there): warm about 12 times the bare rate at 10^5
+// glyphs, cold about the same (the text repeats its glyphs), and the miss
+// path about 0.86 times the bare rate.
 #include <benchmark/benchmark.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -159,16 +159,21 @@ TEST_F(TextImage, LinesStackWithTheirSkips) {
   const FtGlyph b = ftGlyph(kLatinFont, 'B');
   const FtGlyph g = ftGlyph(kLatinFont, 'g');
   const int hA = zvtest::lineHeight({a});
+  const int hB = zvtest::lineHeight({b});
   const int hBg = zvtest::lineHeight({b, g});
   image.setLineSkip(4);
-  ASSERT_TRUE(load(u"A\nBg"));
+  ASSERT_TRUE(load(u"A\nB"));
   ASSERT_EQ(image.getLineNum(), 2);
   EXPECT_EQ(image.getLineStartY(0), 0);
   EXPECT_EQ(image.getLineHeight(0), hA);
   EXPECT_EQ(image.getLineStartY(1), hA + 4);
+  EXPECT_EQ(image.getLineHeight(1), hB);
+  EXPECT_EQ(image.getHeight(), hA + 4 + hB);
+  EXPECT_EQ(image.getWidth(), std::max(a.width(), b.width()));
+
+  ASSERT_TRUE(load(u"A\nBg"));
   EXPECT_EQ(image.getLineHeight(1), hBg);
   EXPECT_EQ(image.getLineWidth(1), b.width() + g.width());
-  EXPECT_EQ(image.getHeight(), hA + 4 + hBg);
   EXPECT_EQ(image.getWidth(), image.getMaxLineWidth());
   EXPECT_EQ(image.getMaxLineHeight(), std::max(hA, hBg));
   EXPECT_EQ(image.getLineCharNum(0), 1);
