@@ -1,6 +1,12 @@
 #include "UmqKcvChain.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstring>
 #include <new>
+
+#include "UmqConvModule.h"
+#include "UmqKcvEncoder.h"
 
 namespace {
 
@@ -90,6 +96,26 @@ UmqKcvChar* UmqKcvCharList::release() {
   return head;
 }
 
+UmqKcvChar* UmqKcvEmitted::toList() const {
+  UmqKcvCharList list;
+  for (int i = 0; i < count; ++i) list.add(code[i], set[i]);
+  return list.release();
+}
+
+void UmqKcvDecoder::decodeInto(int byte, UmqKcvEmitted* out) {
+  UmqKcvChar* list = decode(byte);
+  for (const UmqKcvChar* c = list; c; c = c->next) out->add(c->code, c->set);
+  UmqKcvChar::freeList(list);
+}
+
+void UmqKcvDecoder::decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out) {
+  for (size_t i = 0; i < size; ++i) {
+    UmqKcvEmitted one;
+    decodeInto(in[i], &one);
+    for (int k = 0; k < one.count; ++k) out->add(one.code[k], one.set[k]);
+  }
+}
+
 int UmqModuleNode::getFactor() const {
   int factor = 1;
   for (const UmqModuleNode* node = this; node; node = node->next) {
@@ -98,7 +124,19 @@ int UmqModuleNode::getFactor() const {
   return factor;
 }
 
+namespace {
+
+bool isFamilyModule(UmqConvModule* module) {
+  return dynamic_cast<Umq_EUCtoJIS*>(module) || dynamic_cast<Umq_JIStoUCS*>(module) ||
+         dynamic_cast<Umq_SJISNtoUCS*>(module) || dynamic_cast<Umq_UCStoSJISN*>(module);
+}
+
+}  // namespace
+
 UmqKcvChain::~UmqKcvChain() {
+  dropTailCache();
+  delete[] m_blockChars;
+  delete[] m_blockScratch;
   delete m_decoder;
   while (m_modules) {
     UmqModuleNode* next = m_modules->next;
@@ -118,6 +156,13 @@ UmqKcvDecoder* UmqKcvChain::setDecoder(UmqKcvDecoder* decoder) {
 UmqKcvEncoder* UmqKcvChain::setEncoder(UmqKcvEncoder* encoder) {
   UmqKcvEncoder* previous = m_encoder;
   m_encoder = encoder;
+  m_encoderKind = 0;
+  if (dynamic_cast<UmqKcvEncoder_SJIS*>(encoder)) m_encoderKind = 1;
+  if (auto* ucs = dynamic_cast<UmqKcvEncoder_UCS*>(encoder)) {
+    if (ucs->getWidth() == 8) m_encoderKind = 1;
+    if (ucs->getWidth() == 16 || ucs->getWidth() == 0) m_encoderKind = 2;
+  }
+  dropTailCache();
   return previous;
 }
 
@@ -126,6 +171,8 @@ int UmqKcvChain::addModule(UmqConvModule* module) {
   UmqModuleNode* node = new (std::nothrow) UmqModuleNode;
   if (!node) return -2;
   node->module = module;
+  if (!isFamilyModule(module)) m_modulesStateless = false;
+  dropTailCache();
   UmqModuleNode** end = &m_modules;
   while (*end) end = &(*end)->next;
   *end = node;
@@ -157,28 +204,112 @@ UmqKcvChar* UmqKcvChain::applyModules(UmqKcvChar* character, const UmqModuleNode
   return result.release();
 }
 
-int UmqKcvChain::convert(int byte, char* out, int* offset) {
-  if (!m_decoder || !m_encoder) return -1;
-  UmqKcvChar* list = m_decoder->decode(byte);
-  if (!list) return 0;
-  if (m_modules) {
-    UmqKcvCharList converted;
-    for (UmqKcvChar* c = list; c;) {
-      UmqKcvChar* following = c->next;
-      c->next = nullptr;
-      for (UmqKcvChar* k = applyModules(c, m_modules); k;) {
-        UmqKcvChar* after = k->next;
-        converted.append(k);
-        k = after;
-      }
-      c = following;
-    }
-    list = converted.release();
-  }
+bool UmqKcvChain::tailIsStateless() const {
+  if (!m_modulesStateless) return false;
+  if (m_encoderKind == 1) return true;
+  return m_encoderKind == 2 && static_cast<UmqKcvEncoder_UCS*>(m_encoder)->isMarkWritten();
+}
+
+int UmqKcvChain::convertCharUncached(int32_t code, int32_t set, char* out, int* offset) {
+  UmqKcvChar* c = UmqKcvChar::create(code, set);
+  if (!c) return 0;
+  UmqKcvChar* list = m_modules ? applyModules(c, m_modules) : c;
   int written = 0;
-  for (const UmqKcvChar* c = list; c; c = c->next) written += m_encoder->encode(c, out, offset);
+  for (const UmqKcvChar* k = list; k; k = k->next) written += m_encoder->encode(k, out, offset);
   UmqKcvChar::freeList(list);
   return written;
+}
+
+void UmqKcvChain::dropTailCache() {
+  if (!m_tailPages) return;
+  for (int i = 0; i < kTailSets * 256; ++i) delete[] m_tailPages[i];
+  delete[] m_tailPages;
+  m_tailPages = nullptr;
+}
+
+int UmqKcvChain::convertChar(int32_t code, int32_t set, char* out, int* offset) {
+  const uint32_t s = uint32_t(set - kTailSetLow);
+  if (s >= uint32_t(kTailSets) || uint32_t(code) >= 0x10000u || !tailIsStateless()) {
+    return convertCharUncached(code, set, out, offset);
+  }
+  if (!m_tailPages) {
+    m_tailPages = new (std::nothrow) TailEntry*[kTailSets * 256]();
+    if (!m_tailPages) return convertCharUncached(code, set, out, offset);
+  }
+  TailEntry*& page = m_tailPages[s << 8 | uint32_t(code) >> 8];
+  if (!page) {
+    page = new (std::nothrow) TailEntry[256];
+    if (!page) return convertCharUncached(code, set, out, offset);
+  }
+  TailEntry& entry = page[code & 0xFF];
+  if (entry.length < 0) {
+    char bytes[64];
+    int length = 0;
+    convertCharUncached(code, set, bytes, &length);
+    if (length > int(sizeof entry.bytes)) {
+      std::memcpy(out + *offset, bytes, size_t(length));
+      *offset += length;
+      return length;
+    }
+    std::memcpy(entry.bytes, bytes, size_t(length));
+    entry.length = int8_t(length);
+  }
+  std::memcpy(out + *offset, entry.bytes, size_t(entry.length));
+  *offset += entry.length;
+  return entry.length;
+}
+
+int UmqKcvChain::convert(int byte, char* out, int* offset) {
+  if (!m_decoder || !m_encoder) return -1;
+  UmqKcvEmitted chars;
+  m_decoder->decodeInto(byte, &chars);
+  int written = 0;
+  for (int i = 0; i < chars.count; ++i) {
+    // The end of text may flush an encoder's state: never from the cache.
+    written += chars.set[i] == UMQ_SET_END
+                   ? convertCharUncached(chars.code[i], chars.set[i], out, offset)
+                   : convertChar(chars.code[i], chars.set[i], out, offset);
+  }
+  return written;
+}
+
+void UmqKcvChain::convertBlock(const unsigned char* in, size_t size, std::string* out) {
+  const int max = getMaxOutput();
+  if (!out || max <= 0) return;
+  // Input in pieces: the decoder emits a piece's characters in one call,
+  // then each goes through the modules and the encoder into a scratch
+  // buffer that is appended to out. The scratch has eight bytes to spare, so
+  // that a kept result is copied as one word.
+  constexpr size_t kPiece = 1024;
+  constexpr size_t kRoom = kPiece * UmqKcvEmitted::kCapacity;
+  const size_t scratch = kPiece * size_t(max) + sizeof(TailEntry::bytes);
+  if (!m_blockChars || m_blockScratchSize < scratch) {
+    delete[] m_blockChars;
+    delete[] m_blockScratch;
+    m_blockChars = new (std::nothrow) int32_t[2 * kRoom];
+    m_blockScratch = new (std::nothrow) char[scratch];
+    m_blockScratchSize = m_blockScratch ? scratch : 0;
+    if (!m_blockChars || !m_blockScratch) return;
+  }
+  for (size_t start = 0; start < size; start += kPiece) {
+    const size_t n = std::min(kPiece, size - start);
+    UmqKcvEmitted chars(m_blockChars, m_blockChars + kRoom, int(kRoom));
+    m_decoder->decodeBlock(in + start, n, &chars);
+    char* base = m_blockScratch;
+    int offset = 0;
+    for (int k = 0; k < chars.count; ++k) {
+      const int32_t code = chars.code[k];
+      const int32_t set = chars.set[k];
+      const TailEntry* entry = tailEntry(code, set);
+      if (entry && entry->length >= 0) {
+        std::memcpy(base + offset, entry->bytes, sizeof entry->bytes);
+        offset += entry->length;
+      } else {
+        convertChar(code, set, base, &offset);
+      }
+    }
+    out->append(base, size_t(offset));
+  }
 }
 
 int UmqKcvChain::getMaxOutput() const {

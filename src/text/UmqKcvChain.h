@@ -15,7 +15,9 @@
 #ifndef UMQKCVCHAIN_H
 #define UMQKCVCHAIN_H
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 // Set ids carried by a character.
 enum UmqKcvSet {
@@ -67,6 +69,36 @@ private:
   UmqKcvChar* m_tail = nullptr;
 };
 
+// The characters decoder calls emit, without allocating: into its own
+// room, enough for one byte (no decoder of the family emits more than four
+// for one byte), or into arrays the caller provides. Characters beyond the
+// room are dropped.
+struct UmqKcvEmitted {
+  static constexpr int kCapacity = 8;
+  UmqKcvEmitted() : code(m_codes), set(m_sets), capacity(kCapacity) {}
+  UmqKcvEmitted(int32_t* codes, int32_t* sets, int room) : code(codes), set(sets), capacity(room) {}
+  UmqKcvEmitted(const UmqKcvEmitted&) = delete;
+  UmqKcvEmitted& operator=(const UmqKcvEmitted&) = delete;
+
+  void add(int32_t c, int32_t s) {
+    if (count < capacity) {
+      code[count] = c;
+      set[count] = s;
+      ++count;
+    }
+  }
+  UmqKcvChar* toList() const;
+
+  int count = 0;
+  int32_t* code;
+  int32_t* set;
+  int capacity;
+
+private:
+  int32_t m_codes[kCapacity];
+  int32_t m_sets[kCapacity];
+};
+
 class UmqKcvDecoder {
 public:
   virtual int getMaxChars() { return 1; }
@@ -74,6 +106,12 @@ public:
   virtual UmqKcvChar* decode(int byte) = 0;
   // Virtual so that a chain can delete any decoder it was given.
   virtual ~UmqKcvDecoder() = default;
+  // The same as decode, appending to out instead of building a list. The
+  // family's decoders implement this and decode through it; the default
+  // goes through decode.
+  virtual void decodeInto(int byte, UmqKcvEmitted* out);
+  // decodeInto for each of size bytes (0..255) in order.
+  virtual void decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out);
 };
 
 class UmqKcvEncoder {
@@ -120,16 +158,47 @@ public:
   // The output buffer a caller must provide per input byte; 0 when a part is
   // missing.
   int getMaxOutput() const;
+  // Every byte of in through convert, the output appended to out.
+  void convertBlock(const unsigned char* in, size_t size, std::string* out);
 
   UmqKcvDecoder* getDecoder() const { return m_decoder; }
   UmqKcvEncoder* getEncoder() const { return m_encoder; }
 
 private:
+  struct TailEntry {
+    char bytes[8];
+    int8_t length = -1;  // -1: not computed yet
+  };
+  static constexpr int kTailSetLow = -3;  // sets -3 .. 9 with codes below 0x10000 are kept
+  static constexpr int kTailSets = 13;
+
+  TailEntry* tailEntry(int32_t code, int32_t set) const {
+    const uint32_t s = uint32_t(set - kTailSetLow);
+    if (s >= uint32_t(kTailSets) || uint32_t(code) >= 0x10000u || !m_tailPages) return nullptr;
+    TailEntry* page = m_tailPages[s << 8 | uint32_t(code) >> 8];
+    return page ? &page[code & 0xFF] : nullptr;
+  }
+  void dropTailCache();
+
   UmqKcvChar* applyModules(UmqKcvChar* character, const UmqModuleNode* node);
+  // Modules and encoder for one decoded character, written at out.
+  int convertChar(int32_t code, int32_t set, char* out, int* offset);
+  int convertCharUncached(int32_t code, int32_t set, char* out, int* offset);
+  bool tailIsStateless() const;
 
   UmqKcvDecoder* m_decoder = nullptr;
   UmqModuleNode* m_modules = nullptr;
   UmqKcvEncoder* m_encoder = nullptr;
+  // What the modules and the encoder make of a decoded character depends on
+  // that character alone for the family's own modules and for encoders
+  // without state: such results are kept, by code and set. Dropped whenever
+  // a part changes.
+  bool m_modulesStateless = true;
+  int32_t* m_blockChars = nullptr;  // codes, then sets, of one block of input
+  char* m_blockScratch = nullptr;    // that block's output
+  size_t m_blockScratchSize = 0;
+  int m_encoderKind = 0;  // 0 with state, 1 without, 2 without once its mark is written
+  TailEntry** m_tailPages = nullptr;  // by set and high byte of the code; pages made on demand
 };
 
 #endif

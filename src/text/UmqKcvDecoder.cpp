@@ -16,7 +16,35 @@ bool isSingleByteSet(int set) { return set < UMQ_SET_JIS0208 || set > UMQ_SET_JI
 // ---------------------------------------------------------------- Shift_JIS
 
 UmqKcvChar* UmqKcvDecoder_SJIS::decode(int byte) {
-  UmqKcvCharList out;
+  UmqKcvEmitted out;
+  decodeInto(byte, &out);
+  return out.toList();
+}
+
+void UmqKcvDecoder_SJIS::decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out) {
+  size_t i = 0;
+  while (i < size) {
+    const int byte = in[i];
+    // A whole character with nothing pending, as decodeByte would take it.
+    if (m_lead < 0) {
+      if (byte < 0x80) {
+        out->add(byte, UMQ_SET_ASCII);
+        ++i;
+        continue;
+      }
+      if (i + 1 < size && byte <= 0xFC && !(byte >= 0xA0 && byte <= 0xDF) && isSJISTrail(in[i + 1])) {
+        out->add(byte << 8 | in[i + 1], UMQ_SET_NATIVE);
+        i += 2;
+        continue;
+      }
+    }
+    decodeByte(byte, *out);
+    ++i;
+  }
+}
+
+void UmqKcvDecoder_SJIS::decodeInto(int byte, UmqKcvEmitted* emitted) {
+  UmqKcvEmitted& out = *emitted;
   if (byte < 0) {
     if (m_lead >= 0) out.add(m_lead, UMQ_SET_INVALID);
     m_lead = -1;
@@ -24,10 +52,9 @@ UmqKcvChar* UmqKcvDecoder_SJIS::decode(int byte) {
   } else {
     decodeByte(byte & 0xFF, out);
   }
-  return out.release();
 }
 
-void UmqKcvDecoder_SJIS::decodeByte(int byte, UmqKcvCharList& out) {
+void UmqKcvDecoder_SJIS::decodeByte(int byte, UmqKcvEmitted& out) {
   if (m_lead >= 0) {
     const int lead = m_lead;
     m_lead = -1;
@@ -49,7 +76,35 @@ void UmqKcvDecoder_SJIS::decodeByte(int byte, UmqKcvCharList& out) {
 // ---------------------------------------------------------------- EUC-JP
 
 UmqKcvChar* UmqKcvDecoder_EUC::decode(int byte) {
-  UmqKcvCharList out;
+  UmqKcvEmitted out;
+  decodeInto(byte, &out);
+  return out.toList();
+}
+
+void UmqKcvDecoder_EUC::decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out) {
+  size_t i = 0;
+  while (i < size) {
+    const int byte = in[i];
+    // A whole character with nothing pending, as decodeByte would take it.
+    if (m_pendingBits == 0) {
+      if (byte < 0x80) {
+        out->add(byte, UMQ_SET_ASCII);
+        ++i;
+        continue;
+      }
+      if (i + 1 < size && byte >= 0xA1 && byte <= 0xFE && isEUCTrail(in[i + 1])) {
+        out->add(byte << 8 | in[i + 1], UMQ_SET_NATIVE);
+        i += 2;
+        continue;
+      }
+    }
+    decodeByte(byte, *out);
+    ++i;
+  }
+}
+
+void UmqKcvDecoder_EUC::decodeInto(int byte, UmqKcvEmitted* emitted) {
+  UmqKcvEmitted& out = *emitted;
   if (byte < 0) {
     if (m_pendingBits > 0) out.add(m_pending, UMQ_SET_INVALID);
     m_pendingBits = 0;
@@ -58,10 +113,9 @@ UmqKcvChar* UmqKcvDecoder_EUC::decode(int byte) {
   } else {
     decodeByte(byte & 0xFF, out);
   }
-  return out.release();
 }
 
-void UmqKcvDecoder_EUC::decodeByte(int byte, UmqKcvCharList& out) {
+void UmqKcvDecoder_EUC::decodeByte(int byte, UmqKcvEmitted& out) {
   if (m_pendingBits > 0 && !isEUCTrail(byte)) {
     out.add(m_pending, UMQ_SET_INVALID);
     m_pendingBits = 0;
@@ -113,7 +167,30 @@ void UmqKcvDecoder_JIS::restoreGR() {
 }
 
 UmqKcvChar* UmqKcvDecoder_JIS::decode(int byte) {
-  UmqKcvCharList out;
+  UmqKcvEmitted out;
+  decodeInto(byte, &out);
+  return out.toList();
+}
+
+void UmqKcvDecoder_JIS::decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out) {
+  size_t i = 0;
+  while (i < size) {
+    // A whole two-byte character of an unshifted run, as decodeByte would
+    // take its two bytes.
+    if (m_pending < 0 && m_escapeLength == 0 && m_savedGL == -1 && m_savedGR == -1 &&
+        i + 1 < size && in[i] >= 0x20 && in[i] <= 0x7E && in[i + 1] >= 0x20 && in[i + 1] <= 0x7E &&
+        !isSingleByteSet(m_gl)) {
+      out->add(in[i] << 8 | in[i + 1], m_gl);
+      i += 2;
+      continue;
+    }
+    decodeByte(in[i], *out);
+    ++i;
+  }
+}
+
+void UmqKcvDecoder_JIS::decodeInto(int byte, UmqKcvEmitted* emitted) {
+  UmqKcvEmitted& out = *emitted;
   if (byte < 0) {
     if (m_escapeLength > 0) out.add(m_escape, UMQ_SET_INVALID);
     if (m_pending >= 0) out.add(m_pending, UMQ_SET_INVALID);
@@ -124,7 +201,6 @@ UmqKcvChar* UmqKcvDecoder_JIS::decode(int byte) {
   } else {
     decodeByte(byte & 0xFF, out);
   }
-  return out.release();
 }
 
 void UmqKcvDecoder_JIS::designate(int target, int set, bool invoke) {
@@ -132,7 +208,7 @@ void UmqKcvDecoder_JIS::designate(int target, int set, bool invoke) {
   if (invoke && target == 0 && m_designateInvokes) m_gl = m_g[0];
 }
 
-void UmqKcvDecoder_JIS::escapeByte(int byte, UmqKcvCharList& out) {
+void UmqKcvDecoder_JIS::escapeByte(int byte, UmqKcvEmitted& out) {
   m_escape = m_escape << 8 | byte;
   ++m_escapeLength;
   const int length = m_escapeLength;
@@ -204,7 +280,20 @@ void UmqKcvDecoder_JIS::escapeByte(int byte, UmqKcvCharList& out) {
   finish();
 }
 
-void UmqKcvDecoder_JIS::decodeByte(int byte, UmqKcvCharList& out) {
+void UmqKcvDecoder_JIS::decodeByte(int byte, UmqKcvEmitted& out) {
+  // The bulk of a two-byte run, without shifts to undo: what the general
+  // steps below do for these bytes, taken first.
+  if (byte >= 0x20 && byte <= 0x7E && m_savedGL == -1 && m_savedGR == -1) {
+    if (m_pending >= 0x20 && m_pending <= 0x7E) {
+      out.add(m_pending << 8 | byte, m_gl);
+      m_pending = -1;
+      return;
+    }
+    if (m_pending < 0 && m_escapeLength == 0 && !isSingleByteSet(m_gl)) {
+      m_pending = byte;
+      return;
+    }
+  }
   if (m_pending >= 0) {
     const int pending = m_pending;
     m_pending = -1;

@@ -18,14 +18,16 @@
 class UmqKcvDecoder_JIS : public UmqKcvDecoder {
 public:
   UmqKcvChar* decode(int byte) override;
+  void decodeInto(int byte, UmqKcvEmitted* out) override;
+  void decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out) override;
 
   int getGL() const { return m_gl; }
   int getGR() const { return m_gr; }
   int getG(int n) const { return m_g[n & 3]; }
 
 private:
-  void decodeByte(int byte, UmqKcvCharList& out);
-  void escapeByte(int byte, UmqKcvCharList& out);
+  void decodeByte(int byte, UmqKcvEmitted& out);
+  void escapeByte(int byte, UmqKcvEmitted& out);
   void designate(int target, int set, bool invoke);
   void restoreGL();
   void restoreGR();
@@ -46,9 +48,11 @@ private:
 class UmqKcvDecoder_EUC : public UmqKcvDecoder {
 public:
   UmqKcvChar* decode(int byte) override;
+  void decodeInto(int byte, UmqKcvEmitted* out) override;
+  void decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out) override;
 
 private:
-  void decodeByte(int byte, UmqKcvCharList& out);
+  void decodeByte(int byte, UmqKcvEmitted& out);
 
   int m_pendingBits = 0;  // 0, 8 or 16
   int m_pending = 0;
@@ -59,9 +63,11 @@ private:
 class UmqKcvDecoder_SJIS : public UmqKcvDecoder {
 public:
   UmqKcvChar* decode(int byte) override;
+  void decodeInto(int byte, UmqKcvEmitted* out) override;
+  void decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out) override;
 
 private:
-  void decodeByte(int byte, UmqKcvCharList& out);
+  void decodeByte(int byte, UmqKcvEmitted& out);
 
   int m_lead = -1;
 };
@@ -76,24 +82,25 @@ class UmqKcvDecoder_UCS : public UmqKcvDecoder {
 public:
   explicit UmqKcvDecoder_UCS(int width, int byteOrder = 0);
   UmqKcvChar* decode(int byte) override;
+  void decodeInto(int byte, UmqKcvEmitted* out) override;
+  void decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out) override;
 
   int getWidth() const { return m_width; }
   int getByteOrder() const { return m_byteOrder; }
 
 private:
-  void decodeUTF8(int byte, UmqKcvCharList& out);
-  void decodeUTF16(int byte, UmqKcvCharList& out);
-  void decodeUCS4(int byte, UmqKcvCharList& out);
-  void decodeUTF7(int byte, UmqKcvCharList& out);
-  void takeUnit16(int unit, UmqKcvCharList& out);
-  void endOfText(UmqKcvCharList& out);
+  void decodeUTF8(int byte, UmqKcvEmitted& out);
+  void decodeUTF16(int byte, UmqKcvEmitted& out);
+  void decodeUCS4(int byte, UmqKcvEmitted& out);
+  void decodeUTF7(int byte, UmqKcvEmitted& out);
+  void takeUnit16(int unit, UmqKcvEmitted& out);
+  void endOfText(UmqKcvEmitted& out);
 
   int m_width;
   int m_byteOrder;
   uint32_t m_accumulator = 0;
   int m_count = 0;        // bytes (UTF-16, UCS-4) or bits (UTF-7) held
   int m_remaining = 0;    // UTF-8 continuation bytes still expected
-  int m_sequence = 0;     // UTF-8 length of the pending sequence
   int m_utf7State = 0;    // 0 direct, 1 just after '+', 2 inside a run
   int m_highSurrogate = -1;
   bool m_atStart = true;

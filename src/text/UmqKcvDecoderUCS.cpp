@@ -19,7 +19,47 @@ UmqKcvDecoder_UCS::UmqKcvDecoder_UCS(int width, int byteOrder)
     : m_width(width), m_byteOrder(byteOrder) {}
 
 UmqKcvChar* UmqKcvDecoder_UCS::decode(int byte) {
-  UmqKcvCharList out;
+  UmqKcvEmitted out;
+  decodeInto(byte, &out);
+  return out.toList();
+}
+
+void UmqKcvDecoder_UCS::decodeBlock(const unsigned char* in, size_t size, UmqKcvEmitted* out) {
+  switch (m_width) {
+    case 0: for (size_t i = 0; i < size; ++i) decodeUCS4(in[i], *out); break;
+    case 7: for (size_t i = 0; i < size; ++i) decodeUTF7(in[i], *out); break;
+    case 8: {
+      size_t i = 0;
+      while (i < size) {
+        // ASCII and whole three-byte sequences with nothing pending, as
+        // decodeUTF8 would take them.
+        const int byte = in[i];
+        if (m_remaining == 0) {
+          if (byte < 0x80) {
+            out->add(byte, UMQ_SET_ASCII);
+            ++i;
+            continue;
+          }
+          if ((byte & 0xF0) == 0xE0 && i + 2 < size && (in[i + 1] & 0xC0) == 0x80 &&
+              (in[i + 2] & 0xC0) == 0x80) {
+            out->add((byte & 0x0F) << 12 | (in[i + 1] & 0x3F) << 6 | (in[i + 2] & 0x3F),
+                     UMQ_SET_NATIVE);
+            i += 3;
+            continue;
+          }
+        }
+        decodeUTF8(byte, *out);
+        ++i;
+      }
+      break;
+    }
+    case 16: for (size_t i = 0; i < size; ++i) decodeUTF16(in[i], *out); break;
+    default: break;
+  }
+}
+
+void UmqKcvDecoder_UCS::decodeInto(int byte, UmqKcvEmitted* emitted) {
+  UmqKcvEmitted& out = *emitted;
   if (byte < 0) {
     endOfText(out);
   } else {
@@ -32,10 +72,9 @@ UmqKcvChar* UmqKcvDecoder_UCS::decode(int byte) {
       default: break;
     }
   }
-  return out.release();
 }
 
-void UmqKcvDecoder_UCS::endOfText(UmqKcvCharList& out) {
+void UmqKcvDecoder_UCS::endOfText(UmqKcvEmitted& out) {
   switch (m_width) {
     case 8:
       if (m_remaining > 0) out.add(int32_t(m_accumulator << (6 * m_remaining)), UMQ_SET_INVALID);
@@ -67,7 +106,7 @@ void UmqKcvDecoder_UCS::endOfText(UmqKcvCharList& out) {
   out.add(-1, UMQ_SET_END);
 }
 
-void UmqKcvDecoder_UCS::decodeUTF8(int byte, UmqKcvCharList& out) {
+void UmqKcvDecoder_UCS::decodeUTF8(int byte, UmqKcvEmitted& out) {
   if (m_remaining > 0) {
     if ((byte & 0xC0) == 0x80) {
       m_accumulator = m_accumulator << 6 | (byte & 0x3F);
@@ -88,7 +127,7 @@ void UmqKcvDecoder_UCS::decodeUTF8(int byte, UmqKcvCharList& out) {
   // Any other byte with the high bit set cannot start a sequence: ignored.
 }
 
-void UmqKcvDecoder_UCS::takeUnit16(int unit, UmqKcvCharList& out) {
+void UmqKcvDecoder_UCS::takeUnit16(int unit, UmqKcvEmitted& out) {
   if (m_highSurrogate >= 0) {
     if (isLowSurrogate(unit)) {
       out.add(0x10000 + (m_highSurrogate - 0xD800) * 0x400 + (unit - 0xDC00), UMQ_SET_NATIVE);
@@ -107,7 +146,7 @@ void UmqKcvDecoder_UCS::takeUnit16(int unit, UmqKcvCharList& out) {
   }
 }
 
-void UmqKcvDecoder_UCS::decodeUTF16(int byte, UmqKcvCharList& out) {
+void UmqKcvDecoder_UCS::decodeUTF16(int byte, UmqKcvEmitted& out) {
   m_accumulator = m_accumulator << 8 | uint32_t(byte);
   if (++m_count < 2) return;
   const int raw = int(m_accumulator & 0xFFFF);
@@ -133,7 +172,7 @@ void UmqKcvDecoder_UCS::decodeUTF16(int byte, UmqKcvCharList& out) {
   takeUnit16(unit, out);
 }
 
-void UmqKcvDecoder_UCS::decodeUCS4(int byte, UmqKcvCharList& out) {
+void UmqKcvDecoder_UCS::decodeUCS4(int byte, UmqKcvEmitted& out) {
   m_accumulator = m_accumulator << 8 | uint32_t(byte);
   if (++m_count < 4) return;
   const uint32_t raw = m_accumulator;
@@ -159,7 +198,7 @@ void UmqKcvDecoder_UCS::decodeUCS4(int byte, UmqKcvCharList& out) {
   out.add(int32_t(unit), UMQ_SET_NATIVE);
 }
 
-void UmqKcvDecoder_UCS::decodeUTF7(int byte, UmqKcvCharList& out) {
+void UmqKcvDecoder_UCS::decodeUTF7(int byte, UmqKcvEmitted& out) {
   if (m_utf7State == 0) {
     if (byte == '+') {
       m_utf7State = 1;

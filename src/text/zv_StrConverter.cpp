@@ -137,12 +137,8 @@ void zv_StrConverter::run(int n, const std::string& in, std::string* out) {
   if (!out) return;
   out->clear();
   UmqKcvChain* c = chain(n);
-  if (!c || m_bufferSize < c->getMaxOutput()) return;
-  for (unsigned char byte : in) {
-    int offset = 0;
-    const int written = c->convert(byte, m_buffer, &offset);
-    if (written > 0) out->append(m_buffer, static_cast<size_t>(written));
-  }
+  if (!c) return;
+  c->convertBlock(reinterpret_cast<const unsigned char*>(in.data()), in.size(), out);
 }
 
 void zv_StrConverter::JIStoUTF8(const std::string& in, std::string* out) { run(1, in, out); }
@@ -181,13 +177,10 @@ void zv_StrConverter::toSJIS(const std::string& in, std::string* out, int code) 
 void zv_StrConverter::appendConverted(UmqKcvChain* c, const std::string& in, zv_UniStr* out) {
   if (!c || !out) return;
   reserveBuffer(c);
-  if (m_bufferSize < c->getMaxOutput()) return;
-  for (unsigned char byte : in) {
-    int offset = 0;
-    const int written = c->convert(byte, m_buffer, &offset);
-    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(m_buffer);
-    for (int i = 0; i + 1 < written; i += 2) out->push(bytes[i] | bytes[i + 1] << 8);
-  }
+  std::string bytes;
+  c->convertBlock(reinterpret_cast<const unsigned char*>(in.data()), in.size(), &bytes);
+  const unsigned char* b = reinterpret_cast<const unsigned char*>(bytes.data());
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) out->push(b[i] | b[i + 1] << 8);
 }
 
 void zv_StrConverter::convertJIS(const std::string& in, zv_UniStr* out) {
