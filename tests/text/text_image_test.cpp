@@ -428,6 +428,20 @@ TEST_F(TextImage, NullTextRedrawsTheStoredText) {
   EXPECT_EQ(image.getText().getLength(), 2);
 }
 
+TEST_F(TextImage, ABlockTooLargeForAnImageFailsAndLeavesItEmpty) {
+  ASSERT_TRUE(load(u"A"));
+  image.setOffset(0, 0, zv_Image::kMaxSide, 0);
+  EXPECT_FALSE(load(u"A"));
+  EXPECT_EQ(image.getBufPointer(), nullptr);
+  EXPECT_EQ(image.getWidth(), 0);
+  EXPECT_EQ(image.getAllCharNum(), 1);
+  EXPECT_EQ(image.getLineStartX(0), zv_Image::kMaxSide);
+  // Sums past an int do not wrap round into a small image.
+  image.setOffset(0, 0, 2147483000, 2147483000);
+  EXPECT_FALSE(load(u"A"));
+  EXPECT_EQ(image.getWidth(), 0);
+}
+
 TEST_F(TextImage, GlyphsThatAreNoOutlinesAreReportedAndTakeNoRoom) {
   ASSERT_TRUE(image.initFont(std::string(ZV_TEST_SOURCE_DIR) + "/text/data/tiny.bdf"));
   zvtest::ReportCapture capture;
