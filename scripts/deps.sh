@@ -9,6 +9,7 @@ packages=(
   libgl1-mesa-dev libglu1-mesa-dev libx11-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool fonts-dejavu-core
+  fonts-ipafont-gothic
 )
 
 missing=()
