@@ -42,9 +42,11 @@ void fieldValues(const std::string& text, size_t begin, size_t end, const char* 
   const int at = zv_ParserBase::FindWordIn(text, name, static_cast<int>(begin),
                                            static_cast<int>(end));
   if (at < 0) return;
-  const size_t from = std::min(end, static_cast<size_t>(at) + std::string_view(name).size() + 1);
+  // The skipped character never reaches past the field's own line.
   const std::string_view view(text.data(), end);
-  const size_t lineEnd = findIn(view, "\n", from);
+  const size_t lineEnd = findIn(view, "\n", static_cast<size_t>(at));
+  const size_t from =
+      std::min(lineEnd, static_cast<size_t>(at) + std::string_view(name).size() + 1);
   std::string rest = text.substr(from, lineEnd - from);
   for (int i = 0; i < count; ++i) {
     const std::string token = zv_ParserBase::PopToken(&rest, std::string());
