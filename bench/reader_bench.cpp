@@ -162,14 +162,22 @@ BENCHMARK(BM_AssimpJoin)->Apply(sizes);
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
+    // The median of repetitions where there are some, else the one run.
     for (const Run& run : runs) {
-      if (run.run_type == Run::RT_Iteration && !run.error_occurred && run.iterations > 0) {
-        seconds[run.run_name.str()] = run.real_accumulated_time / run.iterations;
+      if (run.error_occurred || run.iterations <= 0) continue;
+      const std::string name = run.run_name.str();
+      const double s = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds[name] = s;
+        medians[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !medians[name]) {
+        seconds[name] = s;
       }
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> seconds;
+  std::map<std::string, bool> medians;
 };
 
 void printRatios(const std::map<std::string, double>& seconds) {
@@ -187,7 +195,7 @@ void printRatios(const std::map<std::string, double>& seconds) {
     auto seconds_or_dash = [](double s) {
       char buffer[32];
       if (s < 0) return std::string("-");
-      std::snprintf(buffer, sizeof buffer, "%.3f s", s);
+      std::snprintf(buffer, sizeof buffer, "%.1f ms", s * 1e3);
       return std::string(buffer);
     };
     auto ratio = [](double a, double b) {
