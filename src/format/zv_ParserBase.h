@@ -156,6 +156,8 @@ public:
   // StrToDouble of the view's characters; plain decimal numbers of up to 19
   // digits convert without a copy, with the same (correctly rounded) result.
   static double ViewToDouble(std::string_view text);
+  // ViewToDouble(PopToken(line)) in one pass over the characters.
+  static double PopDouble(std::string_view* line);
 
   // --- Binary helpers (counts are element counts; a negative count, a null
   // buffer or a null file with a positive count gives false and moves

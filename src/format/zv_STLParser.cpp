@@ -140,9 +140,9 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
     if (word == std::string_view::npos) continue;
     // The word and the one character after it are skipped.
     std::string_view rest = line.substr(std::min(line.size(), word + 7));
-    const double x = ViewToDouble(PopToken(&rest));
-    const double y = ViewToDouble(PopToken(&rest));
-    const double z = ViewToDouble(PopToken(&rest));
+    const double x = PopDouble(&rest);
+    const double y = PopDouble(&rest);
+    const double z = PopDouble(&rest);
     const zv_Vector v(x, y, z);
     if (solid) {
       const int id = recent.getID(&distinct, v);
