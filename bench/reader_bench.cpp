@@ -98,35 +98,20 @@ void setTriangles(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_FaceSetPlain(benchmark::State& state) {
+template <class Shape>
+void toolkitRead(benchmark::State& state, bool merge) {
   const std::string& path = sphereFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    zv_IndexFaceSet set;
-    if (!set.readSTLFile(path, false, 0.0)) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(set.getPosSize());
+    Shape shape;
+    if (!shape.readSTLFile(path, merge, 0.0)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(&shape);
   }
   setTriangles(state);
 }
 
-void BM_FaceSetMerged(benchmark::State& state) {
-  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    zv_IndexFaceSet set;
-    if (!set.readSTLFile(path, true, 0.0)) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(set.getPosSize());
-  }
-  setTriangles(state);
-}
-
-void BM_SolidMerged(benchmark::State& state) {
-  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    zv_Solid solid;
-    if (!solid.readSTLFile(path, true, 0.0)) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(solid.getVertexNum());
-  }
-  setTriangles(state);
-}
+void BM_FaceSetPlain(benchmark::State& state) { toolkitRead<zv_IndexFaceSet>(state, false); }
+void BM_FaceSetMerged(benchmark::State& state) { toolkitRead<zv_IndexFaceSet>(state, true); }
+void BM_SolidMerged(benchmark::State& state) { toolkitRead<zv_Solid>(state, true); }
 
 #ifdef ZV_HAVE_ASSIMP
 void assimpRead(benchmark::State& state, unsigned flags) {

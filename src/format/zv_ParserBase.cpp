@@ -355,6 +355,13 @@ double zv_ParserBase::ViewToDouble(std::string_view text) {
   return StrToDouble(std::string(text));
 }
 
+zv_Vector zv_ParserBase::PopVector(std::string* line) {
+  const double x = StrToDouble(PopToken(line, std::string()));
+  const double y = StrToDouble(PopToken(line, std::string()));
+  const double z = StrToDouble(PopToken(line, std::string()));
+  return zv_Vector(x, y, z);
+}
+
 double zv_ParserBase::PopDouble(std::string_view* line) {
   if (!line) return 0.0;
   const char* p = line->data();
