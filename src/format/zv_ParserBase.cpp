@@ -301,6 +301,22 @@ double zv_ParserBase::StrToDouble(const std::string& text) {
 
 namespace {
 
+bool isDigitChar(char c) { return static_cast<unsigned>(c - '0') < 10; }
+
+// Appends the digits from p on to the mantissa (wrapping beyond 19 digits,
+// which the caller refuses) and gives the first non-digit. Two digits a step
+// halve the chain of multiplications.
+const char* digitRun(const char* p, const char* end, unsigned long long* mantissa) {
+  unsigned long long m = *mantissa;
+  while (end - p >= 2 && isDigitChar(p[0]) && isDigitChar(p[1])) {
+    m = m * 100 + static_cast<unsigned>((p[0] - '0') * 10 + (p[1] - '0'));
+    p += 2;
+  }
+  if (p < end && isDigitChar(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+  *mantissa = m;
+  return p;
+}
+
 // [-]digits[.digits][(e|E)[+|-]digits] with at most 19 digits and a decimal
 // exponent within 10^22, read from p on: mantissa and power of ten are exact
 // doubles, so one multiplication or division rounds as the standard
@@ -315,12 +331,12 @@ bool fastDecimal(const char*& p, const char* end, double* out) {
   if (negative) ++q;
   unsigned long long mantissa = 0;
   const char* const digitsStart = q;
-  while (q < end && static_cast<unsigned>(*q - '0') < 10) mantissa = mantissa * 10 + (*q++ - '0');
+  q = digitRun(q, end, &mantissa);
   long long digits = q - digitsStart;
   long long exponent = 0;
   if (q < end && *q == '.') {
     const char* const fraction = ++q;
-    while (q < end && static_cast<unsigned>(*q - '0') < 10) mantissa = mantissa * 10 + (*q++ - '0');
+    q = digitRun(q, end, &mantissa);
     exponent = -(q - fraction);
     digits += q - fraction;
   }
