@@ -53,10 +53,11 @@ private:
 // Records the peer's time for the case, or, for our own run, prints the
 // ratio to the peer's time when the peer ran on the same case before.
 inline void notePeer(const std::string& key, double seconds) { peerSeconds()[key] = seconds; }
-inline void ratioToPeer(benchmark::State& state, const std::string& key, double seconds) {
+inline void ratioToPeer(benchmark::State& state, const std::string& key, double seconds,
+                        const char* counter = "x_peer") {
   const auto found = peerSeconds().find(key);
   if (found != peerSeconds().end() && found->second > 0) {
-    state.counters["x_peer"] = seconds / found->second;
+    state.counters[counter] = seconds / found->second;
   }
 }
 
