@@ -1,6 +1,7 @@
 #include "zv_DisplayLink.h"
 
-#include <utility>
+#include <algorithm>
+#include <vector>
 
 #include "zv_IDAdmin.h"
 
@@ -11,6 +12,13 @@ namespace {
 zv_IDAdmin& displayIDs() {
   static zv_IDAdmin* ids = new zv_IDAdmin(1);
   return *ids;
+}
+
+// Every live display link, for models that are destroyed. Made on first use
+// and never destroyed, like the ids.
+std::vector<zv_DisplayLink*>& liveLinks() {
+  static auto* links = new std::vector<zv_DisplayLink*>;
+  return *links;
 }
 
 bool isLightModel(const zv_Model* model) {
@@ -24,12 +32,12 @@ bool validEye(int eye) { return eye == 0 || eye == 1; }
 // ---- zv_ModelList ----
 
 void zv_ModelList::moveToEnd(zv_Model* model) {
-  auto it = m_index.find(model);
-  if (it != m_index.end()) {
+  auto [it, added] = m_index.try_emplace(model);
+  if (added) {
+    it->second = m_list.insert(m_list.end(), model);
+  } else {
     m_list.splice(m_list.end(), m_list, it->second);
-    return;
   }
-  m_index.emplace(model, m_list.insert(m_list.end(), model));
 }
 
 bool zv_ModelList::remove(const zv_Model* model) {
@@ -52,34 +60,21 @@ zv_DisplayLink::zv_DisplayLink()
       m_displayID(displayIDs().allocID()),
       m_camera(&m_defaultCamera),
       m_projection(&m_perspective),
-      m_eyeProjection{&m_perspective, &m_perspective} {}
+      m_eyeProjection{&m_perspective, &m_perspective} {
+  liveLinks().push_back(this);
+}
 
 zv_DisplayLink::~zv_DisplayLink() {
-  untrackList(m_models);
-  untrackList(m_lights);
-  untrackList(m_overlays);
-  if (m_camera) m_camera->unlinkDisplay(this);
-  for (zv_Model* eye : m_eyeCamera)
-    if (eye) eye->unlinkDisplay(this);
+  auto& links = liveLinks();
+  links.erase(std::find(links.begin(), links.end(), this));
   displayIDs().freeID(m_displayID);
 }
 
-bool zv_DisplayLink::refersTo(const zv_Model* model) const {
-  return m_models.contains(model) || m_lights.contains(model) || m_overlays.contains(model) ||
-         m_camera == model || m_eyeCamera[0] == model || m_eyeCamera[1] == model;
+void zv_DisplayLink::forgetEverywhere(const zv_Model* model) {
+  for (zv_DisplayLink* link : liveLinks()) link->forgetModel(model);
 }
 
-void zv_DisplayLink::track(zv_Model* model) { model->linkDisplay(this); }
-
-void zv_DisplayLink::untrackIfUnused(zv_Model* model) {
-  if (model && !refersTo(model)) model->unlinkDisplay(this);
-}
-
-void zv_DisplayLink::untrackList(const zv_ModelList& list) {
-  for (zv_Model* model : list) model->unlinkDisplay(this);
-}
-
-void zv_DisplayLink::forgetModel(zv_Model* model) {
+void zv_DisplayLink::forgetModel(const zv_Model* model) {
   m_models.remove(model);
   m_lights.remove(model);
   m_overlays.remove(model);
@@ -91,49 +86,32 @@ void zv_DisplayLink::forgetModel(zv_Model* model) {
 void zv_DisplayLink::addModel(zv_Model* model) {
   if (!model) return;
   (isLightModel(model) ? m_lights : m_models).moveToEnd(model);
-  track(model);
 }
 
 void zv_DisplayLink::addOverlayModel(zv_Model* model) {
   if (!model || isLightModel(model)) return;
   m_overlays.moveToEnd(model);
-  track(model);
 }
 
 void zv_DisplayLink::removeModel(zv_Model* model) {
   if (!model) return;
   m_lights.remove(model);
   m_models.remove(model);
-  untrackIfUnused(model);
 }
 
 void zv_DisplayLink::removeOverlayModel(zv_Model* model) {
   if (!model) return;
   m_overlays.remove(model);
-  untrackIfUnused(model);
 }
 
 void zv_DisplayLink::clearModels() {
-  // Taken out first, so that a model also in the overlay list stays tracked.
-  zv_ModelList models, lights;
-  std::swap(models, m_models);
-  std::swap(lights, m_lights);
-  for (zv_Model* model : models) untrackIfUnused(model);
-  for (zv_Model* model : lights) untrackIfUnused(model);
+  m_models.clear();
+  m_lights.clear();
 }
 
-void zv_DisplayLink::clearOverlayModels() {
-  zv_ModelList overlays;
-  std::swap(overlays, m_overlays);
-  for (zv_Model* model : overlays) untrackIfUnused(model);
-}
+void zv_DisplayLink::clearOverlayModels() { m_overlays.clear(); }
 
-void zv_DisplayLink::setCamera(zv_Model* model) {
-  zv_Model* old = m_camera;
-  m_camera = model ? model : &m_defaultCamera;
-  if (m_camera != &m_defaultCamera) track(m_camera);
-  if (old != m_camera && old != &m_defaultCamera) untrackIfUnused(old);
-}
+void zv_DisplayLink::setCamera(zv_Model* model) { m_camera = model ? model : &m_defaultCamera; }
 
 const zv_ProjectBase* zv_DisplayLink::copyInto(const zv_ProjectBase* projection,
                                                zv_Perspective& perspective, zv_Frustum& frustum,
@@ -177,11 +155,7 @@ zv_Model* zv_DisplayLink::getStereoCamera(int eye) const {
 }
 
 void zv_DisplayLink::setStereoCamera(int eye, zv_Model* model) {
-  if (!validEye(eye)) return;
-  zv_Model* old = m_eyeCamera[eye];
-  m_eyeCamera[eye] = model;
-  if (model) track(model);
-  if (old != model) untrackIfUnused(old);
+  if (validEye(eye)) m_eyeCamera[eye] = model;
 }
 
 void zv_DisplayLink::setStereoProjection(int eye, const zv_ProjectBase* projection) {
@@ -202,9 +176,7 @@ const zv_ProjectBase* zv_DisplayLink::getStereoProjection(int eye) const {
 
 void zv_DisplayLink::clearStereo() {
   for (int eye = 0; eye < 2; ++eye) {
-    zv_Model* old = m_eyeCamera[eye];
     m_eyeCamera[eye] = nullptr;
-    untrackIfUnused(old);
     m_eyeProjection[eye] = m_projection;
   }
 }
@@ -216,9 +188,7 @@ void zv_DisplayLink::clearDisplay() {
   setCamera(nullptr);
   m_projection = &m_perspective;
   for (int eye = 0; eye < 2; ++eye) {
-    zv_Model* old = m_eyeCamera[eye];
     m_eyeCamera[eye] = nullptr;
-    untrackIfUnused(old);
     m_eyeProjection[eye] = &m_perspective;
   }
 }

@@ -70,13 +70,14 @@ public:
   // Null selects the default camera.
   void setCamera(zv_Model* model);
   zv_Model* getCamera() const { return m_camera; }
-  zv_Model* getDefaultCamera() { return &m_defaultCamera; }
 
   // Copies a projection of mode 1, 2 or 3 into the embedded one of its kind,
   // which becomes the current projection; the change counter counts every
   // non-null argument (also mode 0, which changes nothing else). A
   // projection whose mode does not match its class is not copied.
   void setProjection(const zv_ProjectBase* projection);
+  // Always one of the embedded projections, whose mode matches its class
+  // (the same holds for the per-eye projections).
   const zv_ProjectBase* getProjection() const { return m_projection; }
 
   int getDisplayID() const { return m_displayID; }
@@ -109,13 +110,11 @@ private:
   static const zv_ProjectBase* copyInto(const zv_ProjectBase* projection,
                                         zv_Perspective& perspective, zv_Frustum& frustum,
                                         zv_Ortho& ortho);
-  bool refersTo(const zv_Model* model) const;
-  void track(zv_Model* model);
-  // Tells the model it is no longer referred to, once that is so.
-  void untrackIfUnused(zv_Model* model);
-  void untrackList(const zv_ModelList& list);
-  // A destroyed model: every reference to it goes.
-  void forgetModel(zv_Model* model);
+  // A model being destroyed: every live display link drops it. There are
+  // few display links (one per view), so the model itself keeps no record
+  // of them and adding or removing it never touches it.
+  static void forgetEverywhere(const zv_Model* model);
+  void forgetModel(const zv_Model* model);
 
   zv_ModelList m_models;
   zv_ModelList m_lights;

@@ -44,9 +44,7 @@ void zv_Light::setAttenuation(double k0, double k1, double k2) {
   m_attenuation[2] = clampSmall(k2);
 }
 
-double zv_Light::getAttenuation(int i) const {
-  return i >= 0 && i < 3 ? m_attenuation[i] : 0;
-}
+double zv_Light::getAttenuation(int i) const { return i >= 0 && i < 3 ? m_attenuation[i] : 0; }
 
 void zv_Light::setSpotExponent(double e) { m_spotExponent = clampSmall(e); }
 

@@ -53,14 +53,11 @@ zv_ModelTreeObject::~zv_ModelTreeObject() {
 
 zv_Model::zv_Model(zv_Shape* shape)
     : zv_MatrixAdmin(ZV_OBJ_MODEL), m_material(new zv_Material), m_id(gModelIDCounter++) {
-  (void)gModelTreeMade;
   setShape(shape);
 }
 
 zv_Model::~zv_Model() {
-  const std::vector<zv_DisplayLink*> links = m_displayLinks;
-  for (zv_DisplayLink* link : links) link->forgetModel(this);
-  m_displayLinks.clear();
+  zv_DisplayLink::forgetEverywhere(this);
   delete m_pointColor;
   delete m_lineColor;
   leaveTree();
@@ -173,7 +170,8 @@ void zv_Model::entryTree() {
   if (m_treeNode) return;
   zv_Tree* tree = zv_GetModelTree();
   if (!tree) return;
-  zv_TreeData* node = tree->addNewChild(tree->getRoot(), zv_StrPrintf("m%u", static_cast<unsigned>(m_id)));
+  zv_TreeData* node =
+      tree->addNewChild(tree->getRoot(), zv_StrPrintf("m%u", static_cast<unsigned>(m_id)));
   if (!node) return;
   auto* payload = new zv_ModelTreeObject;
   payload->setModel(this);
@@ -403,16 +401,4 @@ bool zv_Model::isSweptHit(const zv_Model* other) const {
 double zv_Model::getSweptHitTime(const zv_Model* other) const {
   if (!other || !m_snapshotTaken || !other->m_snapshotTaken) return 0;
   return sweptSphere(*this).getSweepHitTime(sweptSphere(*other));
-}
-
-// ---- Display links ----
-
-void zv_Model::linkDisplay(zv_DisplayLink* link) {
-  if (std::find(m_displayLinks.begin(), m_displayLinks.end(), link) == m_displayLinks.end())
-    m_displayLinks.push_back(link);
-}
-
-void zv_Model::unlinkDisplay(zv_DisplayLink* link) {
-  auto it = std::find(m_displayLinks.begin(), m_displayLinks.end(), link);
-  if (it != m_displayLinks.end()) m_displayLinks.erase(it);
 }

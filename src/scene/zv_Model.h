@@ -6,8 +6,11 @@
 // model that takes part), so that a child's placement is relative to its
 // parent.
 //
-// Nothing here is reported: an operation that cannot act returns false, a
-// value it does not take is ignored, and either way nothing changes.
+// The model reports nothing itself (the placement's own checks may report
+// when keepWorld re-places a model under a degenerate scale): an operation
+// that cannot act returns false and a value it does not take is ignored,
+// changing nothing, except that attachParent first detaches the model from
+// its old parent, also when the new parent is then refused.
 //
 // Lifetime: a model that is destroyed detaches its children first (they
 // stay as top-level models with their local placement) and leaves every
@@ -15,8 +18,10 @@
 // and no display list is left pointing at it. Deleting a shape while a
 // model shows it is the caller's error.
 //
-// Cost: the world queries and attaching or detaching walk the parent chain,
-// O(depth); no operation scans the whole tree except findTreeNode.
+// Cost: the world queries and attaching or detaching with keepWorld walk the
+// parent chain, O(depth); without keepWorld a childless model moves in O(1),
+// one with descendants in the size of its subtree (their depths change). No
+// operation scans the whole tree except findTreeNode.
 #ifndef ZV_MODEL_H
 #define ZV_MODEL_H
 
@@ -31,7 +36,6 @@
 #include "zv_Vector.h"
 
 class zv_Model;
-class zv_DisplayLink;
 
 // The payload of a model's tree node: a pointer back to the model.
 class zv_ModelTreeObject : public zv_TreeBaseObject {
@@ -201,7 +205,6 @@ public:
   double getSweptHitTime(const zv_Model* other) const;
 
 private:
-  friend class zv_DisplayLink;
   friend class zv_ModelTreeObject;
 
   void entryTree();
@@ -210,10 +213,6 @@ private:
   void placeFrom(const zv_OrthoMatrix& m);
   // The parents from the top-level model down to the parent of this one.
   std::vector<const zv_Model*> ancestors() const;
-
-  // The display links that refer to this model (lists or cameras).
-  void linkDisplay(zv_DisplayLink* link);
-  void unlinkDisplay(zv_DisplayLink* link);
 
   zv_Material* m_material;
   zv_Color* m_pointColor = nullptr;
@@ -237,7 +236,6 @@ private:
   zv_Angle m_snapshotAngle;
   bool m_snapshotTaken = false;
   double m_sphereRadius = 0;
-  std::vector<zv_DisplayLink*> m_displayLinks;
 };
 
 #endif

@@ -25,9 +25,9 @@ public:
   virtual ~zv_PickData();
 
   int getSize() const { return static_cast<int>(m_models.size()); }
-  zv_Model* getModel(int i) const;  // null outside the hits
-  int getID(int i) const;           // -1 outside the hits
-  int getType(int i) const;         // 0 outside the hits
+  zv_Model* getModel(int i) const;   // null outside the hits
+  int getID(int i) const;            // -1 outside the hits
+  int getType(int i) const;          // 0 outside the hits
   double getNearDepth(int i) const;  // 0 outside the hits
   double getFarDepth(int i) const;   // 0 outside the hits
 

@@ -38,8 +38,8 @@ TEST(DisplayLink, Defaults) {
   EXPECT_TRUE(link.getOverlayList().empty());
   EXPECT_EQ(link.getChangeCount(), 0);
   ASSERT_NE(link.getCamera(), nullptr);
-  EXPECT_EQ(link.getCamera(), link.getDefaultCamera());
   EXPECT_EQ(link.getCamera()->getShape(), nullptr);
+  EXPECT_EQ(link.getCamera()->getDrawMode(), 0);
   const auto* p = dynamic_cast<const zv_Perspective*>(link.getProjection());
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(p->getFovy(), 0.6981317007977318);
@@ -131,6 +131,7 @@ TEST(DisplayLink, ProjectionsAreCopied) {
 
 TEST(DisplayLink, ClearDisplayRestoresDefaults) {
   zv_DisplayLink link;
+  zv_Model* const defaultCamera = link.getCamera();
   zv_Model cam, left, m, o;
   link.setCamera(&cam);
   EXPECT_EQ(link.getCamera(), &cam);
@@ -145,7 +146,7 @@ TEST(DisplayLink, ClearDisplayRestoresDefaults) {
   link.setStereoOverlayMode(false);
 
   link.clearDisplay();
-  EXPECT_EQ(link.getCamera(), link.getDefaultCamera());
+  EXPECT_EQ(link.getCamera(), defaultCamera);
   EXPECT_TRUE(link.getModelList().empty());
   EXPECT_TRUE(link.getOverlayList().empty());
   EXPECT_EQ(link.getChangeCount(), 2);
@@ -158,7 +159,7 @@ TEST(DisplayLink, ClearDisplayRestoresDefaults) {
 
   link.setCamera(&cam);
   link.setCamera(nullptr);
-  EXPECT_EQ(link.getCamera(), link.getDefaultCamera());
+  EXPECT_EQ(link.getCamera(), defaultCamera);
   link.setStereoCamera(1, &left);
   link.clearStereo();
   EXPECT_EQ(link.getStereoCamera(1), nullptr);
@@ -168,6 +169,7 @@ TEST(DisplayLink, ClearDisplayRestoresDefaults) {
 // the camera roles; the sanitizer build checks that nothing reads it after.
 TEST(DisplayLink, DestroyedModelsLeave) {
   zv_DisplayLink link;
+  zv_Model* const defaultCamera = link.getCamera();
   zv_Scene scene;
   zv_Light light(ZV_LIGHT_POINT);
   zv_Model keep;
@@ -188,7 +190,7 @@ TEST(DisplayLink, DestroyedModelsLeave) {
   EXPECT_EQ(items(link.getModelList()), std::vector<zv_Model*>{&keep});
   EXPECT_TRUE(link.getOverlayList().empty());
   EXPECT_TRUE(link.getLightList().empty());
-  EXPECT_EQ(link.getCamera(), link.getDefaultCamera());
+  EXPECT_EQ(link.getCamera(), defaultCamera);
   EXPECT_EQ(link.getStereoCamera(0), nullptr);
   EXPECT_TRUE(scene.getModelList().empty());
   EXPECT_EQ(scene.getStereoCamera(1), nullptr);

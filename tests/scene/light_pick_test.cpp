@@ -47,11 +47,8 @@ TEST(Light, SpotCutOffClamps) {
   struct Case {
     double in, stored;
   };
-  const Case cases[] = {{1.5707963267948966, 1.5707963267948966},
-                        {2.0, 1e-8},
-                        {-0.1, 0},
-                        {5e-9, 0},
-                        {0.5, 0.5}};
+  const Case cases[] = {
+      {1.5707963267948966, 1.5707963267948966}, {2.0, 1e-8}, {-0.1, 0}, {5e-9, 0}, {0.5, 0.5}};
   for (const Case& c : cases) {
     zv_Light light(ZV_LIGHT_SPOT);
     light.setSpotCutOff(c.in);

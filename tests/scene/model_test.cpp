@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <string>
 
-#include "scene_test_util.h"
+#include "../math/math_test_util.h"
+#include "report_capture.h"
 #include "zv_Material.h"
 #include "zv_Model.h"
 #include "zv_Shape.h"
@@ -90,8 +92,8 @@ TEST(Model, DrawModeFromShapeType) {
     int type;
     int mode;
   };
-  const Case cases[] = {{6, 4},  {10, 4}, {11, 4}, {12, 4}, {14, 4}, {15, 4}, {16, 4},
-                        {46, 4}, {7, 2},  {8, 2},  {13, 2}, {9, 1},  {25, 32}, {26, 32},
+  const Case cases[] = {{6, 4},   {10, 4},  {11, 4}, {12, 4}, {14, 4}, {15, 4},  {16, 4},
+                        {46, 4},  {7, 2},   {8, 2},  {13, 2}, {9, 1},  {25, 32}, {26, 32},
                         {27, 32}, {28, 32}, {5, 0},  {17, 0}, {24, 0}, {49, 0}};
   for (const Case& c : cases) {
     zv_Shape shape(c.type);
@@ -220,10 +222,12 @@ TEST(Model, WorldMatricesOfAChain) {
   b.attachParent(&a, false);
   c.attachParent(&b, false);
 
-  EXPECT_TRUE(zvtest::isIdentity(c.getWorldInvBaseMatrix() * c.getWorldBaseMatrix()));
-  EXPECT_TRUE(zvtest::isIdentity(c.getWorldInvMatrix() * c.getWorldMatrix()));
+  EXPECT_TRUE(
+      zvtest::matNear(c.getWorldInvBaseMatrix() * c.getWorldBaseMatrix(), zv_OrthoMatrix(), 1e-9));
+  EXPECT_TRUE(zvtest::matNear(c.getWorldInvMatrix() * c.getWorldMatrix(), zv_OrthoMatrix(), 1e-9));
   // The world position is the own position carried through every parent.
-  const zv_Vector expected = (a.getMatrix() * (b.getMatrix() * zv_HVector(c.getPosition(), 1))).getV();
+  const zv_Vector expected =
+      (a.getMatrix() * (b.getMatrix() * zv_HVector(c.getPosition(), 1))).getV();
   EXPECT_TRUE(vecNear(c.getWorldPosition(), expected));
   EXPECT_TRUE(vecNear((c.getWorldMatrix() * zv_HVector(zv_Vector(0, 0, 0), 1)).getV(), expected));
 }
@@ -264,15 +268,21 @@ TEST(Model, DestroyedParentLeavesChildrenAtTopLevel) {
 
 // The world queries walk the chain without recursion.
 TEST(Model, DeepChain) {
-  constexpr int kDepth = 3000;
-  std::vector<zv_Model> chain(kDepth);
-  chain[0].glMoveTo(0, 0, 0);
-  for (int i = 1; i < kDepth; ++i) {
-    chain[static_cast<size_t>(i)].glMoveTo(0, 1, 0);
-    ASSERT_TRUE(chain[static_cast<size_t>(i)].attachParent(&chain[static_cast<size_t>(i) - 1], false));
+  constexpr int kDepth = 20000;
+  std::vector<std::unique_ptr<zv_Model>> chain;
+  for (int i = 0; i < kDepth; ++i) {
+    chain.push_back(std::make_unique<zv_Model>());
+    if (i == 0) continue;
+    chain.back()->glMoveTo(0, 1, 0);
+    ASSERT_TRUE(chain.back()->attachParent(chain[chain.size() - 2].get(), false));
   }
-  EXPECT_TRUE(vecNear(chain.back().getWorldPosition(), zv_Vector(0, kDepth - 1, 0)));
-  EXPECT_EQ(chain.back().getTreeNode()->getDepth(), kDepth);
+  EXPECT_TRUE(vecNear(chain.back()->getWorldPosition(), zv_Vector(0, kDepth - 1, 0)));
+  EXPECT_TRUE(zvtest::matNear(chain.back()->getWorldInvMatrix() * chain.back()->getWorldMatrix(),
+                              zv_OrthoMatrix(), 1e-6));
+  EXPECT_EQ(chain.back()->getTreeNode()->getDepth(), kDepth);
+  EXPECT_EQ(chain.front()->getTreeNode()->getHeight(), kDepth);
+  // From the bottom up, each model leaves as a leaf.
+  while (!chain.empty()) chain.pop_back();
 }
 
 TEST(Model, Snapshots) {
@@ -335,4 +345,14 @@ TEST(Model, CollisionSpheres) {
   child.saveSnapshot();
   EXPECT_TRUE(vecNear(child.getSnapshotWorldPosition(), zv_Vector(1, 5, 0)));
   EXPECT_TRUE(vecNear(child.getSnapshotPosition(), zv_Vector(1, 0, 0)));
+}
+
+TEST(Model, PrintsTheModelTree) {
+  zv_Model a, b;
+  ASSERT_TRUE(b.attachParent(&a, false));
+  const std::string na = "m" + std::to_string(a.getID());
+  const std::string nb = "m" + std::to_string(b.getID());
+  zvtest::ReportCapture reports;
+  zv_Model::printModelTree();
+  EXPECT_EQ(reports.text(), "(modelTree, 2)\n\t(" + na + ", 2)\n\t\t(" + nb + ", 2)\n");
 }

@@ -19,8 +19,9 @@ TEST(Projection, FovyRange) {
     double fovy;
     bool accepted;
   };
-  const Case cases[] = {{kPi, true},   {1e-300, true}, {0.0, false},
-                        {-0.5, false}, {std::nextafter(kPi, 4.0), false}, {NAN, false}};
+  const Case cases[] = {
+      {kPi, true}, {1e-300, true}, {0.0, false}, {-0.5, false}, {std::nextafter(kPi, 4.0), false},
+      {NAN, false}};
   for (const Case& c : cases) {
     zv_Perspective p;
     ReportCapture capture;
