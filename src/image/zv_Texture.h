@@ -13,6 +13,7 @@
 #ifndef ZV_TEXTURE_H
 #define ZV_TEXTURE_H
 
+#include <cstddef>
 #include <string>
 #include <utility>
 

@@ -1,52 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <functional>
-
-#include "fltk_test_util.h"
-#include "zv_GL.h"
+#include "texture_registry_util.h"
 #include "zv_Image.h"
 #include "zv_TextureDraw.h"
 
-namespace {
-
-// Uploads the image's whole store as the texture drawer does and enters it
-// in the registry.
-GLuint upload(zv_Image& image) {
-  GLuint name = 0;
-  glGenTextures(1, &name);
-  glBindTexture(GL_TEXTURE_2D, name);
-  glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, image.getBufferSize()->w, image.getBufferSize()->h, 0,
-               GL_RGBA, GL_UNSIGNED_BYTE, image.getBufPointer());
-  image.setTextureID(static_cast<int>(name));
-  image.clearUpdate();
-  zv_TextureDraw::registerTexture(name, &image);
-  return name;
-}
-
-bool isTexture(GLuint name) { return glIsTexture(name) == GL_TRUE; }
-
-// Runs body with a current GL context, starting from an empty registry.
-void withContext(const std::function<void()>& body) {
-  ASSERT_TRUE(zvtest::hasDisplay());
-  zvtest::Pixels pixels;
-  ASSERT_TRUE(zvtest::renderOffscreen(16, 16,
-                                      [&](int, int) {
-                                        zv_TextureDraw::clearTextureMemory();
-                                        body();
-                                      },
-                                      pixels));
-}
-
-}  // namespace
+using zvtest::isTexture;
+using zvtest::uploadTexture;
+using zvtest::withTextureContext;
 
 TEST(TextureRegistry, CountsBytesOverUploadReleaseAndClear) {
-  withContext([] {
+  withTextureContext([] {
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 0);
     zv_Image a(64, 64);   // 64 x 64 store
     zv_Image b(100, 50);  // 128 x 64 store
     zv_Image c(1, 1);
-    const GLuint nameA = upload(a);
-    const GLuint nameB = upload(b);
+    const GLuint nameA = uploadTexture(a);
+    const GLuint nameB = uploadTexture(b);
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 64 * 64 * 4 + 128 * 64 * 4);
     EXPECT_EQ(a.getTextureID(), int(nameA));
 
@@ -59,7 +28,7 @@ TEST(TextureRegistry, CountsBytesOverUploadReleaseAndClear) {
     zv_TextureDraw::releaseTexture(&a);
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 128 * 64 * 4);
 
-    const GLuint nameC = upload(c);
+    const GLuint nameC = uploadTexture(c);
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 128 * 64 * 4 + 64 * 64 * 4);
     zv_TextureDraw::clearTextureMemory();
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 0);
@@ -69,8 +38,8 @@ TEST(TextureRegistry, CountsBytesOverUploadReleaseAndClear) {
     EXPECT_FALSE(isTexture(nameC));
 
     // After a clear every texture is uploaded again and counted as before.
-    upload(b);
-    upload(c);
+    uploadTexture(b);
+    uploadTexture(c);
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 128 * 64 * 4 + 64 * 64 * 4);
     zv_TextureDraw::clearTextureMemory();
   });
@@ -79,11 +48,11 @@ TEST(TextureRegistry, CountsBytesOverUploadReleaseAndClear) {
 // Slots are found by image: a texture name the image lost still frees its
 // slot, so the registry never keeps a pointer to an image that is gone.
 TEST(TextureRegistry, ImageThatLostItsNameStillReleases) {
-  withContext([] {
+  withTextureContext([] {
     GLuint name = 0;
     {
       zv_Image image(64, 64);
-      name = upload(image);
+      name = uploadTexture(image);
       image.setTextureID(0);
       EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 64 * 64 * 4);
     }  // destroyed here
@@ -93,9 +62,9 @@ TEST(TextureRegistry, ImageThatLostItsNameStillReleases) {
 
     // An image uploaded twice holds two textures; it frees both.
     zv_Image twice(64, 64);
-    const GLuint first = upload(twice);
+    const GLuint first = uploadTexture(twice);
     twice.setTextureID(0);
-    const GLuint second = upload(twice);
+    const GLuint second = uploadTexture(twice);
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 2 * 64 * 64 * 4);
     twice.releaseBuffer();
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 0);
@@ -105,9 +74,9 @@ TEST(TextureRegistry, ImageThatLostItsNameStillReleases) {
 }
 
 TEST(TextureRegistry, StoreChangesReleaseTheTexture) {
-  withContext([] {
+  withTextureContext([] {
     zv_Image image(64, 64);
-    const GLuint name = upload(image);
+    const GLuint name = uploadTexture(image);
     ASSERT_TRUE(image.createBuffer(50, 60, false));  // same store sides: kept
     EXPECT_EQ(image.getTextureID(), int(name));
     EXPECT_TRUE(isTexture(name));
@@ -117,7 +86,7 @@ TEST(TextureRegistry, StoreChangesReleaseTheTexture) {
     EXPECT_EQ(image.getTextureID(), 0);
     EXPECT_FALSE(isTexture(name));
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 0);
-    upload(image);
+    uploadTexture(image);
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 256 * 64 * 4);
 
     zv_Image other(5, 5);
@@ -125,20 +94,20 @@ TEST(TextureRegistry, StoreChangesReleaseTheTexture) {
     EXPECT_EQ(image.getTextureID(), 0);
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 0);
 
-    upload(image);
+    uploadTexture(image);
     EXPECT_EQ(image.decodeBMPMemory(nullptr), ZV_IMAGE_OK);  // every decode empties first
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 0);
   });
 }
 
 TEST(TextureRegistry, ResentTexturesAndIgnoredEntries) {
-  withContext([] {
+  withTextureContext([] {
     zv_Image image(64, 64);
     zv_TextureDraw::registerTexture(0, &image);
     zv_TextureDraw::registerTexture(7, nullptr);
     zv_TextureDraw::releaseTexture(nullptr);
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 0);
-    upload(image);
+    uploadTexture(image);
     zv_TextureDraw::adjustTextureMemory(64, 64, 128, 256);
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 128 * 256 * 4);
     zv_TextureDraw::adjustTextureMemory(128, 256, 64, 64);
@@ -155,6 +124,6 @@ TEST(TextureRegistry, ResentTexturesAndIgnoredEntries) {
 // texture still registered; the registry must still be there for it.
 TEST(TextureRegistry, OutlivesImagesDestroyedAtExit) {
   static zv_Image lastToGo(64, 64);
-  withContext([] { upload(lastToGo); });
+  withTextureContext([] { uploadTexture(lastToGo); });
   EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 64 * 64 * 4);
 }
