@@ -315,3 +315,42 @@ TEST(EngineFrame, ProjectionFollowsTheDisplayLink) {
   EXPECT_NEAR(ortho[11], 0, 1e-7);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(again[i], ortho[i]) << i;
 }
+
+// An eye frame uses that eye's camera and projection; overlays follow the
+// eye unless the stereo overlay mode is off, when they take the main
+// projection and camera.
+TEST(EngineFrame, EyeFramesUseTheEyesCameraAndProjection) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_IndexFaceSet square;
+  makeSquare(&square, 10);
+  zv_Model model(&square);
+  model.setMaterial(zvtest::ambientMaterial(1, 0, 0));
+  zv_Model overlay(&square);
+  overlay.setMaterial(zvtest::ambientMaterial(0, 1, 0));
+  overlay.glMoveTo(0, 100, 0);
+  s.scene.addModel(&model);
+  s.scene.addOverlayModel(&overlay);
+  zv_Model leftEye;
+  leftEye.glMoveTo(50, 0, 100);
+  s.scene.setStereoCamera(0, &leftEye);
+  const zv_Ortho pixels(-480, 480, -272, 272, 0, 10000);
+  s.scene.setStereoProjection(0, &pixels);
+  const auto eyeFrame = [&](int eye) {
+    return s.draw([&, eye] {
+      s.engine.drawEye(eye);
+    });
+  };
+  ASSERT_TRUE(eyeFrame(0));  // the eye looks from x = 50: everything 50 to the left
+  EXPECT_TRUE(colorNear(s.at(430, 272), kRed, 0));
+  EXPECT_TRUE(colorNear(s.at(480, 272), {0, 0, 0}, 0));
+  EXPECT_TRUE(colorNear(s.at(430, 172), kGreen, 0));
+  ASSERT_TRUE(eyeFrame(1));  // no camera of its own: the main camera
+  EXPECT_TRUE(colorNear(s.at(480, 272), kRed, 0));
+
+  s.scene.setStereoOverlayMode(false);
+  ASSERT_TRUE(eyeFrame(0));
+  EXPECT_TRUE(colorNear(s.at(430, 272), kRed, 0));
+  EXPECT_TRUE(colorNear(s.at(480, 172), kGreen, 0));
+  EXPECT_TRUE(colorNear(s.at(430, 172), {0, 0, 0}, 0));
+}

@@ -174,6 +174,49 @@ TEST(TextureDraw, MaterialModes) {
   }
 }
 
+// The model hears of every texture bound for it. With the bind cache on, a
+// texture shared by two models is bound once per scene: a texture unbound
+// behind the drawer's back after the first model stays unbound for the
+// second (which then shows the bare colour); without the cache each model
+// binds it.
+class BindModel : public zv_Model {
+public:
+  using zv_Model::zv_Model;
+  void onTextureBind(int name) override { names.push_back(name); }
+  void postDraw() override {
+    if (unbindAfter) glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  std::vector<int> names;
+  bool unbindAfter = false;
+};
+
+TEST(TextureDraw, BindHookAndBindCache) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_Image image;
+  paintCorners(&image, 64, 64);
+  zv_RectTexture texture(&image);
+  texture.setTextureSize(64, 64);
+  texture.setTextureMode(ZV_TEXTURE_REPLACE);
+  BindModel first(&texture);
+  BindModel second(&texture);
+  first.unbindAfter = true;
+  second.glMoveTo(100, 0, 0);
+  s.scene.addModel(&first);
+  s.scene.addModel(&second);
+  int name = 0;
+  ASSERT_TRUE(s.draw([&] { name = image.getTextureID(); }));
+  EXPECT_NE(name, 0);
+  EXPECT_EQ(first.names, std::vector<int>(1, name));
+  EXPECT_EQ(second.names, std::vector<int>(1, name));
+  EXPECT_TRUE(colorNear(s.at(480, 272), {128, 128, 128}, 0));
+  EXPECT_FALSE(colorNear(s.at(580, 272), {128, 128, 128}, 30));
+
+  s.engine.setTextureBindMode(false);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(580, 272), {128, 128, 128}, 0));
+}
+
 // Triangles and meshes take their corners' coordinates over the image; a
 // degenerate triangle is reported and left out.
 TEST(TextureDraw, TrianglesAndMeshes) {
@@ -199,6 +242,15 @@ TEST(TextureDraw, TrianglesAndMeshes) {
   EXPECT_TRUE(colorNear(s.at(480 + 49, 272 - 49), kRed, 0));  // (1, 1): image top right
   EXPECT_TRUE(colorNear(s.at(480 + 40, 272 + 40), kGreen, 0));
   EXPECT_TRUE(colorNear(s.at(480 - 40, 272 - 40), kBlack, 0));
+
+  tri.setVertexPos(2, 0, -50, 0);  // on the line through the other two
+  {
+    zvtest::ReportCapture reports;
+    ASSERT_TRUE(s.draw());
+    EXPECT_EQ(reports.text(), zvtest::fullReport("zv_Window", "DrawTriTextureObj", 1,
+                                                 "Triangle Normal Vector Error."));
+  }
+  EXPECT_TRUE(colorNear(s.at(480 + 40, 272 + 40), kBlack, 0));
 
   zv_MeshTexture mesh(&image);
   mesh.setTextureMode(ZV_TEXTURE_REPLACE);
