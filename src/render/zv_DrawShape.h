@@ -10,6 +10,7 @@
 #ifndef ZV_DRAWSHAPE_H
 #define ZV_DRAWSHAPE_H
 
+#include <cstddef>
 #include <list>
 
 #include "zv_Color.h"
@@ -46,10 +47,32 @@ inline void zv_Prefetch(const T* element) {
   for (std::size_t at = 0; at < sizeof(T) && at < 192; at += 64) __builtin_prefetch(p + at);
 }
 
+// The colour as four GL floats.
+inline void zv_ColorArray(const zv_Color* color, GLfloat out[4]) {
+  out[0] = color->getR();
+  out[1] = color->getG();
+  out[2] = color->getB();
+  out[3] = color->getA();
+}
+
 // The colour as the current GL colour.
 inline void zv_GLColor(const zv_Color* color) {
-  const GLfloat rgba[4] = {color->getR(), color->getG(), color->getB(), color->getA()};
+  GLfloat rgba[4];
+  zv_ColorArray(color, rgba);
   glColor4fv(rgba);
+}
+
+// The primitive of a face set's faces: triangles, quads, or 0 (nothing to
+// draw) for a set without a face type.
+inline GLenum zv_FacePrimitive(const zv_IndexFaceSet* set) {
+  switch (set->getFaceType()) {
+    case ZV_FACE_TRIANGLE:
+      return GL_TRIANGLES;
+    case ZV_FACE_QUAD:
+      return GL_QUADS;
+    default:
+      return 0;
+  }
 }
 
 // The colour choice of the line and point drawers, from the model's and the

@@ -111,6 +111,10 @@ public:
 
 private:
   double aspect() const;
+  // The given projection (the default perspective without a display link)
+  // on the projection matrix, then the model-view matrix reset to the view
+  // along -z.
+  void loadProjection(const zv_ProjectBase* projection);
   void setProjection();
   void setEyeProjection(int eye);
   void applyProjection(const zv_ProjectBase* projection);
@@ -131,6 +135,8 @@ private:
   void setPickProjection(int size, int x, int y);
   zv_GeneralMatrix updateViewMatrix();
   bool windowToRay(double x, double y, zv_Vector* nearPoint, zv_Vector* farPoint);
+  // windowToRay for the space conversions: false without a display link.
+  bool spaceRay(double x, double y, zv_Vector* nearPoint, zv_Vector* farPoint);
 
   zv_PointDraw* m_pointDraw;
   zv_LineDraw* m_lineDraw;

@@ -103,17 +103,6 @@ bool meshReady(const zv_MeshTexture* mesh) {
          mesh->getTexCoordArray()->size() >= static_cast<std::size_t>(n) * 3;
 }
 
-GLenum facePrimitive(const zv_IndexFaceSet* set) {
-  switch (set->getFaceType()) {
-    case ZV_FACE_TRIANGLE:
-      return GL_TRIANGLES;
-    case ZV_FACE_QUAD:
-      return GL_QUADS;
-    default:
-      return 0;
-  }
-}
-
 }  // namespace
 
 zv_TextureDraw::~zv_TextureDraw() { clearTextureMemory(); }
@@ -316,7 +305,7 @@ void zv_TextureDraw::DrawMeshTextureObj(zv_MeshTexture* texture) {
 void zv_TextureDraw::drawIFSTexture(zv_IFSTexture* texture) {
   zv_IndexFaceSet* set = texture->getIFS();
   if (!set) return;
-  const GLenum primitive = facePrimitive(set);
+  const GLenum primitive = zv_FacePrimitive(set);
   if (!primitive) return;
   const std::vector<zv_FVector>& positions = set->getPositions();
   if (set->isNormalsDirty() || set->getVertexNormals().size() < positions.size()) {
@@ -352,7 +341,7 @@ void zv_TextureDraw::drawPick(zv_Texture* texture) {
   if (type == ZV_OBJ_IFSTEXTURE) {
     auto* ifs = dynamic_cast<zv_IFSTexture*>(texture);
     zv_IndexFaceSet* set = ifs ? ifs->getIFS() : nullptr;
-    if (!set || !facePrimitive(set)) return;
+    if (!set || !zv_FacePrimitive(set)) return;
     zv_GLClientArrays(false, false, false);
     const std::vector<zv_FVector>& positions = set->getPositions();
     const std::vector<std::uint32_t>& indices = set->getFaceIndices();

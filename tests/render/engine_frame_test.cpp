@@ -7,6 +7,8 @@
 #include "zv_Light.h"
 
 using zvtest::colorNear;
+using zvtest::kGreen;
+using zvtest::kRed;
 using zvtest::kSky;
 using zvtest::RenderScene;
 using zvtest::RGB;
@@ -22,8 +24,19 @@ void makeSquare(zv_IndexFaceSet* set, double half, double z = 0, bool flipped = 
   set->makeIFSet(1, 4, flipped ? back : front, 4, corners, 0);
 }
 
-const RGB kRed{255, 0, 0};
-const RGB kGreen{0, 255, 0};
+
+// The pixel-exact view showing one square of side 2 * half at the origin.
+struct SquareScene {
+  SquareScene(double half, const zv_Material& material) : model(&square) {
+    s.pixelOrtho();
+    makeSquare(&square, half);
+    model.setMaterial(material);
+    s.scene.addModel(&model);
+  }
+  RenderScene s;
+  zv_IndexFaceSet square;
+  zv_Model model;
+};
 
 }  // namespace
 
@@ -140,30 +153,17 @@ TEST(EngineFrame, ChildrenAndOverlays) {
 // A parallel light along -z lights a face turned to it fully; a light
 // beyond the eighth is ignored; every light off means unlit drawing.
 TEST(EngineFrame, LightsAreAppliedInListOrderUpToEight) {
-  RenderScene s;
-  s.pixelOrtho();
-  zv_IndexFaceSet square;
-  makeSquare(&square, 50);
-  zv_Model model(&square);
-  zv_Material surface;
-  surface.setAmbient(0.f, 0.f, 0.f);
-  surface.setDiffuse(1.f, 1.f, 1.f);
-  surface.setSpecular(0.f, 0.f, 0.f);
-  model.setMaterial(surface);
-  s.scene.addModel(&model);
+  SquareScene q(50, zvtest::diffuseMaterial(1, 1, 1));
+  RenderScene& s = q.s;
 
   std::vector<zv_Light*> shapes;
   std::vector<zv_Model*> lights;
   for (int i = 0; i < 9; ++i) {
     shapes.push_back(new zv_Light(ZV_LIGHT_PARALLEL));
     lights.push_back(new zv_Model(shapes.back()));
-    zv_Material colour;
-    colour.setAmbient(0.f, 0.f, 0.f);
-    colour.setSpecular(0.f, 0.f, 0.f);
     // Eight dim lights and a bright ninth.
     const float d = i < 8 ? 0.1f : 1.f;
-    colour.setDiffuse(d, d, d);
-    lights.back()->setMaterial(colour);
+    lights.back()->setMaterial(zvtest::diffuseMaterial(d, d, d));
     lights.back()->glVec(0, 0, -1);
   }
   std::vector<GLboolean> enabled(8, GL_FALSE);
@@ -191,13 +191,8 @@ TEST(EngineFrame, LightsAreAppliedInListOrderUpToEight) {
 
 // Fog modes 1 and 2 are both exponential; mode 3 is off.
 TEST(EngineFrame, FogModesOneAndTwoGiveTheSamePicture) {
-  RenderScene s;
-  s.pixelOrtho();
-  zv_IndexFaceSet square;
-  makeSquare(&square, 50);
-  zv_Model model(&square);
-  model.setMaterial(zvtest::ambientMaterial(1, 1, 1));
-  s.scene.addModel(&model);
+  SquareScene q(50, zvtest::ambientMaterial(1, 1, 1));
+  RenderScene& s = q.s;
   s.scene.setFogColor(0.0f, 0.0f, 1.0f, 1.0f);
   s.scene.setFogDensity(0.005);
 
@@ -217,14 +212,9 @@ TEST(EngineFrame, FogModesOneAndTwoGiveTheSamePicture) {
 
 // The camera's whole parent chain is undone, the parent's parent too.
 TEST(EngineFrame, CameraParentsAreAppliedUpTheChain) {
-  RenderScene s;
-  s.pixelOrtho();
-  zv_IndexFaceSet square;
-  makeSquare(&square, 10);
-  zv_Model model(&square);
-  model.setMaterial(zvtest::ambientMaterial(1, 0, 0));
-  model.glMoveTo(60, 30, 0);
-  s.scene.addModel(&model);
+  SquareScene q(10, zvtest::ambientMaterial(1, 0, 0));
+  RenderScene& s = q.s;
+  q.model.glMoveTo(60, 30, 0);
   zv_Model grandparent;
   zv_Model parent;
   zv_Model camera;
@@ -320,16 +310,11 @@ TEST(EngineFrame, ProjectionFollowsTheDisplayLink) {
 // eye unless the stereo overlay mode is off, when they take the main
 // projection and camera.
 TEST(EngineFrame, EyeFramesUseTheEyesCameraAndProjection) {
-  RenderScene s;
-  s.pixelOrtho();
-  zv_IndexFaceSet square;
-  makeSquare(&square, 10);
-  zv_Model model(&square);
-  model.setMaterial(zvtest::ambientMaterial(1, 0, 0));
-  zv_Model overlay(&square);
+  SquareScene q(10, zvtest::ambientMaterial(1, 0, 0));
+  RenderScene& s = q.s;
+  zv_Model overlay(&q.square);
   overlay.setMaterial(zvtest::ambientMaterial(0, 1, 0));
   overlay.glMoveTo(0, 100, 0);
-  s.scene.addModel(&model);
   s.scene.addOverlayModel(&overlay);
   zv_Model leftEye;
   leftEye.glMoveTo(50, 0, 100);

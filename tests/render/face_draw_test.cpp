@@ -7,14 +7,13 @@
 #include "zv_Solid.h"
 
 using zvtest::colorNear;
+using zvtest::kBlack;
+using zvtest::kGreen;
+using zvtest::kRed;
 using zvtest::RenderScene;
 using zvtest::RGB;
 
 namespace {
-
-const RGB kBlack{0, 0, 0};
-const RGB kRed{255, 0, 0};
-const RGB kGreen{0, 255, 0};
 
 zv_Material colored(float r, float g, float b) { return zvtest::ambientMaterial(r, g, b); }
 
@@ -81,18 +80,10 @@ TEST(FaceDraw, FlatAndSmoothShadingOfAFoldedFaceSet) {
   zv_IndexFaceSet roof;
   roof.makeIFSet(2, 4, indices, 6, positions, 0);
   zv_Model model(&roof);
-  zv_Material surface;
-  surface.setAmbient(0.f, 0.f, 0.f);
-  surface.setDiffuse(1.f, 1.f, 1.f);
-  surface.setSpecular(0.f, 0.f, 0.f);
-  model.setMaterial(surface);
+  model.setMaterial(zvtest::diffuseMaterial(1, 1, 1));
   zv_Light sun(ZV_LIGHT_PARALLEL);
   zv_Model light(&sun);
-  zv_Material white;
-  white.setAmbient(0.f, 0.f, 0.f);
-  white.setDiffuse(1.f, 1.f, 1.f);
-  white.setSpecular(0.f, 0.f, 0.f);
-  light.setMaterial(white);
+  light.setMaterial(zvtest::diffuseMaterial(1, 1, 1));
   light.glVec(0, 0, -1);
   s.scene.addModel(&model);
   s.scene.addModel(&light);

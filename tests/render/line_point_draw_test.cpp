@@ -9,15 +9,13 @@
 #include "zv_Solid.h"
 
 using zvtest::colorNear;
+using zvtest::kBlack;
+using zvtest::kBlue;
+using zvtest::kGreen;
+using zvtest::kRed;
 using zvtest::RenderScene;
-using zvtest::RGB;
 
 namespace {
-
-const RGB kBlack{0, 0, 0};
-const RGB kRed{255, 0, 0};
-const RGB kGreen{0, 255, 0};
-const RGB kBlue{0, 0, 255};
 
 // The lit rows of window column x between rows from and to (from the top).
 std::vector<int> litRows(const RenderScene& s, int x, int from, int to) {

@@ -8,16 +8,15 @@
 #include "zv_TextureDraw.h"
 
 using zvtest::colorNear;
+using zvtest::kBlack;
+using zvtest::kBlue;
+using zvtest::kGreen;
+using zvtest::kRed;
+using zvtest::kWhite;
 using zvtest::RenderScene;
 using zvtest::RGB;
 
 namespace {
-
-const RGB kBlack{0, 0, 0};
-const RGB kRed{255, 0, 0};
-const RGB kGreen{0, 255, 0};
-const RGB kBlue{0, 0, 255};
-const RGB kWhite{255, 255, 255};
 
 // A w x h image, grey inside, with its four corner pixels red (top left),
 // green (top right), blue (bottom left) and white (bottom right).
