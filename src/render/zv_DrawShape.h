@@ -1,6 +1,6 @@
 // What the drawers share: the shape groups they dispatch on, by object type,
-// the casts from a model's shape to the class a group is drawn through, and
-// the walk over a solid's draw list. A shape whose
+// the casts from a model's shape to the class a group is drawn through, the
+// choice of colours, and the walk over a solid's draw list. A shape whose
 // type names a group but whose class is not the group's is drawn as no
 // group at all (the casts answer null).
 //   solids      6, 8, 13, 46 (the line set 7 joins them for edges)

@@ -88,7 +88,7 @@ struct LoopVertices {
   void operator()(zv_Loop* loop) const {
     const std::vector<zv_Vertex*>& vertices = loop->getTesselateVertex();
     for (std::size_t i = 0; i < vertices.size() && i < 4; ++i) {
-      __builtin_prefetch(vertices[i]->getPositionPtr());
+      if (vertices[i]) __builtin_prefetch(vertices[i]->getPositionPtr());
     }
   }
 };
