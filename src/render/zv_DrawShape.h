@@ -26,9 +26,7 @@ inline bool zv_IsSolidType(int type) {
   return type == 6 || type == 8 || type == 13 || type == ZV_OBJ_SOLID;
 }
 inline bool zv_IsLineSolidType(int type) { return type == ZV_OBJ_LINE || zv_IsSolidType(type); }
-inline bool zv_IsFaceSetType(int type) {
-  return (type >= 10 && type <= 16) && type != 13;
-}
+inline bool zv_IsFaceSetType(int type) { return (type >= 10 && type <= 16) && type != 13; }
 inline bool zv_IsPointSetType(int type) { return type == ZV_OBJ_POINT || type == 49; }
 inline bool zv_IsTextureType(int type) {
   return type >= ZV_OBJ_RECTTEXTURE && type <= ZV_OBJ_IFSTEXTURE;

@@ -73,8 +73,7 @@ zv_GeneralMatrix zv_GraphicsEngine::updateViewMatrix() {
   return fromGL(projection) * fromGL(modelView);
 }
 
-bool zv_GraphicsEngine::windowToRay(double x, double y, zv_Vector* nearPoint,
-                                    zv_Vector* farPoint) {
+bool zv_GraphicsEngine::windowToRay(double x, double y, zv_Vector* nearPoint, zv_Vector* farPoint) {
   zv_GeneralMatrix inverse = updateViewMatrix();
   if (!inverse.inverse()) return false;
   const double vw = std::max(m_viewport[2], 1);
@@ -103,8 +102,7 @@ bool zv_GraphicsEngine::getSpacePosOnPlane(double x, double y, const zv_Plane& p
   return plane.calcCrossPos(nearPoint, farPoint, *out);
 }
 
-bool zv_GraphicsEngine::getSpacePosAtDistance(double x, double y, double distance,
-                                              zv_Vector* out) {
+bool zv_GraphicsEngine::getSpacePosAtDistance(double x, double y, double distance, zv_Vector* out) {
   zv_Vector nearPoint;
   zv_Vector farPoint;
   if (!out || !spaceRay(x, y, &nearPoint, &farPoint)) return false;

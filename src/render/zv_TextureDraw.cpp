@@ -1,5 +1,7 @@
 // The drawing members of zv_TextureDraw; the registry is in
 // zv_TextureRegistry.cpp.
+#include "zv_TextureDraw.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,7 +14,6 @@
 #include "zv_MeshTexture.h"
 #include "zv_Model.h"
 #include "zv_Texture.h"
-#include "zv_TextureDraw.h"
 
 namespace {
 

@@ -18,12 +18,12 @@ namespace {
 // A square of side 2 * half in the plane z, facing +z (counter-clockwise
 // seen from the camera) unless flipped.
 void makeSquare(zv_IndexFaceSet* set, double half, double z = 0, bool flipped = false) {
-  const zv_Vector corners[4] = {{-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}};
+  const zv_Vector corners[4] = {
+      {-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}};
   const int front[4] = {0, 1, 2, 3};
   const int back[4] = {0, 3, 2, 1};
   set->makeIFSet(1, 4, flipped ? back : front, 4, corners, 0);
 }
-
 
 // The pixel-exact view showing one square of side 2 * half at the origin.
 struct SquareScene {
@@ -321,11 +321,7 @@ TEST(EngineFrame, EyeFramesUseTheEyesCameraAndProjection) {
   s.scene.setStereoCamera(0, &leftEye);
   const zv_Ortho pixels(-480, 480, -272, 272, 0, 10000);
   s.scene.setStereoProjection(0, &pixels);
-  const auto eyeFrame = [&](int eye) {
-    return s.draw([&, eye] {
-      s.engine.drawEye(eye);
-    });
-  };
+  const auto eyeFrame = [&](int eye) { return s.draw([&, eye] { s.engine.drawEye(eye); }); };
   ASSERT_TRUE(eyeFrame(0));  // the eye looks from x = 50: everything 50 to the left
   EXPECT_TRUE(colorNear(s.at(430, 272), kRed, 0));
   EXPECT_TRUE(colorNear(s.at(480, 272), {0, 0, 0}, 0));

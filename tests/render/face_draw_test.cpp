@@ -31,12 +31,12 @@ void makeQuadRow(zv_IndexFaceSet* set, int count, double half, double x0, double
   for (int i = 0; i < count; ++i) {
     const double x = x0 + i * step;
     const int base = static_cast<int>(positions.size());
-    positions.insert(positions.end(), {{x - half, -half, 0}, {x + half, -half, 0},
-                                       {x + half, half, 0}, {x - half, half, 0}});
+    positions.insert(
+        positions.end(),
+        {{x - half, -half, 0}, {x + half, -half, 0}, {x + half, half, 0}, {x - half, half, 0}});
     for (int k = 0; k < 4; ++k) indices.push_back(base + k);
   }
-  set->makeIFSet(count, 4, indices.data(), static_cast<int>(positions.size()), positions.data(),
-                 0);
+  set->makeIFSet(count, 4, indices.data(), static_cast<int>(positions.size()), positions.data(), 0);
 }
 
 }  // namespace
@@ -56,8 +56,8 @@ TEST(FaceDraw, ConcaveSolidFaceFillsExactlyItsShape) {
     double x, y;
     bool inside;
   };
-  const Case cases[] = {{0, 50, true},    {-60, -60, true}, {60, -60, true},  {0, -15, true},
-                        {0, -60, false},  {0, -30, false},  {-30, -50, false}, {0, 105, false}};
+  const Case cases[] = {{0, 50, true},   {-60, -60, true}, {60, -60, true},   {0, -15, true},
+                        {0, -60, false}, {0, -30, false},  {-30, -50, false}, {0, 105, false}};
   for (const Case& c : cases) {
     const unsigned char* p = s.at(480 + int(c.x), 272 - int(c.y));
     EXPECT_EQ(colorNear(p, kRed, 0), c.inside) << c.x << ", " << c.y;
@@ -146,8 +146,17 @@ TEST(FaceDraw, SolidPaletteAndDrawSkip) {
   s.pixelOrtho();
   zv_Solid solid;
   makeSolid(&solid,
-            {{-120, -20, 0}, {-80, -20, 0}, {-80, 20, 0}, {-120, 20, 0}, {-20, -20, 0},
-             {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {80, -20, 0}, {120, -20, 0}, {120, 20, 0},
+            {{-120, -20, 0},
+             {-80, -20, 0},
+             {-80, 20, 0},
+             {-120, 20, 0},
+             {-20, -20, 0},
+             {20, -20, 0},
+             {20, 20, 0},
+             {-20, 20, 0},
+             {80, -20, 0},
+             {120, -20, 0},
+             {120, 20, 0},
              {80, 20, 0}},
             {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
   solid.pushPalette(colored(1, 0, 0));
@@ -182,8 +191,14 @@ TEST(FaceDraw, ReverseDrawModeChangesWhichCoplanarFaceWins) {
   s.pixelOrtho();
   zv_Solid solid;
   makeSolid(&solid,
-            {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}, {20, -20, 0},
-             {20, 20, 0}, {-20, 20, 0}},
+            {{-20, -20, 0},
+             {20, -20, 0},
+             {20, 20, 0},
+             {-20, 20, 0},
+             {-20, -20, 0},
+             {20, -20, 0},
+             {20, 20, 0},
+             {-20, 20, 0}},
             {{1, 2, 3, 4}, {5, 6, 7, 8}});
   solid.pushPalette(colored(1, 0, 0));
   solid.pushPalette(colored(0, 1, 0));

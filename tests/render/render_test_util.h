@@ -33,16 +33,17 @@ struct RenderScene {
   // One frame (a new context: the GL state is set first), then inside with
   // the context still current; the back buffer is read after both.
   bool draw(const std::function<void()>& inside = nullptr) {
-    return renderOffscreen(width, height,
-                           [&](int, int) {
-                             zv_GraphicsEngine::initGLState();
-                             engine.drawMono(false);
-                             if (inside) inside();
-                             glFinish();
-                             // The textures die with the window's context.
-                             zv_TextureDraw::clearTextureMemory();
-                           },
-                           pixels);
+    return renderOffscreen(
+        width, height,
+        [&](int, int) {
+          zv_GraphicsEngine::initGLState();
+          engine.drawMono(false);
+          if (inside) inside();
+          glFinish();
+          // The textures die with the window's context.
+          zv_TextureDraw::clearTextureMemory();
+        },
+        pixels);
   }
 
   // The pixel at window column x, row y counted from the top.

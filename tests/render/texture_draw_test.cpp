@@ -163,8 +163,8 @@ TEST(TextureDraw, MaterialModes) {
     RGB seen;
   };
   // The default material's ambient grey is 0.3.
-  const Case cases[] = {{2, -1, kGreen}, {1, 2, kRed}, {1, 7, {76, 76, 76}}, {1, -1, kGreen},
-                        {0, 0, kBlack}};
+  const Case cases[] = {
+      {2, -1, kGreen}, {1, 2, kRed}, {1, 7, {76, 76, 76}}, {1, -1, kGreen}, {0, 0, kBlack}};
   for (const Case& c : cases) {
     t.texture.getPaletteData()->setColorID(c.colorID);
     t.texture.setMaterialMode(static_cast<unsigned char>(c.shapeMode));
@@ -263,8 +263,8 @@ TEST(TextureDraw, TrianglesAndMeshes) {
   ASSERT_TRUE(s.draw());
   EXPECT_TRUE(colorNear(s.at(480 - 40, 272 - 40), kGreen, 0));
   EXPECT_TRUE(colorNear(s.at(480 + 40, 272 + 40), kBlack, 0));
-  EXPECT_NE(reports.text().find(zvtest::fullReport("zv_Window", "DrawMeshTextureObj", 1,
-                                                   "Normal Vector Error.")),
+  EXPECT_NE(reports.text().find(
+                zvtest::fullReport("zv_Window", "DrawMeshTextureObj", 1, "Normal Vector Error.")),
             std::string::npos);
 }
 
