@@ -335,3 +335,46 @@ TEST(EngineFrame, EyeFramesUseTheEyesCameraAndProjection) {
   EXPECT_TRUE(colorNear(s.at(480, 172), kGreen, 0));
   EXPECT_TRUE(colorNear(s.at(430, 172), {0, 0, 0}, 0));
 }
+
+// Point and spot lights shine from the light model's world position; a spot
+// only within its cut-off around the model's world direction; a light of
+// another type keeps the position it had. Lighting is computed at the
+// vertices: a flat square shows the light at its corners, here at (+-100,
+// +-100, 0) seen from (0, 0, 50), 70.5 degrees off the normal, so 1/3 lit.
+TEST(EngineFrame, PointAndSpotLights) {
+  SquareScene q(100, zvtest::diffuseMaterial(1, 1, 1));
+  RenderScene& s = q.s;
+  zv_Light lamp(ZV_LIGHT_POINT);
+  zv_Model holder;
+  zv_Model light(&lamp);
+  holder.glMoveTo(0, 0, 40);
+  ASSERT_TRUE(light.attachParent(&holder, false));
+  light.glMoveTo(0, 0, 10);  // (0, 0, 50) in the world
+  light.setMaterial(zvtest::diffuseMaterial(1, 1, 1));
+  s.scene.addModel(&light);
+  const auto centre = [&] { return int(s.at(480, 272)[0]); };
+  ASSERT_TRUE(s.draw());
+  EXPECT_NEAR(centre(), 85, 2);
+
+  lamp.setLightType(ZV_LIGHT_SPOT);
+  lamp.setSpotCutOff(1.4);  // 80 degrees: the corners are inside
+  ASSERT_TRUE(s.draw());
+  EXPECT_NEAR(centre(), 85, 2);
+  lamp.setSpotCutOff(1.2);  // 69 degrees: outside
+  ASSERT_TRUE(s.draw());
+  EXPECT_EQ(centre(), 0);
+  // Turned towards the corner (-100, 100) that gives a flat quad its colour
+  // (its last vertex): 45 degrees off, inside a cut-off of 0.9 (52 degrees).
+  lamp.setSpotCutOff(0.9);
+  ASSERT_TRUE(s.draw());
+  EXPECT_EQ(centre(), 0);
+  light.glVec(-1, 0, -1);
+  ASSERT_TRUE(s.draw());
+  EXPECT_NEAR(centre(), 85, 2);
+
+  // Another type: colours and enabling only; in a new context the position
+  // keeps GL's default, a light along -z, which lights every corner fully.
+  lamp.setLightType(7);
+  ASSERT_TRUE(s.draw());
+  EXPECT_NEAR(centre(), 255, 2);
+}
