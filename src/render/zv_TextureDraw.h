@@ -9,10 +9,13 @@
 // left out. With the bind cache on, binding is skipped when the texture to
 // bind is the one bound last (resetBindState forgets it).
 //
-// Its static part is the process-wide texture registry: every GL texture the drawer uploads is entered here with its
-// image, so that an image can give its texture back when its store goes, the
-// engine can free them all when a GL context goes, and the bytes in use are
-// counted. One registry serves every drawer, window and context; it is never
+// An update rectangle is clipped to the image before any row is copied;
+// nothing left of it re-sends the whole store.
+//
+// Its static part is the process-wide texture registry: every GL texture the
+// drawer uploads is entered here with its image, so that an image can give
+// its texture back when its store goes, the engine can free them all when a
+// GL context goes, and the bytes in use are counted. One registry serves every drawer, window and context; it is never
 // destroyed, so images that outlive static destruction can still release.
 #ifndef ZV_TEXTUREDRAW_H
 #define ZV_TEXTUREDRAW_H
