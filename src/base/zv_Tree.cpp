@@ -1,6 +1,7 @@
 #include "zv_Tree.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include "zv_ErrorQueue.h"
@@ -10,11 +11,7 @@ zv_TreeBaseObject::~zv_TreeBaseObject() = default;
 // ---- zv_TreeData ----
 
 zv_TreeData::zv_TreeData(zv_Tree* tree, const std::string& name, zv_TreeData* parent)
-    : m_tree(tree),
-      m_name(name),
-      m_parent(parent),
-      m_depth(parent ? parent->m_depth + 1 : 0),
-      m_height(m_depth) {}
+    : m_tree(tree), m_name(name), m_parent(parent), m_depth(parent ? parent->m_depth + 1 : 0) {}
 
 zv_TreeData::~zv_TreeData() {
   if (m_autoDelete) delete m_object;
@@ -25,16 +22,35 @@ void zv_TreeData::setObject(zv_TreeBaseObject* object, bool autoDelete) {
   m_autoDelete = autoDelete;
 }
 
+bool zv_TreeData::isChild(const zv_TreeData* child) const {
+  return child && m_tree && m_tree->isMember(child) && child->m_parent == this && child->m_linked;
+}
+
 int zv_TreeData::indexOfChild(const zv_TreeData* child) const {
-  auto it = std::find(m_children.begin(), m_children.end(), child);
-  return it == m_children.end() ? -1 : static_cast<int>(it - m_children.begin());
+  if (!isChild(child)) return -1;
+  return static_cast<int>(
+      std::distance(m_children.begin(), ChildList::const_iterator(child->m_place)));
+}
+
+void zv_TreeData::linkChild(zv_TreeData* child) { linkChild(child, m_children.end()); }
+
+void zv_TreeData::linkChild(zv_TreeData* child, ChildList::iterator before) {
+  child->m_place = m_children.insert(before, child);
+  child->m_linked = true;
+  markStale();
+}
+
+void zv_TreeData::unlinkChild(zv_TreeData* child) {
+  m_children.erase(child->m_place);
+  child->m_linked = false;
+  markStale();
 }
 
 zv_TreeData* zv_TreeData::getNextChild(const zv_TreeData* child) const {
   if (!child) return m_children.empty() ? nullptr : m_children.front();
-  const int i = indexOfChild(child);
-  if (i < 0 || i + 1 >= getChildrenSize()) return nullptr;
-  return m_children[static_cast<size_t>(i) + 1];
+  if (!isChild(child)) return nullptr;
+  auto next = std::next(ChildList::const_iterator(child->m_place));
+  return next == m_children.end() ? nullptr : *next;
 }
 
 zv_TreeData* zv_TreeData::getNextSibling() const {
@@ -42,9 +58,9 @@ zv_TreeData* zv_TreeData::getNextSibling() const {
 }
 
 zv_TreeData* zv_TreeData::getPrevSibling() const {
-  if (!m_parent) return nullptr;
-  const int i = m_parent->indexOfChild(this);
-  return i > 0 ? m_parent->m_children[static_cast<size_t>(i) - 1] : nullptr;
+  if (!m_parent || !m_parent->isChild(this)) return nullptr;
+  ChildList::const_iterator place = m_place;
+  return place == m_parent->m_children.begin() ? nullptr : *std::prev(place);
 }
 
 int zv_TreeData::getOrder() const { return m_parent ? m_parent->indexOfChild(this) : 0; }
@@ -52,7 +68,7 @@ int zv_TreeData::getOrder() const { return m_parent ? m_parent->indexOfChild(thi
 void zv_TreeData::Print() const {
   for (const zv_TreeData* node : const_cast<zv_TreeData*>(this)->subtree()) {
     const std::string tabs(node->m_depth > 0 ? static_cast<size_t>(node->m_depth) : 0, '\t');
-    zv_ReportMessage(tabs + zv_StrPrintf("(%s, %d)", node->m_name.c_str(), node->m_height));
+    zv_ReportMessage(tabs + zv_StrPrintf("(%s, %d)", node->m_name.c_str(), node->getHeight()));
   }
 }
 
@@ -73,25 +89,32 @@ std::vector<zv_TreeData*> zv_TreeData::subtree(bool reversedSiblings) {
   return order;
 }
 
-void zv_TreeData::settleHeights(const std::vector<zv_TreeData*>& preorder) {
-  for (auto it = preorder.rbegin(); it != preorder.rend(); ++it)
-    for (const zv_TreeData* c : (*it)->m_children)
-      (*it)->m_height = std::max((*it)->m_height, c->m_height);
-}
-
-void zv_TreeData::raiseHeights(int height) {
-  for (zv_TreeData* node = this; node && node->m_height < height; node = node->m_parent)
-    node->m_height = height;
-}
-
-void zv_TreeData::recomputeHeights() {
-  for (zv_TreeData* node = this; node; node = node->m_parent) {
-    int height = node->m_depth;
-    for (const zv_TreeData* c : node->m_children) height = std::max(height, c->m_height);
-    // Heights above depend only on this one: once it stays, they all do.
-    if (height == node->m_height) break;
-    node->m_height = height;
+int zv_TreeData::subtreeHeight() const {
+  if (!m_stale) return m_subtreeHeight;
+  // The stale nodes below this one in preorder (fresh ones keep their
+  // height and are not entered), then settled backwards, children first.
+  std::vector<const zv_TreeData*> stale;
+  std::vector<const zv_TreeData*> pending{this};
+  while (!pending.empty()) {
+    const zv_TreeData* node = pending.back();
+    pending.pop_back();
+    stale.push_back(node);
+    for (const zv_TreeData* c : node->m_children)
+      if (c->m_stale) pending.push_back(c);
   }
+  for (auto it = stale.rbegin(); it != stale.rend(); ++it) {
+    const zv_TreeData* node = *it;
+    int height = 0;
+    for (const zv_TreeData* c : node->m_children) height = std::max(height, c->m_subtreeHeight + 1);
+    node->m_subtreeHeight = height;
+    node->m_stale = false;
+  }
+  return m_subtreeHeight;
+}
+
+void zv_TreeData::markStale() {
+  for (zv_TreeData* node = this; node && !node->m_stale; node = node->m_parent)
+    node->m_stale = true;
 }
 
 // ---- zv_Tree ----
@@ -109,7 +132,6 @@ zv_TreeData* zv_Tree::makeNode(const std::string& name, zv_TreeData* parent) {
   if (!node) return nullptr;
   node->m_parent = parent;
   node->m_depth = parent ? parent->m_depth + 1 : 0;
-  node->m_height = node->m_depth;
   m_index[node] = m_nodes.insert(m_nodes.end(), node);
   return node;
 }
@@ -124,10 +146,12 @@ void zv_Tree::deleteNode(zv_TreeData* node) {
 }
 
 void zv_Tree::deleteAll() {
-  for (zv_TreeData* node : m_nodes) delete node;
-  m_nodes.clear();
+  // Out of the index first: a payload's destructor may ask about its node.
+  NodeList nodes;
+  nodes.swap(m_nodes);
   m_index.clear();
   m_root = nullptr;
+  for (zv_TreeData* node : nodes) delete node;
 }
 
 void zv_Tree::clear(const std::string& rootName) {
@@ -144,8 +168,7 @@ zv_TreeData* zv_Tree::addNewChild(zv_TreeData* parent, const std::string& name) 
   if (!isMember(parent)) return nullptr;
   zv_TreeData* node = makeNode(name, parent);
   if (!node) return nullptr;
-  parent->m_children.push_back(node);
-  parent->raiseHeights(node->m_height);
+  parent->linkChild(node);
   return node;
 }
 
@@ -161,7 +184,6 @@ zv_TreeData* zv_Tree::cloneBranch(zv_TreeData* parent, const zv_TreeData* source
   // Copies are made in preorder, as the node list of a recursive copy would
   // hold them; the copy of the source joins the parent only at the end, so
   // a source whose subtree holds the parent is copied as it was.
-  std::vector<zv_TreeData*> made;
   std::vector<std::pair<const zv_TreeData*, zv_TreeData*>> pending{{source, parent}};
   zv_TreeData* top = nullptr;
   while (!pending.empty()) {
@@ -171,74 +193,64 @@ zv_TreeData* zv_Tree::cloneBranch(zv_TreeData* parent, const zv_TreeData* source
     if (!copy) continue;
     copy->setObject(from->m_object, false);
     if (top) {
-      under->m_children.push_back(copy);
+      under->linkChild(copy);
     } else {
       top = copy;
     }
-    made.push_back(copy);
     for (auto c = from->m_children.rbegin(); c != from->m_children.rend(); ++c)
       pending.emplace_back(*c, copy);
   }
   if (!top) return nullptr;
-  zv_TreeData::settleHeights(made);
-  parent->m_children.push_back(top);
-  parent->raiseHeights(top->m_height);
+  parent->linkChild(top);
   return top;
 }
 
 bool zv_Tree::deleteBranch(zv_TreeData* node) {
   if (!isMember(node) || node == m_root) return false;
-  zv_TreeData* parent = node->m_parent;
   // Postorder, children in sibling order and each before its parent: the
   // reverse of a preorder that takes the children last to first.
   const std::vector<zv_TreeData*> doomed = node->subtree(true);
-  auto& siblings = parent->m_children;
-  siblings.erase(std::find(siblings.begin(), siblings.end(), node));
+  node->m_parent->unlinkChild(node);
   for (auto it = doomed.rbegin(); it != doomed.rend(); ++it) deleteNode(*it);
-  parent->recomputeHeights();
   return true;
 }
 
 bool zv_Tree::moveBranch(zv_TreeData* newParent, zv_TreeData* node) {
   if (!isMember(newParent) || !isMember(node)) return false;
-  for (const zv_TreeData* up = newParent; up; up = up->m_parent)
-    if (up == node) return false;
-  zv_TreeData* oldParent = node->m_parent;
-  auto& siblings = oldParent->m_children;
-  siblings.erase(std::find(siblings.begin(), siblings.end(), node));
-  oldParent->recomputeHeights();
-  node->m_parent = newParent;
-  std::vector<zv_TreeData*> moved = node->subtree();
-  for (zv_TreeData* n : moved) {
-    n->m_depth = n->m_parent->m_depth + 1;
-    n->m_height = n->m_depth;
+  // Only a node at least as deep as this one can lie in its subtree, and a
+  // node without children has none but itself.
+  if (newParent == node || node == m_root) return false;
+  if (!node->m_children.empty()) {
+    for (const zv_TreeData* up = newParent; up && up->m_depth >= node->m_depth; up = up->m_parent)
+      if (up == node) return false;
   }
-  zv_TreeData::settleHeights(moved);
-  newParent->m_children.push_back(node);
-  newParent->raiseHeights(node->m_height);
+  node->m_parent->unlinkChild(node);
+  node->m_parent = newParent;
+  if (node->m_depth != newParent->m_depth + 1) {
+    for (zv_TreeData* n : node->subtree()) n->m_depth = n->m_parent->m_depth + 1;
+  }
+  newParent->linkChild(node);
   return true;
 }
 
 void zv_Tree::moveOrderUp(int count, zv_TreeData* node) {
   if (count == 0 || !isMember(node) || !node->m_parent) return;
-  auto& siblings = node->m_parent->m_children;
-  const int i = node->m_parent->indexOfChild(node);
-  siblings.erase(siblings.begin() + i);
+  zv_TreeData* parent = node->m_parent;
+  const int i = parent->indexOfChild(node);
   const int to = count > 0 && count <= i ? i - count : 0;
-  siblings.insert(siblings.begin() + to, node);
+  parent->m_children.erase(node->m_place);
+  node->m_place = parent->m_children.insert(std::next(parent->m_children.begin(), to), node);
 }
 
 void zv_Tree::moveOrderDown(int count, zv_TreeData* node) {
   if (count == 0 || !isMember(node) || !node->m_parent) return;
-  auto& siblings = node->m_parent->m_children;
-  const int n = static_cast<int>(siblings.size());
-  const int i = node->m_parent->indexOfChild(node);
-  siblings.erase(siblings.begin() + i);
-  if (count > 0 && count <= n - 1 - i) {
-    siblings.insert(siblings.begin() + i + count, node);
-  } else {
-    siblings.push_back(node);
-  }
+  zv_TreeData* parent = node->m_parent;
+  const int n = parent->getChildrenSize();
+  const int i = parent->indexOfChild(node);
+  parent->m_children.erase(node->m_place);
+  auto before = count > 0 && count <= n - 1 - i ? std::next(parent->m_children.begin(), i + count)
+                                                : parent->m_children.end();
+  node->m_place = parent->m_children.insert(before, node);
 }
 
 zv_TreeData* zv_Tree::findData(const std::string& name) const {

@@ -2,6 +2,11 @@
 // payload derived from zv_TreeBaseObject. The tree owns every node and keeps
 // them in creation order beside the parent and child links; every node knows
 // its depth and its height (the greatest depth in its subtree).
+//
+// Cost: adding, moving and unlinking a node are O(1) apart from the depth
+// upkeep of a moved subtree (its size) and the check that a node does not
+// move into its own subtree (the depth between the two); heights are
+// recomputed lazily, only where an edit made them stale.
 #ifndef ZV_TREE_H
 #define ZV_TREE_H
 
@@ -32,7 +37,9 @@ public:
 
   zv_TreeData* getParent() const { return m_parent; }
   int getDepth() const { return m_depth; }
-  int getHeight() const { return m_height; }
+  // Brought up to date on demand: edits only mark the heights above them as
+  // stale, so that growing a deep chain does not walk the chain each time.
+  int getHeight() const { return m_depth + subtreeHeight(); }
   int getChildrenSize() const { return static_cast<int>(m_children.size()); }
   std::string getName() const { return m_name; }
   zv_TreeBaseObject* getObject() const { return m_object; }
@@ -56,30 +63,39 @@ public:
 
 private:
   friend class zv_Tree;
+  using ChildList = std::list<zv_TreeData*>;
 
+  // Whether the node is one of this node's children (the pointer is checked
+  // for membership of the tree before it is read).
+  bool isChild(const zv_TreeData* child) const;
   // The index of the child, or -1.
   int indexOfChild(const zv_TreeData* child) const;
+  // Appends the child to the children, or inserts it before a position.
+  void linkChild(zv_TreeData* child);
+  void linkChild(zv_TreeData* child, ChildList::iterator before);
+  void unlinkChild(zv_TreeData* child);
   // The subtree in preorder (a node before its descendants, siblings in
   // order, or last to first when reversed), gathered without recursion so
   // that deep trees cannot exhaust the stack.
   std::vector<zv_TreeData*> subtree(bool reversedSiblings = false);
-  // Raises each node's height to its children's, going through a preorder
-  // list backwards so that children come before their parents.
-  static void settleHeights(const std::vector<zv_TreeData*>& preorder);
-  // After a subtree of that height joined this node: this node and its
-  // ancestors reach at least that height.
-  void raiseHeights(int height);
-  // After a subtree left this node: heights are recomputed upward for as
-  // long as they change.
-  void recomputeHeights();
+  // The height of the subtree below this node (0 for a leaf), recomputed
+  // for the stale nodes under it only.
+  int subtreeHeight() const;
+  // After a change among this node's descendants: this node and its
+  // ancestors are stale. A stale node's ancestors are always stale, so the
+  // walk ends at the first one already marked.
+  void markStale();
 
   zv_TreeBaseObject* m_object = nullptr;
   zv_Tree* m_tree;
   std::string m_name;
   zv_TreeData* m_parent;
-  std::vector<zv_TreeData*> m_children;  // not owned: the tree owns every node
+  ChildList m_children;         // not owned: the tree owns every node
+  ChildList::iterator m_place;  // this node's entry in the parent's children
+  bool m_linked = false;        // whether m_place is set
   int m_depth;
-  int m_height;
+  mutable int m_subtreeHeight = 0;
+  mutable bool m_stale = false;
   bool m_autoDelete = false;
 };
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -434,4 +435,50 @@ TEST(Tree, DeepChain) {
   ASSERT_TRUE(tree.deleteBranch(middle));
   EXPECT_EQ(tree.getRoot()->getHeight(), depth / 2 - 1);
   expectConsistent(tree);
+}
+
+// Heights are kept lazily: random edits, with heights read at random
+// moments in between, must always agree with the greatest depth found by
+// walking each subtree.
+TEST(Tree, HeightsFollowRandomEdits) {
+  for (unsigned seed = 1; seed <= 20; ++seed) {
+    std::mt19937 rng(seed);
+    zv_Tree tree("r");
+    std::vector<zv_TreeData*> nodes{tree.getRoot()};
+    auto pick = [&]() {
+      return nodes[std::uniform_int_distribution<size_t>(0, nodes.size() - 1)(rng)];
+    };
+    for (int step = 0; step < 300; ++step) {
+      const int op = std::uniform_int_distribution<int>(0, 9)(rng);
+      if (op < 4) {
+        if (zv_TreeData* n = tree.addNewChild(pick(), "n")) nodes.push_back(n);
+      } else if (op < 7) {
+        tree.moveBranch(pick(), pick());
+      } else if (op == 7 && nodes.size() > 1) {
+        zv_TreeData* doomed = pick();
+        if (doomed != tree.getRoot()) {
+          tree.deleteBranch(doomed);
+          nodes.clear();
+          for (zv_TreeData* n = tree.foreachData(nullptr); n; n = tree.foreachData(n))
+            nodes.push_back(n);
+        }
+      } else if (op == 8) {
+        tree.moveOrderUp(2, pick());
+      } else {
+        const zv_TreeData* n = pick();
+        int deepest = 0;
+        std::vector<const zv_TreeData*> pending{n};
+        while (!pending.empty()) {
+          const zv_TreeData* m = pending.back();
+          pending.pop_back();
+          int depth = 0;
+          for (const zv_TreeData* up = m->getParent(); up; up = up->getParent()) ++depth;
+          deepest = std::max(deepest, depth);
+          for (zv_TreeData* c : children(m)) pending.push_back(c);
+        }
+        ASSERT_EQ(n->getHeight(), deepest) << "seed " << seed << " step " << step;
+      }
+    }
+    expectConsistent(tree);
+  }
 }
