@@ -95,7 +95,9 @@ int pollPerKey() {
     for (int key = 0; key < 255; ++key) down += Fl::get_key(key) != 0;
     for (int code : kSpecial) down += Fl::get_key(code) != 0;
     for (int f = 1; f <= 12; ++f) down += Fl::get_key(FL_F + f) != 0;
-    for (int button = 0; button < 3; ++button) down += (Fl::event_state() & (FL_BUTTON1 << button)) != 0;
+    for (int button = 0; button < 3; ++button) {
+      down += (Fl::event_state() & (FL_BUTTON1 << button)) != 0;
+    }
   }
   int x = 0, y = 0;
   for (int i = 0; i < 9; ++i) {

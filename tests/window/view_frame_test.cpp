@@ -75,6 +75,21 @@ struct SquareScene {
   zv_Model model;
 };
 
+// A 64 x 64 image on a rectangle texture in the scene, for as long as the
+// object lives.
+struct TexturedModel {
+  explicit TexturedModel(zv_Scene& scene)
+      : image(64, 64), texture(&image), model(&texture), scene(scene) {
+    scene.addModel(&model);
+  }
+  ~TexturedModel() { scene.removeModel(&model); }
+  static constexpr std::int64_t kBytes = 64 * 64 * 4;
+  zv_Image image;
+  zv_RectTexture texture;
+  zv_Model model;
+  zv_Scene& scene;
+};
+
 }  // namespace
 
 // The hooks run in order: the context set-up once, then one pair per frame.
@@ -83,17 +98,13 @@ struct SquareScene {
 TEST(ViewFrame, HooksAndNewContexts) {
   NEED_DISPLAY();
   ViewFixture f;
-  zv_Image image;
-  ASSERT_TRUE(image.createBuffer(64, 64, true));
-  zv_RectTexture texture(&image);
-  zv_Model model(&texture);
-  f.scene.addModel(&model);
+  TexturedModel textured(f.scene);
   ASSERT_TRUE(f.show());
   ASSERT_TRUE(f.nextFrame());
   EXPECT_EQ(f.view.calls, (std::vector<std::string>{"preInit", "postInit", "preDraw", "postDraw",
                                                     "preDraw", "postDraw"}));
-  EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 64 * 64 * 4);
-  EXPECT_NE(image.getTextureID(), 0);
+  EXPECT_EQ(zv_TextureDraw::getTextureMemory(), TexturedModel::kBytes);
+  EXPECT_NE(textured.image.getTextureID(), 0);
 
   for (int again = 0; again < 2; ++again) {
     f.view.calls.clear();
@@ -104,10 +115,9 @@ TEST(ViewFrame, HooksAndNewContexts) {
     ASSERT_TRUE(zvtest::pumpUntil([&] { return f.view.frames > frames; }));
     EXPECT_EQ(f.view.calls, (std::vector<std::string>{"preInit", "postInit", "preDraw",
                                                       "postDraw"}));
-    EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 64 * 64 * 4);
-    EXPECT_NE(image.getTextureID(), 0);
+    EXPECT_EQ(zv_TextureDraw::getTextureMemory(), TexturedModel::kBytes);
+    EXPECT_NE(textured.image.getTextureID(), 0);
   }
-  f.scene.removeModel(&model);
 }
 
 // Skip mode with interval 16: a frame 17 ms after the last drawn one is
@@ -309,20 +319,15 @@ TEST(ViewFrame, StereoRefusedWithoutAStereoVisual) {
     GTEST_SKIP() << "this display has a stereo visual";
   }
   ViewFixture f;
-  zv_Image image;
-  ASSERT_TRUE(image.createBuffer(64, 64, true));
-  zv_RectTexture texture(&image);
-  zv_Model model(&texture);
-  f.scene.addModel(&model);
+  TexturedModel textured(f.scene);
   ASSERT_TRUE(f.show());
   const int mode = f.view.mode();
   f.view.setStereoMode(true);
   EXPECT_FALSE(f.view.getStereoMode());
   EXPECT_EQ(f.view.mode(), mode);
   EXPECT_TRUE(f.view.shown());
-  EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 64 * 64 * 4);
+  EXPECT_EQ(zv_TextureDraw::getTextureMemory(), TexturedModel::kBytes);
   EXPECT_TRUE(f.nextFrame());
-  f.scene.removeModel(&model);
 }
 
 // The last view closes the text output file; a later line in file mode goes

@@ -24,6 +24,12 @@ struct ReleaseKeys {
   }
 };
 
+// Presses the keys (xdotool names) and waits until the view sees Up down.
+bool holdWithUp(zv_Window& view, const std::string& keys) {
+  return xdo("keydown " + keys) &&
+         zvtest::pumpUntil([&] { return view.getSpecialKeyStatus(18, false); });
+}
+
 }  // namespace
 
 // Up is special code 18: true while held, false after; codes and buttons
@@ -33,8 +39,7 @@ TEST(ViewInput, SpecialKeysAndKeys) {
   ViewFixture f;
   ASSERT_TRUE(f.show());
   ReleaseKeys release;
-  ASSERT_TRUE(xdo("keydown Up keydown a"));
-  ASSERT_TRUE(zvtest::pumpUntil([&] { return f.view.getSpecialKeyStatus(18, false); }));
+  ASSERT_TRUE(holdWithUp(f.view, "Up keydown a"));
   EXPECT_TRUE(f.view.getKeyStatus('a', false));
   EXPECT_TRUE(f.view.getKeyStatus('A', false));  // the same key
   EXPECT_FALSE(f.view.getKeyStatus('b', false));
@@ -78,8 +83,7 @@ TEST(ViewInput, PointerInsideAndOutside) {
   ViewFixture f;
   ASSERT_TRUE(f.show());
   ReleaseKeys release;
-  ASSERT_TRUE(xdo("keydown Up"));
-  ASSERT_TRUE(zvtest::pumpUntil([&] { return f.view.getSpecialKeyStatus(18, false); }));
+  ASSERT_TRUE(holdWithUp(f.view, "Up"));
 
   struct Case {
     int x, y;

@@ -42,7 +42,9 @@ struct ViewFixture {
   static constexpr int kWidth = 160;
   static constexpr int kHeight = 120;
 
-  ViewFixture() : top(kLeft, kTop, 240, 180, "zv view test"), view(20, 30, kWidth, kHeight, "ZV Window") {
+  ViewFixture()
+      : top(kLeft, kTop, 240, 180, "zv view test"),
+        view(20, 30, kWidth, kHeight, "ZV Window") {
     top.end();
     scene.setBGColor(0.3f, 0.6f, 0.8f);
     view.setScene(&scene);
