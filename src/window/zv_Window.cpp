@@ -290,17 +290,18 @@ void zv_Window::waitClickPosition(int* x, int* y) {
 }
 
 bool zv_Window::getSpacePosAtDistance(double x, double y, double distance, zv_Vector* out) {
-  makeContextCurrent();
+  // The matrices live in the view's context; without one there are none.
+  if (!makeContextCurrent()) return false;
   return m_engine.getSpacePosAtDistance(x, y, distance, out);
 }
 
 bool zv_Window::getSpacePosOnPlane(double x, double y, const zv_Plane& plane, zv_Vector* out) {
-  makeContextCurrent();
+  if (!makeContextCurrent()) return false;
   return m_engine.getSpacePosOnPlane(x, y, plane, out);
 }
 
 bool zv_Window::getWindowPos(const zv_Vector& world, zv_Vector* out) {
-  makeContextCurrent();
+  if (!makeContextCurrent()) return false;
   return m_engine.getWindowPos(world, out);
 }
 

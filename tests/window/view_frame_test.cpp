@@ -189,7 +189,8 @@ TEST(ViewFrame, WaitModeEndsEarly) {
   }
 }
 
-// A view inside no widget does nothing and says so.
+// A view inside no widget does nothing and says so; one not shown has no
+// context to convert or read back with.
 TEST(ViewFrame, ViewWithoutParent) {
   Fl_Group::current(nullptr);
   zv_Window view(0, 0, 50, 50);
@@ -198,6 +199,12 @@ TEST(ViewFrame, ViewWithoutParent) {
   EXPECT_FALSE(view.drawWindow(true));
   EXPECT_FALSE(view.drawWindow(false));
   EXPECT_FALSE(view.getDrawStatus());
+  zv_Vector out;
+  EXPECT_FALSE(view.getWindowPos(zv_Vector(0, 0, 0), &out));
+  EXPECT_FALSE(view.getSpacePosAtDistance(1, 1, 10, &out));
+  zv_Image image;
+  EXPECT_FALSE(view.snapImage(&image, ZV_SNAP_BACK));
+  EXPECT_FALSE(view.snapImage(&image, ZV_SNAP_SCREEN));
   EXPECT_EQ(zv_Window::findTopWidget(&view), &view);
   EXPECT_EQ(zv_Window::findTopWidget(nullptr), nullptr);
 }
