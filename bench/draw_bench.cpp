@@ -216,8 +216,8 @@ void rawArrays(const SphereScene& s) {
   glEnableClientState(GL_NORMAL_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, set.getPositions().data());
   glNormalPointer(GL_FLOAT, 0, set.getVertexNormals().data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(set.getFaceIndices().size()),
-                 GL_UNSIGNED_INT, set.getFaceIndices().data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(set.getFaceIndices().size()), GL_UNSIGNED_INT,
+                 set.getFaceIndices().data());
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glFlush();
@@ -259,7 +259,8 @@ void engineFrames(benchmark::State& state, bool smooth, bool asSolid, Raw raw) {
   s.model.setShape(asSolid ? static_cast<zv_Shape*>(s.solid().getParserData()) : &s.sphere);
   s.model.setSmoothMode(smooth);
   zv_GraphicsEngine& engine = engineFor(&s.scene);
-  timePaired(state, [&] { engine.drawMono(false); }, [&] { raw(s); });
+  timePaired(
+      state, [&] { engine.drawMono(false); }, [&] { raw(s); });
   state.counters["triangles"] = s.sphere.getFaceSize();
   s.model.setShape(&s.sphere);
   s.model.setSmoothMode(false);
@@ -278,12 +279,13 @@ void BM_Empty_vs_Clear(benchmark::State& state) {
   if (skipWithoutDisplay(state)) return;
   zv_Scene scene;
   zv_GraphicsEngine& engine = engineFor(&scene);
-  timePaired(state, [&] { engine.drawMono(false); },
-             [] {
-               glClearColor(0, 0, 0, 1);
-               glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-               glFlush();
-             });
+  timePaired(
+      state, [&] { engine.drawMono(false); },
+      [] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFlush();
+      });
   engine.setScene(nullptr);
 }
 
@@ -300,10 +302,25 @@ void BM_Pick(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Empty_vs_Clear)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(BM_Smooth_vs_Arrays)->ArgName("d")->Arg(10)->Arg(79)->Arg(250)
-    ->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_Flat_vs_Immediate)->ArgName("d")->Arg(10)->Arg(79)->Arg(250)
-    ->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_Solid_vs_Immediate)->ArgName("d")->Arg(10)->Arg(79)->Arg(250)
-    ->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Smooth_vs_Arrays)
+    ->ArgName("d")
+    ->Arg(10)
+    ->Arg(79)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_Flat_vs_Immediate)
+    ->ArgName("d")
+    ->Arg(10)
+    ->Arg(79)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_Solid_vs_Immediate)
+    ->ArgName("d")
+    ->Arg(10)
+    ->Arg(79)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_Pick)->ArgName("d")->Arg(10)->Arg(250)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -14,8 +14,8 @@
 // The first three do not grow with n as a scan would (that would make each
 // operation at 10^5 a hundred times dearer than at 10^3): on a quiet machine
 // their rates at 10^3 and 10^4 agree within about 20 %; at 10^5, where the
-// models and indexes no longer fit the caches, they fall to 40-75 % of the
-// rate at 10^3. The last grows linearly with d.
+// models and indexes no longer fit the caches, they fall to between a third
+// and four fifths of the rate at 10^3. The last grows linearly with d.
 #include <benchmark/benchmark.h>
 
 #include <vector>

@@ -3,10 +3,12 @@
 // them in creation order beside the parent and child links; every node knows
 // its depth and its height (the greatest depth in its subtree).
 //
-// Cost: adding, moving and unlinking a node are O(1) apart from the depth
-// upkeep of a moved subtree (its size) and the check that a node does not
-// move into its own subtree (the depth between the two); heights are
-// recomputed lazily, only where an edit made them stale.
+// Cost: adding, moving and unlinking a node touch only the nodes concerned,
+// apart from the depth upkeep of a moved subtree (its size), the check that
+// a node does not move into its own subtree (the depth between the two) and
+// the marking of the heights above an edit as stale, which stops at the
+// first node already stale (so a run of edits without a height query costs
+// O(1) each); heights are recomputed on demand where they went stale.
 #ifndef ZV_TREE_H
 #define ZV_TREE_H
 

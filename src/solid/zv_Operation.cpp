@@ -46,6 +46,38 @@ bool hasAtLeast(const zv_Loop* loop, int count) {
   return false;
 }
 
+// Calls f for each outgoing half of the vertex, as getAllHalvesOfVertex
+// lists them, without making the list: the edits call this on every change.
+template <typename F>
+void forEachHalfAround(const zv_Vertex* vertex, F f) {
+  if (!vertex || !vertex->getOneHalf()) return;
+  zv_Half* const first = vertex->getOneHalf();
+  zv_Half* half = first;
+  do {
+    f(half);
+    zv_Half* mate = zv_MateOf(half);
+    half = mate ? mate->getNext() : nullptr;
+  } while (half && half != first);
+}
+
+// The same for the ring of a loop from its one half.
+template <typename F>
+void forEachHalfAlong(const zv_Loop* loop, F f) {
+  if (!loop || !loop->getOneHalf()) return;
+  zv_Half* const first = loop->getOneHalf();
+  zv_Half* half = first;
+  do {
+    f(half);
+    half = half->getNext();
+  } while (half && half != first);
+}
+
+void invalidateCorners(const zv_Loop* loop) {
+  forEachHalfAlong(loop, [](zv_Half* half) {
+    if (zv_Vertex* corner = half->getVertex()) corner->invalidateNormal();
+  });
+}
+
 }  // namespace
 
 zv_Operation::zv_Operation(zv_DataBase* dataBase) {
@@ -137,11 +169,9 @@ void zv_Operation::clearLoopTesselateMode() {
 }
 
 void zv_Operation::invalidateNormals(zv_Vertex* vertex) {
-  for (zv_Loop* loop : getAllLoopsOfVertex(vertex)) {
-    for (zv_Vertex* corner : getAllVerticesOfLoop(loop)) {
-      if (corner) corner->invalidateNormal();
-    }
-  }
+  forEachHalfAround(vertex, [](zv_Half* half) {
+    if (const zv_Loop* loop = half->getParentLoop()) invalidateCorners(loop);
+  });
 }
 
 // ---- Store replacement ----
@@ -282,7 +312,9 @@ bool zv_Operation::MoveVertex(zv_Vertex* vertex, const zv_Vector& position) {
   if (!existVertex(vertex)) return false;
   const zv_Vector old = vertex->getPosition();
   vertex->setPosition(position);
-  for (zv_Loop* loop : getAllLoopsOfVertex(vertex)) loop->invalidateNormal();
+  forEachHalfAround(vertex, [](zv_Half* half) {
+    if (zv_Loop* loop = half->getParentLoop()) loop->invalidateNormal();
+  });
   invalidateNormals(vertex);
   Record(ZV_COM_MOVE_VERTEX, {vertex->getID()}, {}, {old, position});
   return true;
@@ -494,9 +526,7 @@ zv_Loop* zv_Operation::SetLoop(zv_Half* start, bool newFlag, zv_Loop* loop, int 
 zv_Loop* zv_Operation::MakeLoop(zv_Half* half, int loopID) {
   zv_Loop* loop = SetLoop(half, true, nullptr, loopID);
   if (!loop) return nullptr;
-  for (zv_Vertex* vertex : getAllVerticesOfLoop(loop)) {
-    if (vertex) vertex->invalidateNormal();
-  }
+  invalidateCorners(loop);
   Record(ZV_COM_MAKE_LOOP, {loop->getID(), half->getID()});
   return loop;
 }
