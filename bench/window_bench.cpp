@@ -4,18 +4,19 @@
 //   PollFrame       the queries a framework frame makes: the previous and the
 //                   current state of 255 keys, 32 special keys and 3 buttons,
 //                   then 8 inside-only queries and the pointer position, after
-//                   a round of event handling (one new snapshot). Alternated
-//                   with the same queries answered by FLTK's immediate calls
-//                   (one XQueryKeymap per key, one pointer query per inside
-//                   test): perkey_us is their time, x_perkey their time over
-//                   the view's, queries the view's server queries per frame.
+//                   a round of event handling (one new snapshot). Every 16th
+//                   frame the same queries are also answered by FLTK's
+//                   immediate calls (one XQueryKeymap per key, one pointer
+//                   query per inside test): perkey_us is their time per
+//                   frame, x_perkey their time over the view's; queries is
+//                   the view's server queries per frame.
 //   FrameWithPoll   one drawn frame of an empty scene (redraw request, event
 //                   handling, draw, glFinish, buffer swap, until the server
 //                   has the image) followed by the polling above; poll_us is
 //                   the polling's time and poll_share its part of the whole.
-// The view asks the X server twice per frame whatever the number of queries,
-// so PollFrame should stay in the microseconds and a small part of a frame,
-// while the per-key calls pay one round trip each (hundreds per frame).
+// The view asks the X server twice per frame whatever the number of queries
+// (queries = 2), so its polling does not grow with the keys read, while the
+// per-key calls pay one round trip for each of the 600 queries.
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/gl.h>
@@ -121,6 +122,8 @@ void BM_PollFrame(benchmark::State& state) {
   }
   double view = 0;
   double perKey = 0;
+  long perKeyFrames = 0;
+  long frame = 0;
   const zv_PollCounts before = zv_GetPollCounts();
   for (auto _ : state) {
     Fl::check();  // the frame's round of event handling
@@ -129,14 +132,20 @@ void BM_PollFrame(benchmark::State& state) {
     const double t = secondsSince(start);
     view += t;
     state.SetIterationTime(t);
-    const Clock::time_point startPerKey = Clock::now();
-    benchmark::DoNotOptimize(pollPerKey());
-    perKey += secondsSince(startPerKey);
+    // The per-key calls cost some hundred times more: every 16th frame is
+    // enough for their mean and keeps the run short.
+    if (frame++ % 16 == 0) {
+      const Clock::time_point startPerKey = Clock::now();
+      benchmark::DoNotOptimize(pollPerKey());
+      perKey += secondsSince(startPerKey);
+      ++perKeyFrames;
+    }
   }
   const zv_PollCounts after = zv_GetPollCounts();
   const double frames = static_cast<double>(state.iterations());
-  state.counters["perkey_us"] = benchmark::Counter(perKey * 1e6 / frames);
-  state.counters["x_perkey"] = benchmark::Counter(view > 0 ? perKey / view : 0);
+  const double perKeyMean = perKeyFrames > 0 ? perKey / static_cast<double>(perKeyFrames) : 0;
+  state.counters["perkey_us"] = benchmark::Counter(perKeyMean * 1e6);
+  state.counters["x_perkey"] = benchmark::Counter(view > 0 ? perKeyMean * frames / view : 0);
   state.counters["queries"] = benchmark::Counter(
       static_cast<double>(after.keymapQueries - before.keymapQueries +
                           after.pointerQueries - before.pointerQueries) / frames);
