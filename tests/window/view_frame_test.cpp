@@ -93,14 +93,16 @@ struct TexturedModel {
 }  // namespace
 
 // The hooks run in order: the context set-up once, then one pair per frame.
-// A new context (hide and show) runs the set-up again and uploads the
-// texture once more, counted once.
+// A new context (hide and show) runs the set-up again, uploads the texture
+// once more, counted once, and gets the scene's fog.
 TEST(ViewFrame, HooksAndNewContexts) {
   NEED_DISPLAY();
   ViewFixture f;
   TexturedModel textured(f.scene);
+  f.scene.setFogMode(ZV_FOG_LINEAR);
   ASSERT_TRUE(f.show());
   ASSERT_TRUE(f.nextFrame());
+  EXPECT_TRUE(f.view.fogOn);
   EXPECT_EQ(f.view.calls, (std::vector<std::string>{"preInit", "postInit", "preDraw", "postDraw",
                                                     "preDraw", "postDraw"}));
   EXPECT_EQ(zv_TextureDraw::getTextureMemory(), TexturedModel::kBytes);
@@ -117,7 +119,46 @@ TEST(ViewFrame, HooksAndNewContexts) {
                                                       "postDraw"}));
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), TexturedModel::kBytes);
     EXPECT_NE(textured.image.getTextureID(), 0);
+    EXPECT_TRUE(f.view.fogOn);  // the new context has the scene's fog too
   }
+}
+
+// Names of an old context mean nothing in a new one: a texture uploaded
+// first into the new context may get the name another image still holds
+// from the old one. That image must upload its own again, not show the
+// other's.
+TEST(ViewFrame, NewContextNamesAreNotTakenForOldOnes) {
+  NEED_DISPLAY();
+  ViewFixture f;
+  const zv_Ortho ortho(-80, 80, -60, 60, 0, 10000);
+  f.scene.setProjection(&ortho);
+  f.scene.getCamera()->glMoveTo(0, 0, 100);
+  TexturedModel red(f.scene), green(f.scene);
+  red.image.fillColor(255, 0, 0, 255);
+  green.image.fillColor(0, 255, 0, 255);
+  for (TexturedModel* t : {&red, &green}) {
+    t->texture.setTextureSize(40, 40);
+    t->texture.setTextureMode(ZV_TEXTURE_REPLACE);
+  }
+  red.model.glMoveTo(-40, 0, 0);
+  green.model.glMoveTo(40, 0, 0);
+  ASSERT_TRUE(f.show());
+
+  f.top.hide();
+  Fl::check();
+  f.scene.removeModel(&red.model);
+  const int frames = f.view.frames;
+  f.top.show();
+  ASSERT_TRUE(zvtest::pumpUntil([&] { return f.view.frames > frames; }));
+  f.scene.addModel(&red.model);
+  ASSERT_TRUE(f.nextFrame());
+  zv_Image shot;
+  ASSERT_TRUE(f.view.snapImage(&shot, ZV_SNAP_BACK));
+  EXPECT_EQ(shot.getR(40, 60), 255);  // the red square, left of the centre
+  EXPECT_EQ(shot.getG(40, 60), 0);
+  EXPECT_EQ(shot.getR(120, 60), 0);  // the green one
+  EXPECT_EQ(shot.getG(120, 60), 255);
+  EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 2 * TexturedModel::kBytes);
 }
 
 // Skip mode with interval 16: a frame 17 ms after the last drawn one is

@@ -170,3 +170,30 @@ TEST(ViewInput, LastKeyFollowsTheFocus) {
   Fl::e_keysym = 'z';
   EXPECT_EQ(f.view.getLastKey(), 'x');
 }
+
+// In fullscreen the view keeps its size, centred by resizeWindow: positions
+// and the inside test follow the new viewport.
+TEST(ViewInput, PositionsFollowTheViewportInFullscreen) {
+  NEED_DISPLAY();
+  ViewFixture f;
+  ASSERT_TRUE(f.show());
+  f.top.fullscreen();
+  const int sw = Fl::w();
+  const int sh = Fl::h();
+  ASSERT_TRUE(zvtest::pumpUntil([&] { return f.top.w() == sw && f.top.shown(); }));
+  const int left = (sw - ViewFixture::kWidth) / 2;
+  const int top = (sh - ViewFixture::kHeight) / 2;
+  f.view.resizeWindow(left, top, ViewFixture::kWidth, ViewFixture::kHeight);
+  ASSERT_TRUE(zvtest::pumpUntil([&] { return f.view.x() == left && f.view.shown(); }));
+  ASSERT_TRUE(zvtest::pointerToScreen(left + 30, top + 40));
+  zv_InvalidatePoll();
+  EXPECT_TRUE(f.view.isMouseInside());
+  int x = 0, y = 0;
+  f.view.getMousePosition(&x, &y, true);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+  ASSERT_TRUE(zvtest::pointerToScreen(left - 3, top + 40));
+  zv_InvalidatePoll();
+  EXPECT_FALSE(f.view.isMouseInside());
+  f.top.fullscreen_off();
+}
