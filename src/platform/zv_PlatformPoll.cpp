@@ -43,8 +43,12 @@ int WatchMapping(void* event, void*) {
 }
 
 bool OpenDisplay() {
-  fl_open_display();
-  if (!fl_display) return false;
+  if (!fl_display) {
+    // fl_open_display() alone ends the program when there is no display.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    fl_open_display(display);
+  }
   if (!glPoll.hooksInstalled) {
     Fl::add_check(Invalidate, nullptr);
     Fl::add_system_handler(WatchMapping, nullptr);
