@@ -378,3 +378,51 @@ TEST(EngineFrame, PointAndSpotLights) {
   ASSERT_TRUE(s.draw());
   EXPECT_NEAR(centre(), 255, 2);
 }
+
+// The camera's and the models' rotations: a camera turned to look at a
+// point sees it in the middle; a model banked by 90 degrees stands upright.
+TEST(EngineFrame, CameraAndModelRotations) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_IndexFaceSet bar;
+  const zv_Vector corners[4] = {{-20, -5, 0}, {20, -5, 0}, {20, 5, 0}, {-20, 5, 0}};
+  const int quad[4] = {0, 1, 2, 3};
+  bar.makeIFSet(1, 4, quad, 4, corners, 0);
+  zv_Model model(&bar);
+  model.setMaterial(zvtest::ambientMaterial(1, 0, 0));
+  model.setDrawMode(20);  // both sides: the camera may see its back
+  s.scene.addModel(&model);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(480 + 15, 272), kRed, 0));
+  EXPECT_FALSE(colorNear(s.at(480, 272 - 15), kRed, 0));
+
+  model.glAngle(0, 0, 1.5707963267948966);
+  ASSERT_TRUE(s.draw());
+  EXPECT_FALSE(colorNear(s.at(480 + 15, 272), kRed, 0));
+  EXPECT_TRUE(colorNear(s.at(480, 272 - 15), kRed, 0));
+
+  // A bank of 90 degrees turns a shape right of the origin clockwise as the
+  // camera sees it, to below the origin: Rz(-b).
+  zv_IndexFaceSet offset;
+  const zv_Vector right[4] = {{20, -5, 0}, {40, -5, 0}, {40, 5, 0}, {20, 5, 0}};
+  offset.makeIFSet(1, 4, quad, 4, right, 0);
+  zv_Model turned(&offset);
+  turned.setMaterial(zvtest::ambientMaterial(0, 1, 0));
+  turned.glMoveTo(-200, 0, 0);
+  turned.glAngle(0, 0, 1.5707963267948966);
+  s.scene.addModel(&turned);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(480 - 200, 272 + 30), zvtest::kGreen, 0));
+  EXPECT_FALSE(colorNear(s.at(480 - 200, 272 - 30), zvtest::kGreen, 0));
+  s.scene.removeModel(&turned);
+
+  // The bar moved to (300, 80, -50); a camera at the origin turned to look
+  // at it sees it in the middle.
+  model.glMoveTo(300, 80, -50);
+  zv_Model camera;
+  camera.glFocus(300, 80, -50);
+  s.scene.setCamera(&camera);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(480, 272), kRed, 0));
+  EXPECT_FALSE(colorNear(s.at(480 + 60, 272), kRed, 0));
+}
