@@ -123,16 +123,16 @@ Fl_Widget* zv_Window::findTopWidget(Fl_Widget* widget) {
   return widget;
 }
 
-void zv_Window::viewOrigin(int* x, int* y) const {
+void zv_Window::viewOrigin(int* x, int* y) {
   // The view's corner on the screen: its top-level window's corner plus the
   // viewport (a view that is itself top-level sits at its own corner).
-  const Fl_Widget* top = findTopWidget(const_cast<zv_Window*>(this));
+  Fl_Widget* top = findTopWidget(this);
   if (top == this) {
     *x = x_root();
     *y = y_root();
     return;
   }
-  const Fl_Window* window = const_cast<Fl_Widget*>(top)->as_window();
+  const Fl_Window* window = top->as_window();
   *x = (window ? window->x_root() : top->x()) + m_viewportX;
   *y = (window ? window->y_root() : top->y()) + m_viewportY;
 }

@@ -175,7 +175,7 @@ public:
 private:
   void initNewContext();
   bool makeContextCurrent();
-  void viewOrigin(int* x, int* y) const;
+  void viewOrigin(int* x, int* y);
 
   zv_GraphicsEngine m_engine;
   zv_Image m_snapImage;
