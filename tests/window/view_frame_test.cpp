@@ -174,19 +174,17 @@ TEST(ViewFrame, SkipModeOnTheFakeClock) {
     view.setFrameInterval(16);
     view.setFrameMode(ZV_FRAME_SKIP);
     EXPECT_EQ(view.getSkipFrame(), 0);
-    clock.setTime(start + 17);
-    EXPECT_TRUE(view.drawWindow(true));
-    EXPECT_EQ(view.getSkipFrame(), 1) << start;
-    clock.setTime(start + 30);
-    EXPECT_TRUE(view.drawWindow(true));
-    EXPECT_EQ(view.getSkipFrame(), 0) << start;
-    // The next frame is due 16 ms after this one.
-    clock.setTime(start + 46);
-    EXPECT_TRUE(view.drawWindow(true));
-    EXPECT_EQ(view.getSkipFrame(), 0) << start;
-    clock.setTime(start + 63);
-    EXPECT_TRUE(view.drawWindow(true));
-    EXPECT_EQ(view.getSkipFrame(), 1) << start;
+    // At +30 two frames are due (16 x 2); the next one is due 16 ms after
+    // the frame drawn at +30.
+    struct Step {
+      std::uint32_t at;
+      int skipped;
+    };
+    for (const Step& step : {Step{17, 1}, Step{30, 0}, Step{46, 0}, Step{63, 1}}) {
+      clock.setTime(start + step.at);
+      EXPECT_TRUE(view.drawWindow(true));
+      EXPECT_EQ(view.getSkipFrame(), step.skipped) << start << " + " << step.at;
+    }
     // A frame not to be drawn leaves the pacing alone.
     EXPECT_TRUE(view.drawWindow(false));
     EXPECT_EQ(view.getSkipFrame(), 1) << start;
