@@ -13,10 +13,13 @@
 //   Empty_vs_Clear       an empty scene / a bare clear of the same buffers
 //   Pick                 a 5-pixel pick at the sphere's centre
 // The argument d is the sphere's divide: 16 d^2 - 8 d triangles, 1520 at
-// d = 10, 99224 at 79, 998000 at 250. The face-set paths should stay within
-// about 10 % of the bare loops at every size; the solid pays for walking its
-// loops, separate objects scattered in memory, at a roughly constant cost
-// per loop; the empty frame should cost well under 0.1 ms more than a clear.
+// d = 10, 99224 at 79, 998000 at 250. At d = 10 the frame's fixed costs
+// dominate (the bare loop sets its whole state every frame). From 10^5
+// triangles on, the face-set paths, which issue the bare loops' calls, come
+// within about 10 % of them; the solid costs some 20 to 25 % more than the
+// bare loop, the walk through its loops and their vertices; an empty frame
+// costs a few microseconds more than a bare clear. The figures move by a
+// few per cent from run to run on a loaded machine.
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
 #include <X11/Xlib.h>

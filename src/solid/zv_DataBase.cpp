@@ -67,10 +67,9 @@ T* last(const zv_IDAdmin& admin, const std::vector<T*>& slots) {
 template <typename T>
 void deleteAll(std::vector<T*>& slots, zv_ElementPool<T>& pool) {
   for (T* element : slots) pool.destroy(element);
-  // The slot table goes too: a store emptied after a large solid should not
-  // keep its size.
-  std::vector<T*>().swap(slots);
-  pool.release();
+  // The room stays for the next build, as the slot table keeps its own.
+  slots.clear();
+  pool.reuse();
 }
 
 template <typename T>

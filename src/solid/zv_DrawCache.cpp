@@ -28,7 +28,7 @@ void zv_DrawCache::makeVertexCache() {
   m_vertexCache.clear();
   if (hasDataBase()) m_vertexCache.reserve(getDataBase()->getVertexSlots().size());
   for (zv_Vertex* v = getNextVertex(nullptr); v; v = getNextVertex(v)) {
-    m_vertexCache.moveToEnd(v);
+    m_vertexCache.append(v);  // the list was emptied above
     StorePosition(v);
   }
 }
@@ -36,13 +36,13 @@ void zv_DrawCache::makeVertexCache() {
 void zv_DrawCache::makeEdgeCache() {
   m_edgeCache.clear();
   if (hasDataBase()) m_edgeCache.reserve(getDataBase()->getEdgeSlots().size());
-  for (zv_Edge* e = getNextEdge(nullptr); e; e = getNextEdge(e)) m_edgeCache.moveToEnd(e);
+  for (zv_Edge* e = getNextEdge(nullptr); e; e = getNextEdge(e)) m_edgeCache.append(e);
 }
 
 void zv_DrawCache::makeLoopCache() {
   m_loopCache.clear();
   if (hasDataBase()) m_loopCache.reserve(getDataBase()->getLoopSlots().size());
-  for (zv_Loop* l = getNextLoop(nullptr); l; l = getNextLoop(l)) m_loopCache.moveToEnd(l);
+  for (zv_Loop* l = getNextLoop(nullptr); l; l = getNextLoop(l)) m_loopCache.append(l);
 }
 
 void zv_DrawCache::makeAllCache() {

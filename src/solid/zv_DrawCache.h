@@ -53,6 +53,10 @@ public:
   }
   void moveToEnd(T* element) {
     remove(element);
+    append(element);
+  }
+  // Puts an element that is not listed at the end.
+  void append(T* element) {
     const Iterator at = m_items.insert(m_items.end(), element);
     const int id = element->getID();
     if (id > 0) {

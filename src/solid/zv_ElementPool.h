@@ -1,11 +1,13 @@
 // zv_ElementPool: the memory of one kind of element of a store, taken in
 // blocks of many elements instead of one heap block each. An element keeps
-// its address until the pool destroys it; destroyed places are reused first.
+// its address until the pool destroys it; destroyed places are reused first,
+// and an emptied pool fills its blocks again before it takes new ones.
 // The pool only hands out and takes back memory: the store decides which
 // element lives where.
 #ifndef ZV_ELEMENTPOOL_H
 #define ZV_ELEMENTPOOL_H
 
+#include <algorithm>
 #include <cstddef>
 #include <memory>
 #include <new>
@@ -28,23 +30,23 @@ public:
       place = m_free.back();
       m_free.pop_back();
     } else {
-      if (m_used == m_blockSize || m_blocks.empty()) grow();
-      place = m_blocks.back().get() + m_used * sizeof(T);
+      if (m_block == m_blocks.size() || m_used == m_blocks[m_block].size) nextBlock();
+      place = m_blocks[m_block].memory.get() + m_used * sizeof(T);
       ++m_used;
     }
     return new (place) T(std::forward<Args>(args)...);
   }
   // Ends the element's life; its place is reused by the next make.
   void destroy(T* element) {
-    element->~T();
+    element->T::~T();  // every element here is exactly a T
     m_free.push_back(element);
   }
-  // Gives all memory back; every element must have been destroyed.
-  void release() {
-    m_blocks.clear();
+  // Every element has been destroyed: the blocks are kept, as a cleared
+  // vector keeps its room, and filled again from the first.
+  void reuse() {
     m_free.clear();
+    m_block = 0;
     m_used = 0;
-    m_blockSize = kFirstBlock;
   }
 
 private:
@@ -53,22 +55,29 @@ private:
   static constexpr size_t kFirstBlock = 64;
   static constexpr size_t kLastBlock = 16384;
 
-  struct Block {
+  struct Release {
     void operator()(unsigned char* p) const { ::operator delete(p, std::align_val_t(alignof(T))); }
   };
+  struct Block {
+    std::unique_ptr<unsigned char[], Release> memory;
+    size_t size;  // places
+  };
 
-  void grow() {
-    if (!m_blocks.empty() && m_blockSize < kLastBlock) m_blockSize *= 2;
-    auto* p = static_cast<unsigned char*>(
-        ::operator new(m_blockSize * sizeof(T), std::align_val_t(alignof(T))));
-    m_blocks.emplace_back(p);
+  void nextBlock() {
+    if (m_block < m_blocks.size()) ++m_block;  // the current one is full
     m_used = 0;
+    if (m_block < m_blocks.size()) return;
+    const size_t size =
+        m_blocks.empty() ? kFirstBlock : std::min(kLastBlock, 2 * m_blocks.back().size);
+    auto* p = static_cast<unsigned char*>(
+        ::operator new(size * sizeof(T), std::align_val_t(alignof(T))));
+    m_blocks.push_back({std::unique_ptr<unsigned char[], Release>(p), size});
   }
 
-  std::vector<std::unique_ptr<unsigned char[], Block>> m_blocks;
+  std::vector<Block> m_blocks;
   std::vector<T*> m_free;
-  size_t m_used = 0;  // places taken in the last block
-  size_t m_blockSize = kFirstBlock;
+  size_t m_block = 0;  // the block being filled
+  size_t m_used = 0;   // places taken in it
 };
 
 #endif

@@ -155,13 +155,18 @@ bool zv_IFSetHandle::makeTopology(const std::vector<zv_Vector>* vertices,
     vertex->setPosition(position);
   }
   zv_EdgeLookup lookup;
+  m_onceUsed = 0;
   size_t corners = 0;
   for (const std::vector<int>& face : *faces) corners += face.size();
   lookup.reserve(solid ? corners / 2 + 1 : corners);
   for (const std::vector<int>& face : *faces) {
     if (!makeFace(face, lookup, solid)) return Fail();
   }
-  if (solid && (!SearchUndefLoop() || !m_dataBase->checkAll())) return Fail();
+  // Halves are left open only on edges that one face alone took; a closed
+  // surface has none, and the rings need no search.
+  if (solid && ((m_onceUsed > 0 && !SearchUndefLoop()) || !m_dataBase->checkAll())) {
+    return Fail();
+  }
   return true;
 }
 
@@ -201,7 +206,7 @@ bool zv_IFSetHandle::DefineNewEH(int a, int b, zv_EdgeLookup& lookup,
       int& uses = UseCount(edge);
       if (!sameWay) {
         faceHalves.push_back(left);
-        ++uses;
+        if (++uses == 2) --m_onceUsed;
       }
       if (sameWay || uses > 2) {
         zv_ReportError(kClass, "DefineNewEH", 2, edgeDump(edge));
@@ -215,6 +220,7 @@ bool zv_IFSetHandle::DefineNewEH(int a, int b, zv_EdgeLookup& lookup,
   faceHalves.push_back(right);
   if (!solid) backHalves.push_back(right->getParentEdge()->getLeftHalf());
   UseCount(right->getParentEdge()) = 1;
+  ++m_onceUsed;
   return true;
 }
 

@@ -122,6 +122,8 @@ private:
   zv_DataBase* m_dataBase = nullptr;
   // By edge id: how many faces took a half of the edge.
   std::vector<int> m_useCounts;
+  // Edges of this build that one face alone took so far.
+  long long m_onceUsed = 0;
   // One face's halves and their mates, kept from face to face.
   std::vector<zv_Half*> m_faceHalves;
   std::vector<zv_Half*> m_backHalves;

@@ -46,30 +46,32 @@ bool hasAtLeast(const zv_Loop* loop, int count) {
   return false;
 }
 
-// Calls f for each outgoing half of the vertex, as getAllHalvesOfVertex
-// lists them, without making the list: the edits call this on every change.
-template <typename F>
-void forEachHalfAround(const zv_Vertex* vertex, F f) {
-  if (!vertex || !vertex->getOneHalf()) return;
-  zv_Half* const first = vertex->getOneHalf();
-  zv_Half* half = first;
-  do {
+// Calls f for each half from first on, step by step, until the walk comes
+// back or a link is missing, as the topology queries list them but without
+// making the list: the edits walk on every change.
+template <typename Step, typename F>
+void walkFrom(zv_Half* first, Step step, F f) {
+  for (zv_Half* half = first; half;) {
     f(half);
-    zv_Half* mate = zv_MateOf(half);
-    half = mate ? mate->getNext() : nullptr;
-  } while (half && half != first);
+    half = step(half);
+    if (half == first) return;
+  }
 }
 
-// The same for the ring of a loop from its one half.
+// The outgoing halves of a vertex: the next of each one's mate.
+template <typename F>
+void forEachHalfAround(const zv_Vertex* vertex, F f) {
+  if (!vertex) return;
+  walkFrom(vertex->getOneHalf(), [](zv_Half* half) {
+    zv_Half* mate = zv_MateOf(half);
+    return mate ? mate->getNext() : nullptr;
+  }, f);
+}
+
+// The ring of a loop from its one half.
 template <typename F>
 void forEachHalfAlong(const zv_Loop* loop, F f) {
-  if (!loop || !loop->getOneHalf()) return;
-  zv_Half* const first = loop->getOneHalf();
-  zv_Half* half = first;
-  do {
-    f(half);
-    half = half->getNext();
-  } while (half && half != first);
+  if (loop) walkFrom(loop->getOneHalf(), [](zv_Half* half) { return half->getNext(); }, f);
 }
 
 void invalidateCorners(const zv_Loop* loop) {
