@@ -1,6 +1,6 @@
-// Fullscreen switching of a real main window and view under the test display,
-// with the display modes, the other top-level windows and the message box
-// taken from a fake display.
+// Fullscreen switching of a real main window and view, with the display
+// modes, the other top-level windows and the message box taken from a fake
+// display. Fullscreen covers the screen, so these run on a private display.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
@@ -10,6 +10,7 @@
 #include <string>
 
 #include "fltk_test_util.h"
+#include "private_display.h"
 #include "zv_FakeDisplay.h"
 #include "zv_Window.h"
 #include "zvut_FullscreenControl.h"
@@ -58,7 +59,7 @@ private:
   zv_DisplaySource* m_previous = nullptr;
 };
 
-TEST_F(FullscreenControlTest, TakesTheFirstFittingModeAndCentresTheView) {
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, TakesTheFirstFittingModeAndCentresTheView) {
   display.current = {1920, 1080, 32, 60};
   display.modes = {
       {800, 600, 32, 60},    // too small
@@ -97,7 +98,7 @@ TEST_F(FullscreenControlTest, TakesTheFirstFittingModeAndCentresTheView) {
   EXPECT_FALSE(display.topmost[control.windowHandle]);
 }
 
-TEST_F(FullscreenControlTest, AScreenOfTheViewsSizeKeepsItsMode) {
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, AScreenOfTheViewsSizeKeepsItsMode) {
   display.current = {960, 544, 32, 60};
   display.modes = {{1024, 768, 32, 60}};
   ASSERT_TRUE(control.enter());
@@ -114,7 +115,7 @@ TEST_F(FullscreenControlTest, AScreenOfTheViewsSizeKeepsItsMode) {
   expectWindowMode();
 }
 
-TEST_F(FullscreenControlTest, AFailedSwitchShowsTheBoxAndKeepsWindowMode) {
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, AFailedSwitchShowsTheBoxAndKeepsWindowMode) {
   struct Case {
     const char* name;
     std::vector<zv_DisplayMode> modes;
@@ -146,7 +147,7 @@ TEST_F(FullscreenControlTest, AFailedSwitchShowsTheBoxAndKeepsWindowMode) {
   }
 }
 
-TEST_F(FullscreenControlTest, EnteringTwiceOrLeavingInWindowModeDoesNothing) {
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, EnteringTwiceOrLeavingInWindowModeDoesNothing) {
   control.leave();
   EXPECT_EQ(display.restores, 0);
   display.modes = {{1024, 768, 32, 60}};
@@ -160,7 +161,7 @@ TEST_F(FullscreenControlTest, EnteringTwiceOrLeavingInWindowModeDoesNothing) {
   EXPECT_EQ(display.restores, 1);
 }
 
-TEST_F(FullscreenControlTest, SavesAndRestoresAtMost128VisibleTitledWindows) {
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, SavesAndRestoresAtMost128VisibleTitledWindows) {
   display.modes = {{1024, 768, 32, 60}};
   // Skipped: hidden, owned, untitled, the desktop.
   display.addWindow(1, {0, 0, 10, 10}).info.visible = false;
@@ -186,7 +187,7 @@ TEST_F(FullscreenControlTest, SavesAndRestoresAtMost128VisibleTitledWindows) {
   }
 }
 
-TEST_F(FullscreenControlTest, OtherDisplayModeNumbersDoNothing) {
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, OtherDisplayModeNumbersDoNothing) {
   EXPECT_EQ(control.changeDisplayMode(7, control.windowHandle, 960, 544), 1);
   EXPECT_EQ(control.changeDisplayMode(-1, control.windowHandle, 960, 544), 1);
   EXPECT_TRUE(display.topmost.empty());
@@ -197,7 +198,11 @@ TEST_F(FullscreenControlTest, OtherDisplayModeNumbersDoNothing) {
   EXPECT_FALSE(display.topmost[control.windowHandle]);
 }
 
-TEST(FullscreenControlWithoutWindows, EnterRefuses) {
+TEST(FullscreenControl, SwitchesOnAPrivateDisplay) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenControlTest.*", 1280, 1024), 0);
+}
+
+TEST(FullscreenControl, EnterWithoutWindowsRefuses) {
   zvut_FullscreenControl control;
   EXPECT_FALSE(control.enter());
   EXPECT_FALSE(control.fullscreen);
