@@ -284,6 +284,11 @@ ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, RunsWithoutInputDevices) {
   EXPECT_EQ(input.keyboardReads, 0);
   EXPECT_EQ(app->padStatus.up, 0);
   EXPECT_EQ(app->padStatus.pov, -1);
+  // The camera control reads the view, not the devices.
+  app->cameraControl = true;
+  Fl::e_dy = -1;
+  ASSERT_TRUE(app->update());
+  EXPECT_EQ(app->cameraModel.getPosition(), zv_Vector(0, 0, 95));
 }
 
 ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, PacesAtSixtyOrDrawsEveryStepAtZero) {

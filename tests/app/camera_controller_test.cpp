@@ -1,6 +1,6 @@
 // The camera controller on a real view. Buttons, pointer and wheel are those
-// of FLTK's last event, which the tests set directly; Shift is pressed on the
-// test display.
+// of FLTK's last event, which the tests set directly; Shift is pressed on a
+// private display, where no other test reads the keyboard.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fltk_test_util.h"
+#include "private_display.h"
 #include "zv_PlatformPoll.h"
 #include "zv_Window.h"
 #include "zvut_CameraController.h"
@@ -156,7 +157,13 @@ TEST_F(CameraControllerTest, MiddleDragPansCameraAndFocus) {
 
 bool xdotool(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
 
-TEST_F(CameraControllerTest, ShiftWithARightDragOnlyDollies) {
+class CameraShiftTest : public CameraControllerTest {};
+
+TEST(CameraController, ShiftDragsOnAPrivateDisplay) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("CameraShiftTest.*", 640, 480), 0);
+}
+
+ZV_PRIVATE_DISPLAY_TEST(CameraShiftTest, ShiftWithARightDragOnlyDollies) {
   ASSERT_TRUE(zvtest::hasDisplay());
   struct Release {
     ~Release() { xdotool("keyup Shift_L"); }
