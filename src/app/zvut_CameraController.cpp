@@ -15,19 +15,24 @@ double zvut_CameraController::focusDistance() const {
   return (camera->getPosition() - focus).length();
 }
 
+bool zvut_CameraController::dragStep(bool down, bool* active) {
+  if (!down) {
+    *active = false;
+    return false;
+  }
+  if (!*active) {
+    view->getMousePosition(&prevX, &prevY, insideOnly);
+    *active = true;
+    return false;
+  }
+  view->getMousePosition(&currentX, &currentY, insideOnly);
+  return true;
+}
+
 void zvut_CameraController::pan() {
   if (!view || !camera) return;
-  if (!view->getMouseButton(panButton, insideOnly)) {
-    panning = false;
-    return;
-  }
-  if (!panning) {
-    view->getMousePosition(&prevX, &prevY, insideOnly);
-    panning = true;
-    return;
-  }
+  if (!dragStep(view->getMouseButton(panButton, insideOnly), &panning)) return;
   const zv_Vector before = camera->getPosition();
-  view->getMousePosition(&currentX, &currentY, insideOnly);
   camera->loTranslate(-(currentX - prevX) / moveDivisor, (currentY - prevY) / moveDivisor, 0);
   focus = focus + (camera->getPosition() - before);
   view->getMousePosition(&prevX, &prevY, insideOnly);
@@ -49,16 +54,7 @@ void zvut_CameraController::dolly() {
       (view->getMouseButton(dollyButtons[0], insideOnly) &&
        view->getMouseButton(dollyButtons[1], insideOnly)) ||
       (view->getMouseButton(orbitButton, insideOnly) && shift);
-  if (!dragging) {
-    dollying = false;
-    return;
-  }
-  if (!dollying) {
-    view->getMousePosition(&prevX, &prevY, insideOnly);
-    dollying = true;
-    return;
-  }
-  view->getMousePosition(&currentX, &currentY, insideOnly);
+  if (!dragStep(dragging, &dollying)) return;
   const double d = (currentY - prevY) / moveDivisor + (prevX - currentX) / moveDivisor;
   camera->loTranslate(0, 0, d);
   if (focusDistance() < minDistance) camera->glMoveTo(before);
@@ -67,17 +63,11 @@ void zvut_CameraController::dolly() {
 
 void zvut_CameraController::orbit() {
   if (!view || !camera) return;
-  if (!view->getMouseButton(orbitButton, insideOnly)) {
-    orbiting = false;
-    if (inertia) turn(lastOrbitX, lastOrbitY);
+  const bool down = view->getMouseButton(orbitButton, insideOnly);
+  if (!dragStep(down, &orbiting)) {
+    if (!down && inertia) turn(lastOrbitX, lastOrbitY);
     return;
   }
-  if (!orbiting) {
-    view->getMousePosition(&prevX, &prevY, insideOnly);
-    orbiting = true;
-    return;
-  }
-  view->getMousePosition(&currentX, &currentY, insideOnly);
   turn(prevX - currentX, prevY - currentY);
   lastOrbitX = prevX - currentX;
   lastOrbitY = prevY - currentY;

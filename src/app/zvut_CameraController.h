@@ -51,6 +51,10 @@ public:
   bool inertia = false;         // the orbit keeps its last step after release
 
 private:
+  // The drag pattern the gestures share: false while the buttons are up
+  // (the gesture ends) and in its first frame, which only takes the previous
+  // position; true in a frame that moves, with the current position taken.
+  bool dragStep(bool down, bool* active);
   void turn(int dx, int dy);
   double focusDistance() const;
 };

@@ -24,6 +24,12 @@
 
 namespace {
 
+// A widget's rectangle as "x,y,w,h", so that one check shows all four.
+std::string rect(const Fl_Widget* w) {
+  return std::to_string(w->x()) + "," + std::to_string(w->y()) + "," + std::to_string(w->w()) +
+         "," + std::to_string(w->h());
+}
+
 bool xdotool(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
 
 // Lets go of whatever a test pressed, whatever happens.
@@ -54,13 +60,8 @@ protected:
   }
   void expectMainWindowAt(int x, int y) {
     EXPECT_TRUE(zvtest::pumpUntil([&] { return app->mainWindow->x() == x; }));
-    EXPECT_EQ(app->mainWindow->y(), y);
-    EXPECT_EQ(app->mainWindow->w(), 960);
-    EXPECT_EQ(app->mainWindow->h(), 544);
-    EXPECT_EQ(app->view->x(), 0);
-    EXPECT_EQ(app->view->y(), 0);
-    EXPECT_EQ(app->view->w(), 960);
-    EXPECT_EQ(app->view->h(), 544);
+    EXPECT_EQ(rect(app->mainWindow), std::to_string(x) + "," + std::to_string(y) + ",960,544");
+    EXPECT_EQ(rect(app->view), "0,0,960,544");
   }
 
   zv_FakeClock clock{1000};
@@ -83,9 +84,7 @@ ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, BuildsHiddenWindowsAndTheScene) {
   ASSERT_NE(app->view, nullptr);
   EXPECT_STREQ(app->view->label(), "ZV Window");
   EXPECT_EQ(app->view->parent(), app->mainWindow);
-  EXPECT_EQ(app->view->x(), 0);
-  EXPECT_EQ(app->view->w(), 512);
-  EXPECT_EQ(app->view->h(), 512);
+  EXPECT_EQ(rect(app->view), "0,0,512,512");
 
   EXPECT_EQ(app->targetFrameRate, 60);
   EXPECT_TRUE(app->frameControl.skipMode);
@@ -166,12 +165,8 @@ ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, AltEnterTogglesFullscreen) {
   ASSERT_TRUE(app->fullscreenControl.fullscreen);
   // The screen already has the view's size: the window covers it, the view
   // fills it.
-  EXPECT_EQ(app->mainWindow->x(), 0);
-  EXPECT_EQ(app->mainWindow->y(), 0);
-  EXPECT_EQ(app->mainWindow->w(), 960);
-  EXPECT_EQ(app->mainWindow->h(), 544);
-  EXPECT_EQ(app->view->x(), 0);
-  EXPECT_EQ(app->view->y(), 0);
+  EXPECT_EQ(rect(app->mainWindow), "0,0,960,544");
+  EXPECT_EQ(rect(app->view), "0,0,960,544");
   EXPECT_EQ(app->fullscreenControl.screenWidth, 960);
 
   // Enter still held: no second toggle.
@@ -201,14 +196,8 @@ ZV_PRIVATE_DISPLAY_TEST(ApplicationOnLargerScreenTest, AltEnterCentresTheView) {
   ASSERT_TRUE(xdotool("keydown Alt_L keydown Return"));
   ASSERT_TRUE(app->update());
   ASSERT_TRUE(app->fullscreenControl.fullscreen);
-  EXPECT_EQ(app->mainWindow->x(), 0);
-  EXPECT_EQ(app->mainWindow->y(), 0);
-  EXPECT_EQ(app->mainWindow->w(), 1024);
-  EXPECT_EQ(app->mainWindow->h(), 768);
-  EXPECT_EQ(app->view->x(), 32);
-  EXPECT_EQ(app->view->y(), 112);
-  EXPECT_EQ(app->view->w(), 960);
-  EXPECT_EQ(app->view->h(), 544);
+  EXPECT_EQ(rect(app->mainWindow), "0,0,1024,768");
+  EXPECT_EQ(rect(app->view), "32,112,960,544");
   ASSERT_TRUE(xdotool("keyup Return"));
   ASSERT_TRUE(app->update());
   ASSERT_TRUE(xdotool("keydown Return"));

@@ -17,6 +17,12 @@
 
 namespace {
 
+// A widget's rectangle as "x,y,w,h", so that one check shows all four.
+std::string rect(const Fl_Widget* w) {
+  return std::to_string(w->x()) + "," + std::to_string(w->y()) + "," + std::to_string(w->w()) +
+         "," + std::to_string(w->h());
+}
+
 class FullscreenControlTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -42,12 +48,8 @@ protected:
     EXPECT_EQ(control.screenWidth, 0);
     EXPECT_EQ(control.screenHeight, 0);
     EXPECT_TRUE(zvtest::pumpUntil([this] { return main->x() == 100 && main->y() == 80; }));
-    EXPECT_EQ(main->w(), 960);
-    EXPECT_EQ(main->h(), 544);
-    EXPECT_EQ(view->x(), 0);
-    EXPECT_EQ(view->y(), 0);
-    EXPECT_EQ(view->w(), 960);
-    EXPECT_EQ(view->h(), 544);
+    EXPECT_EQ(rect(main.get()), "100,80,960,544");
+    EXPECT_EQ(rect(view), "0,0,960,544");
   }
 
   zv_FakeDisplay display;
@@ -76,15 +78,9 @@ ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, TakesTheFirstFittingModeAndCentre
   EXPECT_EQ(display.modesSet[0].frequency, 60);
   EXPECT_EQ(control.screenWidth, 1024);
   EXPECT_EQ(control.screenHeight, 768);
-  EXPECT_EQ(main->x(), 0);
-  EXPECT_EQ(main->y(), 0);
-  EXPECT_EQ(main->w(), 1024);
-  EXPECT_EQ(main->h(), 768);
+  EXPECT_EQ(rect(main.get()), "0,0,1024,768");
   EXPECT_EQ(main->color(), FL_BLACK);
-  EXPECT_EQ(view->x(), 32);
-  EXPECT_EQ(view->y(), 112);
-  EXPECT_EQ(view->w(), 960);
-  EXPECT_EQ(view->h(), 544);
+  EXPECT_EQ(rect(view), "32,112,960,544");
   // The handle is the window's current one, which is on top.
   EXPECT_EQ(control.windowHandle, zv_GetWindowHandle(main.get()));
   EXPECT_TRUE(display.topmost[control.windowHandle]);
@@ -104,12 +100,8 @@ ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, AScreenOfTheViewsSizeKeepsItsMode
   ASSERT_TRUE(control.enter());
   EXPECT_TRUE(display.modesSet.empty());
   EXPECT_EQ(control.screenWidth, 960);
-  EXPECT_EQ(main->x(), 0);
-  EXPECT_EQ(main->y(), 0);
-  EXPECT_EQ(main->w(), 960);
-  EXPECT_EQ(main->h(), 544);
-  EXPECT_EQ(view->x(), 0);
-  EXPECT_EQ(view->y(), 0);
+  EXPECT_EQ(rect(main.get()), "0,0,960,544");
+  EXPECT_EQ(rect(view), "0,0,960,544");
   EXPECT_TRUE(display.topmost[control.windowHandle]);
   control.leave();
   expectWindowMode();
