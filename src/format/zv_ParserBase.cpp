@@ -1,0 +1,364 @@
+#include "zv_ParserBase.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr const char* kWordBoundaries = " \t\n\r,{}[]";
+constexpr const char* kTrimmed = " \t\n\r";
+
+bool isWordBoundary(char c) { return std::strchr(kWordBoundaries, c) != nullptr && c != '\0'; }
+
+bool inSet(char c, const std::string& set) { return set.find(c) != std::string::npos; }
+
+// The standard delimiters as a byte table: PopToken runs on every line of
+// every file.
+struct DelimiterTable {
+  bool is[256] = {};
+  DelimiterTable() {
+    for (const char* p = zv_ParserBase::kDelimiters; *p; ++p) is[static_cast<unsigned char>(*p)] = true;
+  }
+};
+const DelimiterTable kStandard;
+
+bool isStandard(char c) { return kStandard.is[static_cast<unsigned char>(c)]; }
+
+template <class T>
+void reverseBytes(T* value) {
+  if (!value) return;
+  unsigned char bytes[sizeof(T)];
+  std::memcpy(bytes, value, sizeof(T));
+  for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(bytes[i], bytes[sizeof(T) - 1 - i]);
+  std::memcpy(value, bytes, sizeof(T));
+}
+
+template <class T>
+bool readBlock(T* buffer, int count, FILE* file) {
+  if (count < 0) return false;
+  if (count == 0) return true;
+  if (!buffer || !file) return false;
+  return std::fread(buffer, sizeof(T), static_cast<size_t>(count), file) ==
+         static_cast<size_t>(count);
+}
+
+template <class T>
+bool writeBlock(const T* buffer, int count, FILE* file) {
+  if (count < 0) return false;
+  if (count == 0) return true;
+  if (!buffer || !file) return false;
+  return std::fwrite(buffer, sizeof(T), static_cast<size_t>(count), file) ==
+         static_cast<size_t>(count);
+}
+
+}  // namespace
+
+zv_ParserBase::zv_ParserBase() : m_target(nullptr) {}
+
+zv_ParserBase::File zv_ParserBase::OpenRead(const std::string& fileName) {
+  return File(std::fopen(fileName.c_str(), "r"));
+}
+
+zv_ParserBase::~zv_ParserBase() = default;
+
+void zv_ParserBase::AddCommentMarker(const std::string& marker) {
+  for (const std::string& m : m_commentMarkers) {
+    if (m == marker) return;
+  }
+  m_commentMarkers.push_back(marker);
+}
+
+bool zv_ParserBase::GetLine(FILE* file, std::string* line, int maxChars) {
+  if (!file || !line) return false;
+  if (maxChars < 1) maxChars = 1;
+  if (maxChars > kMaxLine) maxChars = kMaxLine;
+  // The buffer lives only for the call; it holds the limit plus the
+  // terminating zero.
+  char buffer[kMaxLine + 1];
+  if (!std::fgets(buffer, maxChars + 1, file)) return false;
+  if (std::feof(file)) return false;
+  line->assign(buffer);
+  return true;
+}
+
+zv_ParserBase::LineReader::LineReader(FILE* file, int maxChars)
+    : m_file(file),
+      m_max(static_cast<size_t>(std::clamp(maxChars, 1, kMaxLine))),
+      m_buffer((size_t{1} << 20) + m_max) {}
+
+bool zv_ParserBase::LineReader::fill() {
+  if (m_atEnd || !m_file) return false;
+  if (m_begin > 0) {
+    std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+    m_end -= m_begin;
+    m_zero -= m_begin;
+    m_begin = 0;
+  }
+  const size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
+  if (got == 0) m_atEnd = true;
+  m_end += got;
+  if (m_zero == m_end - got) m_zero = findZero(m_zero);
+  return got > 0;
+}
+
+size_t zv_ParserBase::LineReader::findZero(size_t from) const {
+  const void* zero = std::memchr(m_buffer.data() + from, '\0', m_end - from);
+  return zero ? static_cast<size_t>(static_cast<const char*>(zero) - m_buffer.data()) : m_end;
+}
+
+bool zv_ParserBase::LineReader::next(std::string_view* line) {
+  while (true) {
+    const size_t available = m_end - m_begin;
+    const size_t span = std::min(available, m_max);
+    const char* start = m_buffer.data() + m_begin;
+    const void* feed = std::memchr(start, '\n', span);
+    size_t length = 0;
+    if (feed) {
+      length = static_cast<size_t>(static_cast<const char*>(feed) - start) + 1;
+    } else if (available >= m_max) {
+      length = m_max;
+    } else if (!fill()) {
+      // What is left has no line feed: an unterminated last line.
+      return false;
+    } else {
+      continue;
+    }
+    // As with GetLine, the line ends at a zero byte.
+    const size_t shown = m_zero < m_begin + length ? m_zero - m_begin : length;
+    m_begin += length;
+    if (m_zero < m_begin) m_zero = findZero(m_begin);
+    *line = std::string_view(start, shown);
+    return true;
+  }
+}
+
+bool zv_ParserBase::GetLineNoComment(FILE* file, std::string* line) const {
+  std::string read;
+  if (!GetLine(file, &read)) return false;
+  for (const std::string& marker : m_commentMarkers) {
+    const size_t at = read.find(marker);
+    if (at != std::string::npos) read.erase(at);
+  }
+  line->swap(read);
+  return true;
+}
+
+std::string zv_ParserBase::PopToken(std::string* line, const std::string& extra) {
+  if (!line) return std::string();
+  const size_t size = line->size();
+  size_t begin = 0;
+  while (begin < size && isStandard((*line)[begin])) ++begin;
+  if (begin == size) return std::string();
+  size_t end = begin + 1;
+  if (extra.empty() || !inSet((*line)[begin], extra)) {
+    while (end < size && !isStandard((*line)[end]) && !inSet((*line)[end], extra)) ++end;
+  }
+  std::string token = line->substr(begin, end - begin);
+  line->erase(0, end);
+  return token;
+}
+
+std::string_view zv_ParserBase::PopToken(std::string_view* line) {
+  if (!line) return std::string_view();
+  const size_t size = line->size();
+  size_t begin = 0;
+  while (begin < size && isStandard((*line)[begin])) ++begin;
+  if (begin == size) return std::string_view();
+  size_t end = begin + 1;
+  while (end < size && !isStandard((*line)[end])) ++end;
+  const std::string_view token = line->substr(begin, end - begin);
+  line->remove_prefix(end);
+  return token;
+}
+
+bool zv_ParserBase::GetToken(FILE* file, const std::string& extra, std::string* line,
+                             std::string* token) const {
+  if (!line || !token) return false;
+  *token = PopToken(line, std::string());
+  TrimSpace(token);
+  while (token->empty()) {
+    if (!GetLineNoComment(file, line)) return false;
+    if (!extra.empty()) {
+      for (char& c : *line) {
+        if (inSet(c, extra)) c = ' ';
+      }
+    }
+    *token = PopToken(line, std::string());
+    TrimSpace(token);
+  }
+  return true;
+}
+
+int zv_ParserBase::FindWord(const std::string& text, const std::string& word, int start) {
+  return FindWordIn(text, word, start, text.size() > static_cast<size_t>(INT_MAX)
+                                           ? INT_MAX
+                                           : static_cast<int>(text.size()));
+}
+
+int zv_ParserBase::FindWordIn(const std::string& text, const std::string& word, int start,
+                              int end) {
+  if (start < 0) start = 0;
+  if (end < 0) return -1;
+  const std::string_view view(text.data(), std::min(text.size(), static_cast<size_t>(end)));
+  size_t from = static_cast<size_t>(start);
+  while (from <= view.size()) {
+    const size_t at = view.find(word, from);
+    if (at == std::string_view::npos) return -1;
+    const size_t after = at + word.size();
+    const bool before = at == 0 || isWordBoundary(view[at - 1]);
+    const bool behind = after >= view.size() || isWordBoundary(view[after]);
+    if (before && behind) return static_cast<int>(at);
+    from = at + 1;
+  }
+  return -1;
+}
+
+std::string zv_ParserBase::TextFrom(const std::string& text, size_t at) {
+  return at >= text.size() ? std::string() : text.substr(at);
+}
+
+void zv_ParserBase::TrimSpace(std::string* text) {
+  if (!text || text->empty()) return;
+  const size_t first = text->find_first_not_of(kTrimmed);
+  if (first == std::string::npos) {
+    text->clear();
+    return;
+  }
+  const size_t last = text->find_last_not_of(kTrimmed);
+  text->erase(last + 1);
+  text->erase(0, first);
+}
+
+void zv_ParserBase::LowerCase(std::string* text) {
+  if (!text) return;
+  for (char& c : *text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+}
+
+bool zv_ParserBase::IsIntegerString(const std::string& text) {
+  return text.find_first_not_of("-0123456789 \t") == std::string::npos;
+}
+
+bool zv_ParserBase::IsRealString(const std::string& text) {
+  return text.find_first_not_of("-0123456789. Ee\t") == std::string::npos;
+}
+
+int zv_ParserBase::CountChars(const std::string& text, const std::string& set) {
+  int count = 0;
+  for (char c : text) {
+    if (inSet(c, set)) ++count;
+  }
+  return count;
+}
+
+void zv_ParserBase::ReplaceChars(std::string* text, const std::string& set,
+                                 const std::string& replacement) {
+  if (!text || set.empty()) return;
+  for (char c : replacement) {
+    if (inSet(c, set)) return;
+  }
+  if (text->find_first_of(set) == std::string::npos) return;
+  std::string out;
+  out.reserve(text->size());
+  for (char c : *text) {
+    if (inSet(c, set)) {
+      out += replacement;
+    } else {
+      out += c;
+    }
+  }
+  text->swap(out);
+}
+
+int zv_ParserBase::StrToInt(const std::string& text) {
+  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  if (value > INT_MAX) return INT_MAX;
+  if (value < INT_MIN) return INT_MIN;
+  return static_cast<int>(value);
+}
+
+float zv_ParserBase::StrToFloat(const std::string& text) {
+  return std::strtof(text.c_str(), nullptr);
+}
+
+double zv_ParserBase::StrToDouble(const std::string& text) {
+  // The common case, a token that is one plain number, takes the fast
+  // conversion; both round correctly, so the result is the same. Anything
+  // else (blanks in front, a sign '+', hexadecimal, trailing text) goes
+  // through the standard conversion.
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  double value = 0.0;
+  const auto result = std::from_chars(begin, end, value);
+  if (result.ec == std::errc() && result.ptr == end) return value;
+  return std::strtod(text.c_str(), nullptr);
+}
+
+double zv_ParserBase::ViewToDouble(std::string_view text) {
+  // [-]digits[.digits][(e|E)[+|-]digits] with at most 19 digits and a decimal
+  // exponent within 10^22: mantissa and power of ten are exact doubles, so
+  // one multiplication or division rounds correctly.
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  unsigned long long mantissa = 0;
+  const char* const digitsStart = p;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + (*p++ - '0');
+  long long digits = p - digitsStart;
+  long long exponent = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + (*p++ - '0');
+    exponent = -(p - fraction);
+    digits += p - fraction;
+  }
+  if (digits == 0 || digits > 19) return StrToDouble(std::string(text));
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool expNegative = false;
+    if (p < end && (*p == '-' || *p == '+')) expNegative = *p++ == '-';
+    const char* const expStart = p;
+    long long value = 0;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10 && value < 1000) value = value * 10 + (*p++ - '0');
+    if (p == expStart) return StrToDouble(std::string(text));
+    exponent += expNegative ? -value : value;
+  }
+  if (p != end || mantissa > (1ull << 53) || exponent < -22 || exponent > 22) {
+    return StrToDouble(std::string(text));
+  }
+  const double value = exponent < 0 ? static_cast<double>(mantissa) / kPowers[-exponent]
+                                     : static_cast<double>(mantissa) * kPowers[exponent];
+  return negative ? -value : value;
+}
+
+void zv_ParserBase::SwapEndian(int* value) { reverseBytes(value); }
+void zv_ParserBase::SwapEndian(float* value) { reverseBytes(value); }
+void zv_ParserBase::SwapEndian(double* value) { reverseBytes(value); }
+
+bool zv_ParserBase::ReadInt(int* buffer, int count, FILE* file) {
+  return readBlock(buffer, count, file);
+}
+bool zv_ParserBase::ReadFloat(float* buffer, int count, FILE* file) {
+  return readBlock(buffer, count, file);
+}
+bool zv_ParserBase::ReadDouble(double* buffer, int count, FILE* file) {
+  return readBlock(buffer, count, file);
+}
+bool zv_ParserBase::WriteInt(const int* buffer, int count, FILE* file) {
+  return writeBlock(buffer, count, file);
+}
+bool zv_ParserBase::WriteFloat(const float* buffer, int count, FILE* file) {
+  return writeBlock(buffer, count, file);
+}
+bool zv_ParserBase::WriteDouble(const double* buffer, int count, FILE* file) {
+  return writeBlock(buffer, count, file);
+}
