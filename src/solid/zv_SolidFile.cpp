@@ -70,3 +70,19 @@ bool zv_Solid::writeVRMLFile(std::string, const zv_Material*, bool) { return fal
 bool zv_Solid::writeSTLFile(std::string) { return false; }
 
 bool zv_Solid::writeDXFFile(std::string, bool) { return false; }
+
+// --- DirectX .x ---------------------------------------------------------------
+// A solid takes the mesh only: no animation, the file's frames left unused.
+
+#include "zv_D3DXParser.h"
+
+bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, int materialID,
+                            bool solid) {
+  return readInto<zv_D3DXParser>(this, [&](zv_D3DXParser& p) {
+    return p.ReadD3DXFile(fileName, meshName, materialID, solid, nullptr);
+  });
+}
+
+bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, bool solid) {
+  return readD3DXFile(fileName, meshName, -1, solid);
+}
