@@ -1,15 +1,13 @@
 #include "zv_STLParser.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 #include <vector>
 
 #include "zv_HeapBase.h"
-
-zv_STLParser::zv_STLParser() = default;
-
-zv_STLParser::~zv_STLParser() = default;
 
 namespace {
 
@@ -17,18 +15,101 @@ constexpr int kLine = 510;
 
 char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// The first position of the lower-case word in the text lower-cased.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// The bytes of the word that are the letter (lower case) in either case, as
+// their high bits: setting bit 5 of every byte makes exactly the two cases of
+// a letter equal to the lower-case one. The lowest bit set is exact (higher
+// ones may be false alarms).
+std::uint64_t letterBytes(std::uint64_t word, char letter) {
+  const std::uint64_t w = (word | kOnes * 0x20) ^ (kOnes * static_cast<unsigned char>(letter));
+  return (w - kOnes) & ~w & (kOnes * 0x80);
+}
+
+bool holdsO(std::string_view text) {
+  size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t w;
+    std::memcpy(&w, text.data() + i, 8);
+    if (letterBytes(w, 'o')) return true;
+  }
+  for (; i < text.size(); ++i) {
+    if (lowerCase(text[i]) == 'o') return true;
+  }
+  return false;
+}
+
+// The first position of the lower-case word in the text lower-cased; the
+// search runs eight bytes at a time up to a byte that is the word's first
+// letter.
 size_t findLowerCase(std::string_view text, std::string_view word) {
-  if (word.size() > text.size()) return std::string_view::npos;
-  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+  if (word.empty() || word.size() > text.size()) return std::string_view::npos;
+  const size_t last = text.size() - word.size();
+  size_t i = 0;
+  while (i <= last) {
+    if (i + 8 <= text.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      const std::uint64_t candidates = letterBytes(w, word[0]);
+      if (!candidates) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<size_t>(__builtin_ctzll(candidates)) / 8;
+      if (i > last) break;
+    }
     size_t k = 0;
     while (k < word.size() && lowerCase(text[i + k]) == word[k]) ++k;
     if (k == word.size()) return i;
+    ++i;
   }
   return std::string_view::npos;
 }
 
+// The vertices of neighbouring facets repeat exactly, so a small table of
+// recent exact bit patterns answers most of them without a lookup in the set.
+// That is exact: while the set uses its hashed cells it answers a vector with
+// the first entered of the entries equal to it, which later entries never
+// change. Its sorted tree answers by its search path instead, so the table
+// is not used then, nor for vectors with a component that is not finite
+// (those equal nothing, not even themselves).
+class RecentIDs {
+public:
+  RecentIDs() : m_entries(kSize) {}
+
+  int getID(zv_HeapBase<zv_Vector>* set, const zv_Vector& v) {
+    if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) ||
+        set->usesSortedTree()) {
+      return set->getID(v);
+    }
+    std::uint64_t key[3];
+    std::memcpy(&key[0], &v.x, 8);
+    std::memcpy(&key[1], &v.y, 8);
+    std::memcpy(&key[2], &v.z, 8);
+    std::uint64_t h = key[0] * 0x9e3779b97f4a7c15ull;
+    h = (h ^ (h >> 29) ^ key[1]) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 32) ^ key[2]) * 0x94d049bb133111ebull;
+    Entry& e = m_entries[(h >> 40) & (kSize - 1)];
+    if (e.id && e.key[0] == key[0] && e.key[1] == key[1] && e.key[2] == key[2]) return e.id;
+    const int id = set->getID(v);
+    e = Entry{{key[0], key[1], key[2]}, id};
+    return id;
+  }
+
+private:
+  static constexpr size_t kSize = size_t{1} << 14;
+  struct Entry {
+    std::uint64_t key[3];
+    int id;
+  };
+  std::vector<Entry> m_entries;
+};
+
 }  // namespace
+
+zv_STLParser::zv_STLParser() = default;
+
+zv_STLParser::~zv_STLParser() = default;
 
 bool zv_STLParser::CheckHeader(FILE* file) {
   std::string line;
@@ -48,29 +129,23 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   std::vector<std::vector<int>> faces;
   std::vector<int> face;
   zv_HeapBase<zv_Vector> distinct;
+  RecentIDs recent;
   bool inLoop = false;
   // Lines are read in blocks; this runs for every line of files of millions
-  // of facets. Both "outer" and "endloop" hold an "o", which vertex lines
-  // lack: only lines with one are lower-cased (into a buffer of the read
-  // limit plus one) and searched for them. The numbers are the same read
-  // from either case.
+  // of facets. Words are matched as in the lower-cased line without making
+  // one. Both "outer" and "endloop" hold an "o", which vertex lines lack:
+  // only lines with one are searched for them.
   LineReader lines(file.get(), kLine);
-  char lower[kLine + 1];
-  std::string_view raw;
-  while (lines.next(&raw)) {
-    const bool hasO = std::memchr(raw.data(), 'o', raw.size()) != nullptr ||
-                      std::memchr(raw.data(), 'O', raw.size()) != nullptr;
-    std::string_view line = raw;
-    if (hasO) {
-      for (size_t i = 0; i < raw.size(); ++i) lower[i] = lowerCase(raw[i]);
-      line = std::string_view(lower, raw.size());
-      if (line.find("outer") != std::string_view::npos) {
+  std::string_view line;
+  while (lines.next(&line)) {
+    if (holdsO(line)) {
+      if (findLowerCase(line, "outer") != std::string_view::npos) {
         if (inLoop) return false;
         inLoop = true;
         face.clear();
         continue;
       }
-      if (line.find("endloop") != std::string_view::npos) {
+      if (findLowerCase(line, "endloop") != std::string_view::npos) {
         if (!inLoop) return false;
         faces.push_back(face);
         inLoop = false;
@@ -82,12 +157,12 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
     if (word == std::string_view::npos) continue;
     // The word and the one character after it are skipped.
     std::string_view rest = line.substr(std::min(line.size(), word + 7));
-    const double x = ViewToDouble(PopToken(&rest));
-    const double y = ViewToDouble(PopToken(&rest));
-    const double z = ViewToDouble(PopToken(&rest));
+    const double x = PopDouble(&rest);
+    const double y = PopDouble(&rest);
+    const double z = PopDouble(&rest);
     const zv_Vector v(x, y, z);
     if (solid) {
-      const int id = distinct.getID(v);
+      const int id = recent.getID(&distinct, v);
       if (id > static_cast<int>(vertices.size())) vertices.push_back(v);
       face.push_back(id);
     } else {

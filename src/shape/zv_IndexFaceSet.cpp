@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "zv_ErrorQueue.h"
 
@@ -102,7 +103,11 @@ void zv_IndexFaceSet::makeIFSet(int faceCount, int corners, const int* indices, 
 }
 
 void zv_IndexFaceSet::fill(const zv_Vector* positions, const int* indices) {
-  for (size_t v = 0; v < m_positions.size(); ++v) m_positions[v] = positions[v];
+  for (size_t v = 0; v < m_positions.size(); ++v) {
+    m_positions[v].x = static_cast<float>(positions[v].x);
+    m_positions[v].y = static_cast<float>(positions[v].y);
+    m_positions[v].z = static_cast<float>(positions[v].z);
+  }
   for (size_t i = 0; i < m_faceIndices.size(); ++i)
     m_faceIndices[i] = static_cast<std::uint32_t>(indices[i]);
   buildEdgeList();
@@ -123,7 +128,8 @@ void zv_IndexFaceSet::buildEdgeList() {
   const size_t n = static_cast<size_t>(corners());
   const size_t vertexCount = m_positions.size();
   const size_t total = m_faceIndices.size();
-  std::vector<size_t> start(vertexCount + 1, 0);
+  // Offsets fit 32 bits: the corner count is at most INT_MAX.
+  std::vector<std::uint32_t> start(vertexCount + 1, 0);
   auto edgeEnds = [&](size_t i, std::uint32_t& smaller, std::uint32_t& larger) {
     const size_t next = i % n == n - 1 ? i + 1 - n : i + 1;
     smaller = std::min(m_faceIndices[i], m_faceIndices[next]);
@@ -135,7 +141,7 @@ void zv_IndexFaceSet::buildEdgeList() {
     ++start[s + 1];
   }
   for (size_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
-  std::vector<size_t> cursor(start.begin(), start.end() - 1);
+  std::vector<std::uint32_t> cursor(start.begin(), start.end() - 1);
   std::vector<std::uint32_t> larger(total);
   for (size_t i = 0; i < total; ++i) {
     edgeEnds(i, s, l);
@@ -347,7 +353,38 @@ void zv_IndexFaceSet::updateFaceNormals() {
   if (m_faceNormals.empty()) {
     m_faceNormals.assign(faceCount, zv_FVector());
     m_facePending.assign(faceCount, 1);
-    for (int f = 0; f < m_faceCount; ++f) refreshFace(f, nullptr);
+    if (m_faceType == ZV_FACE_TRIANGLE && m_vertexNormals.empty()) {
+      // calcFaceNormal inlined, with the same arithmetic: this pass runs
+      // over every face of every mesh a file reader builds.
+      const size_t count = m_positions.size();
+      for (size_t f = 0; f < faceCount; ++f) {
+        const std::uint32_t* ids = &m_faceIndices[f * 3];
+        zv_FVector& normal = m_faceNormals[f];
+        if (ids[0] >= count || ids[1] >= count || ids[2] >= count) continue;
+        const zv_FVector& p0 = m_positions[ids[0]];
+        const zv_FVector& p1 = m_positions[ids[1]];
+        const zv_FVector& p2 = m_positions[ids[2]];
+        const double ax = static_cast<double>(p1.x) - p0.x, ay = static_cast<double>(p1.y) - p0.y,
+                     az = static_cast<double>(p1.z) - p0.z;
+        const double bx = static_cast<double>(p2.x) - p1.x, by = static_cast<double>(p2.y) - p1.y,
+                     bz = static_cast<double>(p2.z) - p1.z;
+        double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+        const double square = nx * nx + ny * ny + nz * nz;
+        if (square < 1e-12) {
+          nx = ny = nz = 0.0;
+        } else {
+          const double len = std::sqrt(square);
+          nx /= len;
+          ny /= len;
+          nz /= len;
+        }
+        normal.x = static_cast<float>(nx);
+        normal.y = static_cast<float>(ny);
+        normal.z = static_cast<float>(nz);
+      }
+    } else {
+      for (int f = 0; f < m_faceCount; ++f) refreshFace(f, nullptr);
+    }
     std::fill(m_facePending.begin(), m_facePending.end(), 1);
     // Every face is fresh, so the moves before this pass are done with too.
     clearMoved();
@@ -379,14 +416,33 @@ void zv_IndexFaceSet::updateVertexNormals() {
     // Also when face normals exist: vertices may have moved since they were
     // computed.
     updateFaceNormals();
+    // The sums and normalisation of zv_Vector, on plain doubles: this pass
+    // runs over every vertex of every mesh a file reader builds.
     const size_t n = static_cast<size_t>(corners());
-    std::vector<zv_Vector> sums(m_positions.size());
-    for (size_t i = 0; i < m_faceIndices.size(); ++i)
-      sums[m_faceIndices[i]] += zv_Vector(m_faceNormals[i / n]);
+    std::vector<double> sums(m_positions.size() * 3, 0.0);
+    for (size_t i = 0; i < m_faceIndices.size(); ++i) {
+      const zv_FVector& f = m_faceNormals[i / n];
+      double* sum = &sums[static_cast<size_t>(m_faceIndices[i]) * 3];
+      sum[0] += f.x;
+      sum[1] += f.y;
+      sum[2] += f.z;
+    }
     m_vertexNormals.resize(m_positions.size());
-    for (size_t v = 0; v < sums.size(); ++v) {
-      if (!sums[v].normalize()) sums[v].setZero();
-      m_vertexNormals[v] = sums[v];
+    for (size_t v = 0; v < m_positions.size(); ++v) {
+      double x = sums[v * 3], y = sums[v * 3 + 1], z = sums[v * 3 + 2];
+      const double s = x * x + y * y + z * z;
+      if (s < 1e-12) {
+        x = y = z = 0.0;
+      } else {
+        const double len = std::sqrt(s);
+        x /= len;
+        y /= len;
+        z /= len;
+      }
+      zv_FVector& normal = m_vertexNormals[v];
+      normal.x = static_cast<float>(x);
+      normal.y = static_cast<float>(y);
+      normal.z = static_cast<float>(z);
     }
     m_vertexFlags.assign(m_positions.size(), 0);
     m_flaggedVertices.clear();

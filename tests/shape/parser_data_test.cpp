@@ -40,7 +40,9 @@ TEST(ParserData, FaceSetIsADataSinkShape) {
   // that the whole face set goes.
 }
 
-TEST(ParserData, FileOperationsFailUntilTheFormatsExist) {
+// Reads of a file that does not exist, and the operations still to come, fail
+// and leave the set as it was.
+TEST(ParserData, FailedFileOperationsLeaveTheSetAlone) {
   zv_IndexFaceSet s;
   buildSquare(s);
   zv_ParserData& sink = s;

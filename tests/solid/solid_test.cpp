@@ -191,16 +191,12 @@ TEST(Solid, CloneCompareAndCheck) {
   EXPECT_FALSE(target.compareShape(&source));
 }
 
-TEST(Solid, FileOperationsAreNotThereYet) {
+// The readers are tested with the formats; the operations still to come
+// answer false and change nothing.
+TEST(Solid, MissingFileOperationsChangeNothing) {
   zv_Solid solid;
   solid.makeBlock(1, 1, 1);
   zv_ParserData* sink = &solid;
-  EXPECT_FALSE(sink->readSMFFile("a.smf"));
-  EXPECT_FALSE(sink->readVRMLFile("a.wrl", true, true));
-  EXPECT_FALSE(sink->readSTLFile("a.stl", true, 0));
-  EXPECT_FALSE(sink->readHRCFile("a.hrc"));
-  EXPECT_FALSE(sink->readRDSFile("a.rds", true));
-  EXPECT_FALSE(sink->readDXFFile("a.dxf", true));
   EXPECT_FALSE(sink->readMQOFile("a.mqo", "obj", true, false, false));
   EXPECT_FALSE(sink->writeVRMLFile("a.wrl", nullptr, nullptr, nullptr, true));
   EXPECT_FALSE(sink->writeVRMLFile("a.wrl", nullptr, true));
