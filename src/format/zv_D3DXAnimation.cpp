@@ -4,6 +4,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "zv_BVHMotion.h"
@@ -35,29 +36,23 @@ void zv_D3DXAnimation::clearAll() {
 
 // --- Token reading -------------------------------------------------------------
 
+bool zv_D3DXAnimation::nextToken(FILE* file, std::string* line, bool integer,
+                                 std::string* token) {
+  if (!GetToken(file, kBlanks, line, token)) return false;
+  TrimSpace(token);
+  return integer ? IsIntegerString(*token) : IsRealString(*token);
+}
+
 bool zv_D3DXAnimation::nextInt(FILE* file, std::string* line, int* value) {
   std::string token;
-  if (!GetToken(file, kBlanks, line, &token)) return false;
-  TrimSpace(&token);
-  if (!IsIntegerString(token)) return false;
+  if (!nextToken(file, line, true, &token)) return false;
   *value = StrToInt(token);
   return true;
 }
 
-bool zv_D3DXAnimation::nextIntTime(FILE* file, std::string* line, double* value) {
+bool zv_D3DXAnimation::nextNumber(FILE* file, std::string* line, bool integer, double* value) {
   std::string token;
-  if (!GetToken(file, kBlanks, line, &token)) return false;
-  TrimSpace(&token);
-  if (!IsIntegerString(token)) return false;
-  *value = StrToDouble(token);
-  return true;
-}
-
-bool zv_D3DXAnimation::nextReal(FILE* file, std::string* line, double* value) {
-  std::string token;
-  if (!GetToken(file, kBlanks, line, &token)) return false;
-  TrimSpace(&token);
-  if (!IsRealString(token)) return false;
+  if (!nextToken(file, line, integer, &token)) return false;
   *value = StrToDouble(token);
   return true;
 }
@@ -65,7 +60,7 @@ bool zv_D3DXAnimation::nextReal(FILE* file, std::string* line, double* value) {
 bool zv_D3DXAnimation::ReadVector(FILE* file, std::string* line, zv_Vector* v) {
   double xyz[3];
   for (double& c : xyz) {
-    if (!nextReal(file, line, &c)) return false;
+    if (!nextNumber(file, line, false, &c)) return false;
   }
   v->set(xyz[0], xyz[1], xyz[2]);
   return true;
@@ -74,7 +69,7 @@ bool zv_D3DXAnimation::ReadVector(FILE* file, std::string* line, zv_Vector* v) {
 bool zv_D3DXAnimation::ReadQuaternion(FILE* file, std::string* line, zv_Quaternion* q) {
   double wxyz[4];
   for (double& c : wxyz) {
-    if (!nextReal(file, line, &c)) return false;
+    if (!nextNumber(file, line, false, &c)) return false;
   }
   // The file's rotations act on row vectors; ours act on columns.
   q->set(-wxyz[0], wxyz[1], wxyz[2], wxyz[3]);
@@ -106,12 +101,12 @@ bool zv_D3DXAnimation::ReadSkinWeights(FILE* file) {
   std::vector<double> weights;
   for (int i = 0; i < count; ++i) {
     double weight = 0;
-    if (!nextReal(file, &line, &weight)) return false;
+    if (!nextNumber(file, &line, false, &weight)) return false;
     weights.push_back(weight);
   }
   double offset[16];
   for (double& e : offset) {
-    if (!nextReal(file, &line, &e)) return false;
+    if (!nextNumber(file, &line, false, &e)) return false;
   }
   data->setSize(count);
   for (int i = 0; i < count; ++i) {
@@ -154,87 +149,77 @@ bool zv_D3DXAnimation::ReadAnimationKey(FILE* file) {
   }
 }
 
+bool zv_D3DXAnimation::readKeys(FILE* file, std::string* line, int width,
+                                std::vector<double>* times,
+                                const std::function<bool()>& readValue) {
+  if (m_frameAnimations.empty()) return false;
+  int count = 0;
+  if (!nextInt(file, line, &count) || count < 0) return false;
+  for (int i = 0; i < count; ++i) {
+    double time = 0;
+    int values = 0;
+    if (!nextNumber(file, line, true, &time) || !nextInt(file, line, &values) || values != width ||
+        !readValue())
+      return false;
+    times->push_back(time);
+  }
+  return true;
+}
+
 namespace {
 
-// One track's keys as read: times and values, sized by what the file held.
-template <class Value>
-struct Track {
-  std::vector<double> times;
-  std::vector<Value> values;
-};
+// Sizes a track of the frame animation to the keys read and stores them.
+template <class Key>
+void storeTrack(zv_D3DXFrameAnimation* animation, const std::vector<double>& times,
+                const std::vector<Key>& keys, void (zv_D3DXFrameAnimation::*setNum)(int),
+                void (zv_D3DXFrameAnimation::*setTime)(int, double),
+                void (zv_D3DXFrameAnimation::*setKey)(int, const Key&)) {
+  (animation->*setNum)(static_cast<int>(times.size()));
+  for (size_t i = 0; i < times.size(); ++i) {
+    (animation->*setTime)(static_cast<int>(i), times[i]);
+    (animation->*setKey)(static_cast<int>(i), keys[i]);
+  }
+}
 
 }  // namespace
 
 bool zv_D3DXAnimation::ReadRotationKeys(FILE* file, std::string* line) {
-  if (m_frameAnimations.empty()) return false;
-  int count = 0;
-  if (!nextInt(file, line, &count) || count < 0) return false;
-  Track<zv_Quaternion> track;
-  for (int i = 0; i < count; ++i) {
-    double time = 0;
-    int values = 0;
-    zv_Quaternion q;
-    if (!nextIntTime(file, line, &time) || !nextInt(file, line, &values) || values != 4 ||
-        !ReadQuaternion(file, line, &q))
-      return false;
-    track.times.push_back(time);
-    track.values.push_back(q);
-  }
-  zv_D3DXFrameAnimation* animation = m_frameAnimations.back();
-  animation->setRotationKeyNum(count);
-  for (int i = 0; i < count; ++i) {
-    animation->setRotationKeyTime(i, track.times[static_cast<size_t>(i)]);
-    animation->setRotationKey(i, track.values[static_cast<size_t>(i)]);
-  }
+  std::vector<double> times;
+  std::vector<zv_Quaternion> keys;
+  const bool read = readKeys(file, line, 4, &times, [&] {
+    keys.emplace_back();
+    return ReadQuaternion(file, line, &keys.back());
+  });
+  if (!read) return false;
+  storeTrack(m_frameAnimations.back(), times, keys, &zv_D3DXFrameAnimation::setRotationKeyNum,
+             &zv_D3DXFrameAnimation::setRotationKeyTime, &zv_D3DXFrameAnimation::setRotationKey);
   return true;
 }
 
 bool zv_D3DXAnimation::ReadScaleKeys(FILE* file, std::string* line) {
-  if (m_frameAnimations.empty()) return false;
-  int count = 0;
-  if (!nextInt(file, line, &count) || count < 0) return false;
-  Track<zv_Vector> track;
-  for (int i = 0; i < count; ++i) {
-    double time = 0;
-    int values = 0;
-    zv_Vector v;
-    if (!nextIntTime(file, line, &time) || !nextInt(file, line, &values) || values != 3 ||
-        !ReadVector(file, line, &v))
-      return false;
-    track.times.push_back(time);
-    track.values.push_back(v);
-  }
-  zv_D3DXFrameAnimation* animation = m_frameAnimations.back();
-  animation->setScaleKeyNum(count);
-  for (int i = 0; i < count; ++i) {
-    animation->setScaleKeyTime(i, track.times[static_cast<size_t>(i)]);
-    animation->setScaleKey(i, track.values[static_cast<size_t>(i)]);
-  }
+  std::vector<double> times;
+  std::vector<zv_Vector> keys;
+  if (!readKeys(file, line, 3, &times, [&] { return readVectorKey(file, line, &keys); }))
+    return false;
+  storeTrack(m_frameAnimations.back(), times, keys, &zv_D3DXFrameAnimation::setScaleKeyNum,
+             &zv_D3DXFrameAnimation::setScaleKeyTime, &zv_D3DXFrameAnimation::setScaleKey);
   return true;
 }
 
 bool zv_D3DXAnimation::ReadPositionKeys(FILE* file, std::string* line) {
-  if (m_frameAnimations.empty()) return false;
-  int count = 0;
-  if (!nextInt(file, line, &count) || count < 0) return false;
-  Track<zv_Vector> track;
-  for (int i = 0; i < count; ++i) {
-    double time = 0;
-    int values = 0;
-    zv_Vector v;
-    if (!nextIntTime(file, line, &time) || !nextInt(file, line, &values) || values != 3 ||
-        !ReadVector(file, line, &v))
-      return false;
-    track.times.push_back(time);
-    track.values.push_back(v);
-  }
-  zv_D3DXFrameAnimation* animation = m_frameAnimations.back();
-  animation->setPositionKeyNum(count);
-  for (int i = 0; i < count; ++i) {
-    animation->setPositionKeyTime(i, track.times[static_cast<size_t>(i)]);
-    animation->setPositionKey(i, track.values[static_cast<size_t>(i)]);
-  }
+  std::vector<double> times;
+  std::vector<zv_Vector> keys;
+  if (!readKeys(file, line, 3, &times, [&] { return readVectorKey(file, line, &keys); }))
+    return false;
+  storeTrack(m_frameAnimations.back(), times, keys, &zv_D3DXFrameAnimation::setPositionKeyNum,
+             &zv_D3DXFrameAnimation::setPositionKeyTime, &zv_D3DXFrameAnimation::setPositionKey);
   return true;
+}
+
+bool zv_D3DXAnimation::readVectorKey(FILE* file, std::string* line,
+                                     std::vector<zv_Vector>* keys) {
+  keys->emplace_back();
+  return ReadVector(file, line, &keys->back());
 }
 
 // --- Frames and skin -------------------------------------------------------------

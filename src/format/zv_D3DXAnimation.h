@@ -18,6 +18,7 @@
 #define ZV_D3DXANIMATION_H
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -97,10 +98,16 @@ public:
 
 private:
   void clearAll();
-  // The next token passing the integer (or real) test; false otherwise.
+  // The next token, which must pass the integer (or else the real) test.
+  bool nextToken(FILE* file, std::string* line, bool integer, std::string* token);
   bool nextInt(FILE* file, std::string* line, int* value);
-  bool nextIntTime(FILE* file, std::string* line, double* value);
-  bool nextReal(FILE* file, std::string* line, double* value);
+  // The next number, converted as a double whichever test it passed.
+  bool nextNumber(FILE* file, std::string* line, bool integer, double* value);
+  // A track's key count, then per key its time and its value count, which
+  // must be width; readValue reads the values. Needs a frame animation.
+  bool readKeys(FILE* file, std::string* line, int width, std::vector<double>* times,
+                const std::function<bool()>& readValue);
+  bool readVectorKey(FILE* file, std::string* line, std::vector<zv_Vector>* keys);
 
   zv_Tree* m_tree = nullptr;  // not owned
   std::vector<zv_D3DXSkinData*> m_skinData;
