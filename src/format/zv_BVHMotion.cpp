@@ -28,12 +28,6 @@ int findLine(const std::vector<std::string>& lines, int index, const char* word,
   return -1;
 }
 
-// The rotations a joint's channels recorded in one frame.
-struct JointTurn {
-  double angles[3] = {0, 0, 0};
-  std::vector<int> order;
-};
-
 }  // namespace
 
 zv_BVHMotion::zv_BVHMotion() { Reset(); }
@@ -50,8 +44,9 @@ void zv_BVHMotion::Reset() {
   m_names.clear();
   m_offsets.clear();
   m_kinds.clear();
-  m_positions.clear();
-  m_angles.clear();
+  m_values.clear();
+  m_stride = 0;
+  m_jointChannels.clear();
   m_nameMap.clear();
   m_channels.clear();
 }
@@ -75,16 +70,48 @@ zv_Model* zv_BVHMotion::findJointModel(const std::string& name) const {
   return found != m_nameMap.end() ? found->second : nullptr;
 }
 
-const std::vector<zv_Vector>& zv_BVHMotion::jointPositions(int i) const {
-  static const std::vector<zv_Vector> kNone;
-  return i >= 0 && static_cast<size_t>(i) < m_positions.size() ? m_positions[static_cast<size_t>(i)]
-                                                               : kNone;
+int zv_BVHMotion::getJointFrameCount(int i) const {
+  return i >= 0 && static_cast<size_t>(i) < m_jointChannels.size() ? m_frameCount : 0;
 }
 
-const std::vector<zv_Angle>& zv_BVHMotion::jointAngles(int i) const {
-  static const std::vector<zv_Angle> kNone;
-  return i >= 0 && static_cast<size_t>(i) < m_angles.size() ? m_angles[static_cast<size_t>(i)]
-                                                            : kNone;
+zv_Vector zv_BVHMotion::getJointPosition(int i, int f) const {
+  if (f < 0 || f >= getJointFrameCount(i)) return zv_Vector();
+  zv_Vector p = m_offsets[static_cast<size_t>(i)];
+  const double* values = m_values.data() + static_cast<size_t>(f) * m_stride;
+  for (int c : m_jointChannels[static_cast<size_t>(i)]) {
+    const int type = m_channels[static_cast<size_t>(c)].second;
+    if (type < 3) (type == 0 ? p.x : type == 1 ? p.y : p.z) = values[c];
+  }
+  return p;
+}
+
+zv_Angle zv_BVHMotion::getJointAngle(int i, int f) const {
+  if (f < 0 || f >= getJointFrameCount(i)) return zv_Angle();
+  const std::vector<int>& channels = m_jointChannels[static_cast<size_t>(i)];
+  if (channels.empty()) return zv_Angle();
+  // Each rotation channel sets its axis's angle and appends the axis to the
+  // order; the axes then turn the forward and up vectors last to first.
+  const double* values = m_values.data() + static_cast<size_t>(f) * m_stride;
+  double angles[3] = {0, 0, 0};
+  std::vector<int> order;
+  for (int c : channels) {
+    const int type = m_channels[static_cast<size_t>(c)].second;
+    if (type < 3) continue;
+    angles[type - 3] = values[c] * kPi / 180.0;
+    order.push_back(type - 3);
+  }
+  zv_Vector forward(0, 0, -1);
+  zv_Vector up(0, 1, 0);
+  for (size_t r = order.size(); r-- > 0;) {
+    zv_OrthoMatrix rotation;
+    rotation.makeRot(angles[order[r]], order[r]);
+    forward *= rotation;
+    up *= rotation;
+  }
+  zv_MatrixAdmin scratch(ZV_OBJ_MODEL);
+  scratch.glVec(forward);
+  scratch.glUpvec(up);
+  return scratch.getAngle();
 }
 
 // --- Reading ---------------------------------------------------------------------------
@@ -214,59 +241,22 @@ int zv_BVHMotion::ReadMotion(const std::vector<std::string>& lines, int index) {
   const int firstFrame = timeLine + 1;
   if (frames < 0 || frames > static_cast<int>(lines.size()) - firstFrame) return 0;
 
-  const size_t joints = m_models.size();
-  m_positions.assign(joints, std::vector<zv_Vector>(static_cast<size_t>(frames)));
-  m_angles.assign(joints, std::vector<zv_Angle>(static_cast<size_t>(frames)));
-  zv_MatrixAdmin scratch(ZV_OBJ_MODEL);
+  const size_t stride = m_channels.size();
+  std::vector<double> store;
   std::vector<double> values;
-  std::vector<JointTurn> turns(joints);
   for (int f = 0; f < frames; ++f) {
-    const size_t frame = static_cast<size_t>(f);
     std::string_view rest = lines[static_cast<size_t>(firstFrame + f)];
     values.clear();
     for (std::string_view token = PopToken(&rest); !token.empty(); token = PopToken(&rest))
       values.push_back(ViewToDouble(token));
-    if (values.size() < m_channels.size()) return 0;
-
-    for (size_t j = 0; j < joints; ++j) {
-      m_positions[j][frame] = m_offsets[j];
-      m_angles[j][frame] = zv_Angle(0, 0, 0);
-      turns[j] = JointTurn();
-    }
-    const auto finish = [&](int joint) {
-      if (joint < 0) return;
-      const JointTurn& turn = turns[static_cast<size_t>(joint)];
-      zv_Vector forward(0, 0, -1);
-      zv_Vector up(0, 1, 0);
-      for (size_t r = turn.order.size(); r-- > 0;) {
-        zv_OrthoMatrix rotation;
-        rotation.makeRot(turn.angles[turn.order[r]], turn.order[r]);
-        forward *= rotation;
-        up *= rotation;
-      }
-      scratch.glVec(forward);
-      scratch.glUpvec(up);
-      m_angles[static_cast<size_t>(joint)][frame] = scratch.getAngle();
-    };
-    int current = -1;
-    for (size_t c = 0; c < m_channels.size(); ++c) {
-      const int joint = m_channels[c].first;
-      const int type = m_channels[c].second;
-      if (joint != current) {
-        finish(current);
-        current = joint;
-      }
-      const size_t j = static_cast<size_t>(joint);
-      if (type < 3) {
-        zv_Vector& p = m_positions[j][frame];
-        (type == 0 ? p.x : type == 1 ? p.y : p.z) = values[c];
-      } else {
-        turns[j].angles[type - 3] = values[c] * kPi / 180.0;
-        turns[j].order.push_back(type - 3);
-      }
-    }
-    finish(current);
+    if (values.size() < stride) return 0;
+    store.insert(store.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(stride));
   }
+  m_values.swap(store);
+  m_stride = stride;
+  m_jointChannels.assign(m_models.size(), std::vector<int>());
+  for (size_t c = 0; c < m_channels.size(); ++c)
+    m_jointChannels[static_cast<size_t>(m_channels[c].first)].push_back(static_cast<int>(c));
   m_frameCount = frames;
   m_frameTime = frameTime;
   m_currentFrame = 0;
@@ -276,11 +266,11 @@ int zv_BVHMotion::ReadMotion(const std::vector<std::string>& lines, int index) {
 // --- Playback ----------------------------------------------------------------------------
 
 void zv_BVHMotion::show(int frame) {
-  const size_t f = static_cast<size_t>(frame);
   for (size_t j = 0; j < m_models.size(); ++j) {
-    if (j >= m_positions.size() || f >= m_positions[j].size()) continue;
-    m_models[j]->glMoveTo(m_positions[j][f]);
-    m_models[j]->glAngle(m_angles[j][f]);
+    const int joint = static_cast<int>(j);
+    if (frame >= getJointFrameCount(joint)) continue;
+    m_models[j]->glMoveTo(getJointPosition(joint, frame));
+    m_models[j]->glAngle(getJointAngle(joint, frame));
   }
 }
 

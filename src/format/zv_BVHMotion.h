@@ -39,7 +39,7 @@ enum zv_BVHChannel {
 enum zv_BVHJointKind { ZV_BVH_ROOT = 0, ZV_BVH_JOINT = 1, ZV_BVH_END_SITE = 2 };
 
 class zv_BVHMotion : public zv_ParserBase {
-public:
+ public:
   // An empty motion.
   zv_BVHMotion();
   // Resets the motion, deleting the joint models.
@@ -52,15 +52,20 @@ public:
   double getFrameTime() const { return m_frameTime; }  // seconds
   // End sites included.
   int getJointCount() const { return static_cast<int>(m_models.size()); }
-  zv_Model* getJointModel(int i) const;    // null outside 0..count - 1
-  std::string getJointName(int i) const;   // "" outside
-  int getJointKind(int i) const;           // -1 outside
+  zv_Model* getJointModel(int i) const;   // null outside 0..count - 1
+  std::string getJointName(int i) const;  // "" outside
+  int getJointKind(int i) const;          // -1 outside
   // The model registered under a ROOT or JOINT name (the last one of that
   // name); null when there is none.
   zv_Model* findJointModel(const std::string& name) const;
-  // A joint's position and orientation per frame; empty outside the joints.
-  const std::vector<zv_Vector>& jointPositions(int i) const;
-  const std::vector<zv_Angle>& jointAngles(int i) const;
+  // How many frames hold a pose of joint i: the frame count for the joints
+  // the last MOTION section covered, 0 for any other.
+  int getJointFrameCount(int i) const;
+  // Joint i's position in frame f (its offset, with the components its
+  // position channels set) and its orientation (the product of its rotation
+  // channels in channel order); (0, 0, 0) outside the joint's frames.
+  zv_Vector getJointPosition(int i, int f) const;
+  zv_Angle getJointAngle(int i, int f) const;
 
   // Shows the current frame on every joint model, then advances (wrapping
   // after the last frame) and returns the new current frame; 0 and nothing
@@ -83,19 +88,25 @@ public:
   int ReadChannels(const std::vector<std::string>& lines, int index);
   int ReadMotion(const std::vector<std::string>& lines, int index);
 
-private:
+ private:
   // Appends a joint model of that kind and name at the offset line found
   // after index; the index of the OFFSET line, or -1.
-  int addJoint(const std::vector<std::string>& lines, int index, int kind,
-               const std::string& name, zv_Model* parent);
+  int addJoint(const std::vector<std::string>& lines, int index, int kind, const std::string& name,
+               zv_Model* parent);
   void show(int frame);
 
   std::vector<std::unique_ptr<zv_Model>> m_models;
   std::vector<std::string> m_names;
   std::vector<zv_Vector> m_offsets;
   std::vector<int> m_kinds;
-  std::vector<std::vector<zv_Vector>> m_positions;
-  std::vector<std::vector<zv_Angle>> m_angles;
+  // The poses are kept as the frames' channel values (stride values a frame)
+  // and computed when asked: the store grows with the file, not with joints
+  // times frames.
+  std::vector<double> m_values;
+  size_t m_stride = 0;
+  // For every joint the MOTION section covered: its channels, as indices
+  // into m_channels and into a frame's values.
+  std::vector<std::vector<int>> m_jointChannels;
   std::map<std::string, zv_Model*> m_nameMap;
   std::vector<std::pair<int, int>> m_channels;  // (joint, channel type)
   int m_currentFrame = 0;

@@ -36,8 +36,7 @@ void zv_D3DXAnimation::clearAll() {
 
 // --- Token reading -------------------------------------------------------------
 
-bool zv_D3DXAnimation::nextToken(FILE* file, std::string* line, bool integer,
-                                 std::string* token) {
+bool zv_D3DXAnimation::nextToken(FILE* file, std::string* line, bool integer, std::string* token) {
   if (!GetToken(file, kBlanks, line, token)) return false;
   TrimSpace(token);
   return integer ? IsIntegerString(*token) : IsRealString(*token);
@@ -216,8 +215,7 @@ bool zv_D3DXAnimation::ReadPositionKeys(FILE* file, std::string* line) {
   return true;
 }
 
-bool zv_D3DXAnimation::readVectorKey(FILE* file, std::string* line,
-                                     std::vector<zv_Vector>* keys) {
+bool zv_D3DXAnimation::readVectorKey(FILE* file, std::string* line, std::vector<zv_Vector>* keys) {
   keys->emplace_back();
   return ReadVector(file, line, &keys->back());
 }
@@ -225,7 +223,8 @@ bool zv_D3DXAnimation::readVectorKey(FILE* file, std::string* line,
 // --- Frames and skin -------------------------------------------------------------
 
 zv_D3DXFrame* zv_D3DXAnimation::MakeFrame(zv_TreeData* node) {
-  zv_D3DXPropertyList* list = node ? dynamic_cast<zv_D3DXPropertyList*>(node->getObject()) : nullptr;
+  zv_D3DXPropertyList* list =
+      node ? dynamic_cast<zv_D3DXPropertyList*>(node->getObject()) : nullptr;
   if (!list) return nullptr;
   zv_D3DXFrame* frame = new zv_D3DXFrame;
   m_frames.push_back(frame);
@@ -325,17 +324,13 @@ void zv_D3DXAnimation::SetBVHMotion(const zv_BVHMotion* motion) {
   // Every key time must fit an int before anything is replaced; a frame time
   // too large for an int in milliseconds refuses the binding as a whole.
   const double ms = motion->getFrameTime() * 1000.0;
-  if (!(ms > static_cast<double>(INT_MIN) - 1.0 && ms < static_cast<double>(INT_MAX) + 1.0))
-    return;
+  if (!(ms > static_cast<double>(INT_MIN) - 1.0 && ms < static_cast<double>(INT_MAX) + 1.0)) return;
   const int64_t step = static_cast<int64_t>(ms);
   const int joints = motion->getJointCount();
-  size_t longest = 0;
-  for (int i = 0; i < joints; ++i) {
-    longest = std::max(longest, motion->jointPositions(i).size());
-    longest = std::max(longest, motion->jointAngles(i).size());
-  }
+  int longest = 0;
+  for (int i = 0; i < joints; ++i) longest = std::max(longest, motion->getJointFrameCount(i));
   const int64_t lastTime = step * static_cast<int64_t>(longest);
-  if (longest > static_cast<size_t>(INT_MAX) || lastTime > INT_MAX || lastTime < INT_MIN) return;
+  if (lastTime > INT_MAX || lastTime < INT_MIN) return;
 
   for (zv_D3DXFrame* frame : m_frames) frame->setAnimation(nullptr);
   deleteAll(&m_frameAnimations);
@@ -346,32 +341,25 @@ void zv_D3DXAnimation::SetBVHMotion(const zv_BVHMotion* motion) {
   for (int i = 0; i < joints; ++i) {
     const std::string name = motion->getJointName(i);
     if (name == "End Site") continue;
-    const std::vector<zv_Vector>& positions = motion->jointPositions(i);
-    const std::vector<zv_Angle>& angles = motion->jointAngles(i);
     zv_D3DXFrameAnimation* animation = new zv_D3DXFrameAnimation;
     m_frameAnimations.push_back(animation);
     animation->setName(name);
-    const int p = static_cast<int>(positions.size());
-    const int a = static_cast<int>(angles.size());
-    animation->setPositionKeyNum(p);
-    animation->setRotationKeyNum(a);
-    animation->setScaleKeyNum(std::min(p, a));
-    for (int k = 0; k < std::max(p, a); ++k) {
+    // A joint has a position and an orientation in each of its frames, so
+    // its three tracks have one key a frame.
+    const int keys = motion->getJointFrameCount(i);
+    animation->setPositionKeyNum(keys);
+    animation->setRotationKeyNum(keys);
+    animation->setScaleKeyNum(keys);
+    for (int k = 0; k < keys; ++k) {
       const double time = static_cast<double>(step * (k + 1));
-      if (k < p) {
-        animation->setPositionKeyTime(k, time);
-        animation->setPositionKey(k, positions[static_cast<size_t>(k)]);
-      }
-      if (k < a) {
-        zv_Quaternion q;
-        q.makeEuler(angles[static_cast<size_t>(k)]);
-        animation->setRotationKeyTime(k, time);
-        animation->setRotationKey(k, q);
-      }
-      if (k < std::min(p, a)) {
-        animation->setScaleKeyTime(k, time);
-        animation->setScaleKey(k, zv_Vector(1, 1, 1));
-      }
+      zv_Quaternion q;
+      q.makeEuler(motion->getJointAngle(i, k));
+      animation->setPositionKeyTime(k, time);
+      animation->setPositionKey(k, motion->getJointPosition(i, k));
+      animation->setRotationKeyTime(k, time);
+      animation->setRotationKey(k, q);
+      animation->setScaleKeyTime(k, time);
+      animation->setScaleKey(k, zv_Vector(1, 1, 1));
     }
     const auto frame = frameByName.find(name);
     if (frame != frameByName.end()) {

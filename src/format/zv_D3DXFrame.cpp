@@ -200,8 +200,8 @@ void zv_D3DXFrame::setTime(double t) {
     return;
   }
   m_animation->calcMatrix(t);
-  m_combined = m_parentMatrix ? *m_parentMatrix * m_animation->getMatrix()
-                              : m_animation->getMatrix();
+  m_combined =
+      m_parentMatrix ? *m_parentMatrix * m_animation->getMatrix() : m_animation->getMatrix();
   m_final = m_combined * m_offset;
 }
 

@@ -19,7 +19,7 @@
 #include "zv_Vector.h"
 
 class zv_D3DXSkinData {
-public:
+ public:
   zv_D3DXSkinData() = default;
   virtual ~zv_D3DXSkinData();
 
@@ -30,13 +30,13 @@ public:
   int getSize() const { return m_count; }
   void setIndex(int i, int index);
   void setWeight(int i, double weight);
-  int getIndex(int i) const;        // -1 outside the list
-  double getWeight(int i) const;    // -1.0 outside the list
+  int getIndex(int i) const;      // -1 outside the list
+  double getWeight(int i) const;  // -1.0 outside the list
   // Ignored for a row or column outside 0..3.
   void setOffsetElement(int row, int col, double value);
   const zv_GeneralMatrix& getOffsetMatrix() const { return m_offset; }
 
-private:
+ private:
   std::string m_name;
   int m_count = 0;
   std::vector<int> m_indices;
@@ -45,7 +45,7 @@ private:
 };
 
 class zv_D3DXFrameAnimation {
-public:
+ public:
   zv_D3DXFrameAnimation() = default;
   virtual ~zv_D3DXFrameAnimation();
 
@@ -85,7 +85,7 @@ public:
   void calcMatrix(double t);
   const zv_GeneralMatrix& getMatrix() const { return m_result; }
 
-private:
+ private:
   std::string m_name;
   std::vector<double> m_rotationTimes;
   std::vector<double> m_scaleTimes;
@@ -97,7 +97,7 @@ private:
 };
 
 class zv_D3DXFrame {
-public:
+ public:
   zv_D3DXFrame() = default;
   virtual ~zv_D3DXFrame();
   // The parent link is an address inside another frame: copy through the
@@ -129,7 +129,7 @@ public:
   // animation starts or when it has no valid start; nothing without one.
   void setTime(double t);
 
-private:
+ private:
   friend class zv_D3DXAnimation;  // copies frames and re-links them
 
   std::string m_name;
@@ -143,7 +143,7 @@ private:
 };
 
 class zv_D3DXSkinMap {
-public:
+ public:
   zv_D3DXSkinMap() = default;
   zv_D3DXSkinMap(zv_D3DXFrame* frame, double weight) : m_frame(frame), m_weight(weight) {}
   zv_D3DXSkinMap(const zv_D3DXSkinMap&) = default;
@@ -155,7 +155,7 @@ public:
   void setWeight(double weight) { m_weight = weight; }
   double getWeight() const { return m_weight; }
 
-private:
+ private:
   zv_D3DXFrame* m_frame = nullptr;
   double m_weight = -1.0;
 };

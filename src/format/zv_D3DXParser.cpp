@@ -129,8 +129,8 @@ bool zv_D3DXParser::ReadFrameMatrix(zv_TreeData* node, FILE* file) {
   return true;
 }
 
-bool zv_D3DXParser::parse(FILE* file, const std::string& meshName, bool* animationFound,
-                          int* code, zv_TreeData** meshNode, bool* skinSeen) {
+bool zv_D3DXParser::parse(FILE* file, const std::string& meshName, bool* animationFound, int* code,
+                          zv_TreeData** meshNode, bool* skinSeen) {
   zv_TreeData* const root = m_tree->getRoot();
   zv_TreeData* current = root;
   zv_TreeData* animationSetNode = nullptr;

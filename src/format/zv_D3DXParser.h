@@ -35,7 +35,7 @@ class zv_IFSTexture;
 
 // The payload of a block node.
 class zv_D3DXPropertyList : public zv_TreeBaseObject {
-public:
+ public:
   zv_D3DXPropertyList() = default;
   ~zv_D3DXPropertyList() override;
 
@@ -49,7 +49,7 @@ public:
   void setInstanceName(const std::string& name) { m_instanceName = name; }
   const std::string& getInstanceName() const { return m_instanceName; }
 
-private:
+ private:
   zv_GeneralMatrix m_matrix;
   std::string m_typeName;
   std::string m_instanceName;
@@ -57,7 +57,7 @@ private:
 };
 
 class zv_D3DXParser : public zv_ParserBase {
-public:
+ public:
   zv_D3DXParser();
   ~zv_D3DXParser() override;
 
@@ -91,7 +91,7 @@ public:
   zv_Tree* getTree() const { return m_tree.get(); }
   const zv_D3DXShapeParser* getShapeParser() const { return m_shape.get(); }
 
-private:
+ private:
   // ReadData's steps once the file is open; the animation filled is the
   // staging copy.
   bool parse(FILE* file, const std::string& meshName, bool* animationFound, int* code,
@@ -99,7 +99,7 @@ private:
 
   std::unique_ptr<zv_Tree> m_tree;
   std::unique_ptr<zv_D3DXShapeParser> m_shape;
-  zv_IFSTexture* m_texture = nullptr;    // not owned
+  zv_IFSTexture* m_texture = nullptr;       // not owned
   zv_D3DXAnimation* m_animation = nullptr;  // not owned
   zv_D3DXAnimation* m_filling = nullptr;    // what the read fills: staging
 };

@@ -233,7 +233,8 @@ void zv_D3DXShapeParser::SetTextureCoords(zv_IFSTexture* texture) const {
   for (size_t f = 0; f < m_shapeFaces.size(); ++f) {
     for (int c = 0; c < 3; ++c) {
       const int id = m_shapeFaces[f][static_cast<size_t>(c)];
-      texture->setTextureCoord(static_cast<int>(f), c, m_shapeTexCoords[static_cast<size_t>(id - 1)]);
+      texture->setTextureCoord(static_cast<int>(f), c,
+                               m_shapeTexCoords[static_cast<size_t>(id - 1)]);
     }
   }
 }

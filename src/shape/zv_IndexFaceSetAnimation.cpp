@@ -31,7 +31,8 @@ void zv_IndexFaceSet::setAnimationTime(double t) {
   m_animation->SetTime(t);
   for (size_t i = 0; i < m_restPositions.size(); ++i) {
     const int vertex = static_cast<int>(i);
-    moveVertexPos(vertex, zv_Vector(m_animation->GetSkinnedPosition(vertex, m_restPositions[i])), 0);
+    moveVertexPos(vertex, zv_Vector(m_animation->GetSkinnedPosition(vertex, m_restPositions[i])),
+                  0);
   }
 }
 

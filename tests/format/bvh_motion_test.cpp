@@ -78,8 +78,10 @@ TEST(BVHMotion, JointPlacementInEachFrame) {
     EXPECT_TRUE(near(motion.getJointModel(1)->getPosition(), {0, 5, 0})) << f;
     EXPECT_TRUE(near(motion.getJointModel(4)->getPosition(), {0, -4, 0})) << f;
   }
-  EXPECT_EQ(motion.jointPositions(1).size(), 3u);
-  EXPECT_TRUE(motion.jointPositions(9).empty());
+  EXPECT_EQ(motion.getJointFrameCount(1), 3);
+  EXPECT_EQ(motion.getJointFrameCount(9), 0);
+  EXPECT_TRUE(near(motion.getJointPosition(0, 1), {4, 5, 6}));
+  EXPECT_TRUE(motion.getJointPosition(0, 3).isZero());
 }
 
 TEST(BVHMotion, Playback) {
@@ -118,8 +120,8 @@ TEST(BVHMotion, FrameTimeZeroOrNegativeStaysAtTheFirstFrame) {
   for (const char* time : {"0", "-0.5"}) {
     zv_BVHMotion motion;
     ASSERT_TRUE(motion.ReadBVHFile(writeTemp(
-        "t.bvh", smallMotion(std::string("MOTION\nFrames: 2\nFrame Time: ") + time +
-                             "\n1 0\n2 0\n"))));
+        "t.bvh",
+        smallMotion(std::string("MOTION\nFrames: 2\nFrame Time: ") + time + "\n1 0\n2 0\n"))));
     for (double t : {0.0, 0.5, 100.0, -1.0}) {
       motion.setFrame(1);
       motion.setTime(t);
@@ -140,7 +142,8 @@ TEST(BVHMotion, FailedReadsLeaveNoJoints) {
       {"ends before Frame Time", smallMotion("MOTION\nFrames: 2\n")},
       {"too few values", smallMotion("MOTION\nFrames: 1\nFrame Time: 0.1\n1\n")},
       {"negative frame count", smallMotion("MOTION\nFrames: -2\nFrame Time: 0.1\n")},
-      {"frame count beyond the file", smallMotion("MOTION\nFrames: 2000000000\nFrame Time: 0.1\n1 0\n")},
+      {"frame count beyond the file",
+       smallMotion("MOTION\nFrames: 2000000000\nFrame Time: 0.1\n1 0\n")},
       {"motion before any joint", frames},
       {"joint before the root", "HIERARCHY\nJOINT J\n{\n OFFSET 0 0 0\n CHANNELS 0\n}\n" + frames},
       {"end site before the root", "HIERARCHY\nEnd Site\n{\n OFFSET 0 0 0\n}\n" + frames},
@@ -156,6 +159,24 @@ TEST(BVHMotion, FailedReadsLeaveNoJoints) {
     EXPECT_DOUBLE_EQ(motion.getFrameTime(), 0.033) << c.name;
     EXPECT_EQ(motion.nextFrame(), 0) << c.name;
   }
+}
+
+TEST(BVHMotion, StoreGrowsWithTheFileNotJointsTimesFrames) {
+  // 5000 end sites and 50000 frames of one value: a table per joint and
+  // frame would hold 2.5e8 poses; the file is a few hundred kilobytes.
+  std::string text = "HIERARCHY\nROOT R\n{\n OFFSET 0 0 0\n CHANNELS 1 Xposition\n";
+  for (int i = 0; i < 5000; ++i)
+    text += " End Site\n {\n  OFFSET 0 0 " + std::to_string(i) + "\n }\n";
+  text += "}\nMOTION\nFrames: 50000\nFrame Time: 0.01\n";
+  for (int f = 0; f < 50000; ++f) text += "7\n";
+  zv_BVHMotion motion;
+  ASSERT_TRUE(motion.ReadBVHFile(writeTemp("wide.bvh", text)));
+  EXPECT_EQ(motion.getJointCount(), 5001);
+  EXPECT_EQ(motion.getFrameCount(), 50000);
+  EXPECT_TRUE(near(motion.getJointPosition(5000, 49999), {0, 0, 4999}));
+  EXPECT_TRUE(near(motion.getJointPosition(0, 49999), {7, 0, 0}));
+  motion.setFrame(49999);
+  EXPECT_TRUE(near(motion.getJointModel(0)->getPosition(), {7, 0, 0}));
 }
 
 TEST(BVHBinding, KeyTimesAndPose) {
@@ -229,8 +250,7 @@ TEST(BVHBinding, CloneGetsACopyOfItsSourcesAnimation) {
   clone.setAnimationTime(16);
   EXPECT_TRUE(zvtest::samePositions(viewOf(clone).positions, {{4, 6, 6}, {3, 5, 6}, {4, 5, 7}}));
   source.setAnimationTime(16);
-  EXPECT_TRUE(
-      zvtest::samePositions(viewOf(source).positions, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
+  EXPECT_TRUE(zvtest::samePositions(viewOf(source).positions, {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}));
 }
 
 TEST(BVHBinding, NullMotionOrNoAnimation) {

@@ -156,8 +156,7 @@ TEST(SkinFile, KeysPlayOnTheFaceSet) {
         << c.t;
   }
   // Later calls deform the rest pose, not the deformed positions.
-  EXPECT_TRUE(zvtest::samePositions(
-      {set.getRestPositions()[1]}, {{1, 0, 0}}));
+  EXPECT_TRUE(zvtest::samePositions({set.getRestPositions()[1]}, {{1, 0, 0}}));
 }
 
 TEST(SkinFile, OnlyTheFirstSkinWeightsOfAFrameBind) {

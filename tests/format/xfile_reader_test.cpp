@@ -30,9 +30,9 @@ TEST(XFileReader, Header) {
     bool accepted;
   };
   const std::vector<Case> cases = {
-      {"xof 0303txt 0032", true},   {"XOF 0303TXT 0032", true},  {"xof 0302txt 0064", true},
-      {"xof 0303bin 0032", false},  {"xof 0303tzip 0032", false}, {"xof 0303txt 0016", false},
-      {"xof 030txt 0032", false},   {"xof 0303txt", false},       {"xo 0303txt 0032", false},
+      {"xof 0303txt 0032", true},  {"XOF 0303TXT 0032", true},   {"xof 0302txt 0064", true},
+      {"xof 0303bin 0032", false}, {"xof 0303tzip 0032", false}, {"xof 0303txt 0016", false},
+      {"xof 030txt 0032", false},  {"xof 0303txt", false},       {"xo 0303txt 0032", false},
   };
   for (const Case& c : cases) {
     zv_D3DXParser parser;
@@ -142,13 +142,11 @@ TEST(XFileReader, FrameTransformMovesAFaceSetNotASolid) {
   // set shows the static pose because the file holds an animation set.
   zv_IndexFaceSet set;
   ASSERT_TRUE(set.readD3DXFile(dataPath("xfile_rigid.x"), "", false));
-  EXPECT_TRUE(
-      zvtest::samePositions(viewOf(set).positions, {{5, 6, 7}, {6, 6, 7}, {5, 7, 7}}));
+  EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, {{5, 6, 7}, {6, 6, 7}, {5, 7, 7}}));
 
   zv_Solid solid;
   ASSERT_TRUE(solid.readD3DXFile(dataPath("xfile_rigid.x"), "", true));
-  EXPECT_TRUE(
-      zvtest::samePositions(viewOf(solid).positions, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  EXPECT_TRUE(zvtest::samePositions(viewOf(solid).positions, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
   EXPECT_EQ(viewOf(solid).faces.size(), 1u);
 }
 
@@ -185,25 +183,26 @@ TEST(XFileReader, FailuresAndTheirCodes) {
     int code;
   };
   const std::vector<Case> cases = {
-      {"matrix token", frame + "  1,0,0,x,0,1,0,0,0,0,1,0,0,0,0,1;;\n }\n" + kTriangle + "}\n",
-       1},
+      {"matrix token", frame + "  1,0,0,x,0,1,0,0,0,0,1,0,0,0,0,1;;\n }\n" + kTriangle + "}\n", 1},
       {"matrix cut short", frame + "  1,0,0,0;;\n", 1},
       {"face of five", meshHead + " 1;\n 5;0,1,2,0,1;;\n}\n", 2},
       {"negative vertex count", "Mesh {\n -3;\n}\n", 2},
       {"vertex token", "Mesh {\n 1;\n a;0;0;;\n}\n", 2},
-      {"texture token",
-       meshHead + " 1;\n 3;0,1,2;;\n MeshTextureCoords {\n  3;\n  0;q;,\n }\n}\n", 3},
+      {"texture token", meshHead + " 1;\n 3;0,1,2;;\n MeshTextureCoords {\n  3;\n  0;q;,\n }\n}\n",
+       3},
       {"material out of range",
        meshHead + " 1;\n 3;0,1,2;;\n MeshMaterialList {\n  1;\n  1;\n  1;;\n }\n}\n", 4},
       {"negative skin count",
        meshHead + " 1;\n 3;0,1,2;;\n SkinWeights {\n  \"A\";\n  -2;\n }\n}\n", 5},
       {"key outside an animation",
        kTriangle + "AnimationSet S {\n AnimationKey {\n  2;\n  0;\n }\n}\n", 6},
-      {"key type", kTriangle + "AnimationSet S {\n Animation {\n  AnimationKey {\n  7;\n"
-                               "  0;\n  }\n }\n}\n",
+      {"key type",
+       kTriangle + "AnimationSet S {\n Animation {\n  AnimationKey {\n  7;\n"
+                   "  0;\n  }\n }\n}\n",
        6},
-      {"negative key count", kTriangle + "AnimationSet S {\n Animation {\n  AnimationKey {\n"
-                                         "  2;\n  -1;\n  }\n }\n}\n",
+      {"negative key count",
+       kTriangle + "AnimationSet S {\n Animation {\n  AnimationKey {\n"
+                   "  2;\n  -1;\n  }\n }\n}\n",
        6},
       {"one brace too many", kTriangle + "}\n", 7},
       {"two blocks on one line", "Frame A { Frame B {\n" + kTriangle + "}\n}\n", 7},
@@ -224,8 +223,8 @@ TEST(XFileReader, FailuresAndTheirCodes) {
   // The mesh's own step reports first.
   zvtest::ReportCapture capture;
   zv_IndexFaceSet set;
-  EXPECT_FALSE(set.readD3DXFile(writeTemp("face.x", kHeader + meshHead + " 1;\n 2;0,1;;\n}\n"),
-                                "", false));
+  EXPECT_FALSE(
+      set.readD3DXFile(writeTemp("face.x", kHeader + meshHead + " 1;\n 2;0,1;;\n}\n"), "", false));
   EXPECT_EQ(capture.text(), zvtest::fullReport("zv_D3DXShapeParser", "ReadMeshData", 3, "") +
                                 zvtest::fullReport("zv_D3DXParser", "ReadData", 2, ""));
 }
