@@ -4,6 +4,7 @@
 // survives; a failed SMF, STL or SRF read leaves the solid empty (those
 // readers clear it before opening the file), a failed read of another format
 // keeps the old elements unless MakeMesh itself failed.
+#include "zv_D3DXParser.h"
 #include "zv_DXFParser.h"
 #include "zv_FileInput.h"
 #include "zv_FileOutput.h"
@@ -115,4 +116,18 @@ bool zv_Solid::writeDataFile(std::string fileName, int mode) const {
   zv_FileOutput output;
   output.SetDataBase(m_store);
   return output.WriteDataFile(fileName, mode);
+}
+
+// --- DirectX .x ---------------------------------------------------------------
+// A solid takes the mesh only: no animation, the file's frames left unused.
+
+bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, int materialID,
+                            bool solid) {
+  return readInto<zv_D3DXParser>(this, [&](zv_D3DXParser& p) {
+    return p.ReadD3DXFile(fileName, meshName, materialID, solid, nullptr);
+  });
+}
+
+bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, bool solid) {
+  return readD3DXFile(fileName, meshName, -1, solid);
 }
