@@ -1,0 +1,151 @@
+// zv_ParserBase: the common base of the model-file readers and of the native
+// data file's reader and writer. It holds the shape being filled (the target,
+// not owned) and a list of comment markers, and offers the small text and
+// binary helpers every reader shares.
+//
+// A reader is created for one call, given its target, run and deleted. Its
+// file operation refuses to run (false) while the target is null.
+//
+// The helpers report nothing: line and token reads answer false at the end
+// of the file, binary reads and writes false on a short count, and number
+// conversions give 0 for text that is not a number. Strings are byte strings;
+// bytes above 127 are never changed or classified.
+//
+// Line reads follow one rule whatever their limit: a read delivers at most
+// the limit's characters (a longer line arrives in pieces over several
+// calls), and a last line without a line feed is never delivered. Files are
+// opened in text mode; on this platform a carriage return arrives as it
+// stands and counts as white space wherever blanks separate words.
+#ifndef ZV_PARSERBASE_H
+#define ZV_PARSERBASE_H
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "zv_ParserData.h"
+
+class zv_ParserBase {
+public:
+  // The standard token delimiters: space, tab, line feed, carriage return, comma.
+  static constexpr const char* kDelimiters = " \t\n\r,";
+  // The longest line GetLine delivers in one call (its buffer holds one more).
+  static constexpr int kMaxLine = 65534;
+
+  zv_ParserBase();
+  // Releases the marker list; the target is never deleted.
+  virtual ~zv_ParserBase();
+  zv_ParserBase(const zv_ParserBase&) = delete;
+  zv_ParserBase& operator=(const zv_ParserBase&) = delete;
+
+  // The shape being filled or written; may be null (the reader then refuses).
+  void SetTarget(zv_ParserData* target) { m_target = target; }
+  zv_ParserData* GetTarget() const { return m_target; }
+
+  // Appends a marker that starts a comment running to the end of the line,
+  // unless an equal marker is listed already.
+  void AddCommentMarker(const std::string& marker);
+  const std::vector<std::string>& GetCommentMarkers() const { return m_commentMarkers; }
+
+  // --- Files
+
+  // Closes the file when the handle goes.
+  struct FileCloser {
+    void operator()(FILE* file) const {
+      if (file) std::fclose(file);
+    }
+  };
+  using File = std::unique_ptr<FILE, FileCloser>;
+  // Opens the file for reading in text mode; null when it cannot be opened.
+  static File OpenRead(const std::string& fileName);
+
+  // --- Line reading
+
+  // Reads one line, its line feed included when the read ends at one, of at
+  // most maxChars characters (clamped to 1..kMaxLine). False when nothing was
+  // read or the end of the file was met during the read (an unterminated last
+  // line is not delivered); the line string is then left as it was. On true
+  // the line replaces its contents.
+  static bool GetLine(FILE* file, std::string* line, int maxChars = kMaxLine);
+  // GetLine, then cuts the line at the first occurrence of each comment
+  // marker in list order. False exactly when GetLine is.
+  bool GetLineNoComment(FILE* file, std::string* line) const;
+
+  // --- Tokens and words
+
+  // Skips the leading standard delimiters. When only delimiters remain:
+  // returns "" and leaves the line unchanged. Otherwise, when the first
+  // remaining character is one of the extra delimiters, that character is the
+  // token; else the token runs up to the next standard or extra delimiter or
+  // the end. The token and everything before it leave the line; the delimiter
+  // that ended it stays in front.
+  static std::string PopToken(std::string* line, const std::string& extra);
+  // The next token across lines: pops from the line as the caller left it;
+  // while the token is empty reads the next line (GetLineNoComment), blanks
+  // every extra character in it and pops again. False at the end of the file.
+  bool GetToken(FILE* file, const std::string& extra, std::string* line,
+                std::string* token) const;
+  // The position of the first occurrence of word at or after start that
+  // stands alone: the characters on both sides are the ends of the text or
+  // one of space, tab, line feed, carriage return, comma and the brackets
+  // "{}[]". -1 when there is none (a start outside the text included).
+  static int FindWord(const std::string& text, const std::string& word, int start);
+  // FindWord within [start, end) of the text, end standing for the end of
+  // the text (clamped to it); -1 when the word does not stand alone there.
+  static int FindWordIn(const std::string& text, const std::string& word, int start, int end);
+  // The text from position at on; empty when at lies beyond its end, so a
+  // value "n characters after a word" never reads past the line.
+  static std::string TextFrom(const std::string& text, size_t at);
+
+  // --- Text clean-up and tests
+
+  // Removes leading and trailing spaces, tabs, line feeds and carriage
+  // returns. Null is ignored.
+  static void TrimSpace(std::string* text);
+  // A to Z become a to z in place; every other byte stays. Null is ignored.
+  static void LowerCase(std::string* text);
+  // Every character is one of "-0123456789 \t" (true for "").
+  static bool IsIntegerString(const std::string& text);
+  // Every character is one of "-0123456789. Ee\t" (true for "").
+  static bool IsRealString(const std::string& text);
+  // How many characters of the text belong to the set.
+  static int CountChars(const std::string& text, const std::string& set);
+  // Every character of the text that belongs to the set becomes the whole
+  // replacement. A replacement holding a character of the set is refused
+  // (the text is left alone), since the replacing would never end.
+  static void ReplaceChars(std::string* text, const std::string& set,
+                           const std::string& replacement);
+
+  // --- Number conversion (leading blanks skipped, trailing text ignored,
+  // text that is not a number gives 0)
+
+  // Decimal; values beyond the int range are clamped to it.
+  static int StrToInt(const std::string& text);
+  // Rounded to single precision once (out of range gives an infinity).
+  static float StrToFloat(const std::string& text);
+  static double StrToDouble(const std::string& text);
+
+  // --- Binary helpers (counts are element counts; a negative count, a null
+  // buffer or a null file with a positive count gives false and moves
+  // nothing)
+
+  // Reverses the bytes of the value in place. Null is ignored.
+  static void SwapEndian(int* value);
+  static void SwapEndian(float* value);
+  static void SwapEndian(double* value);
+  // True exactly when all count values were read with one block read.
+  static bool ReadInt(int* buffer, int count, FILE* file);
+  static bool ReadFloat(float* buffer, int count, FILE* file);
+  static bool ReadDouble(double* buffer, int count, FILE* file);
+  // True exactly when all count values were written with one block write.
+  static bool WriteInt(const int* buffer, int count, FILE* file);
+  static bool WriteFloat(const float* buffer, int count, FILE* file);
+  static bool WriteDouble(const double* buffer, int count, FILE* file);
+
+protected:
+  std::vector<std::string> m_commentMarkers;
+  zv_ParserData* m_target;  // not owned
+};
+
+#endif

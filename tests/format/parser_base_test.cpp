@@ -1,0 +1,322 @@
+// The shared text and binary helpers of the readers.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "format_test_util.h"
+#include "zv_ParserBase.h"
+
+namespace {
+
+using zvtest::MemoryFile;
+using P = zv_ParserBase;
+
+std::vector<std::string> allLines(FILE* f, int maxChars = P::kMaxLine) {
+  std::vector<std::string> lines;
+  std::string line;
+  while (P::GetLine(f, &line, maxChars)) lines.push_back(line);
+  return lines;
+}
+
+TEST(ParserBase, ConstructionAndTarget) {
+  P parser;
+  EXPECT_EQ(parser.GetTarget(), nullptr);
+  EXPECT_TRUE(parser.GetCommentMarkers().empty());
+  parser.AddCommentMarker("#");
+  parser.AddCommentMarker("//");
+  parser.AddCommentMarker("#");
+  EXPECT_EQ(parser.GetCommentMarkers(), (std::vector<std::string>{"#", "//"}));
+}
+
+TEST(ParserBase, GetLineDropsAnUnterminatedLastLine) {
+  MemoryFile f("one\ntwo\r\n\nlast");
+  EXPECT_EQ(allLines(f.get()), (std::vector<std::string>{"one\n", "two\r\n", "\n"}));
+  std::string line = "kept";
+  EXPECT_FALSE(P::GetLine(f.get(), &line));
+  EXPECT_EQ(line, "kept");
+
+  MemoryFile terminated("a\nb\n");
+  EXPECT_EQ(allLines(terminated.get()), (std::vector<std::string>{"a\n", "b\n"}));
+  MemoryFile empty("");
+  EXPECT_TRUE(allLines(empty.get()).empty());
+  EXPECT_FALSE(P::GetLine(nullptr, &line));
+}
+
+TEST(ParserBase, GetLineDeliversLongLinesInPieces) {
+  const std::string longLine(P::kMaxLine + 10, 'x');
+  MemoryFile f(longLine + "\nend\n");
+  const std::vector<std::string> lines = allLines(f.get());
+  ASSERT_EQ(lines.size(), 3u);
+  EXPECT_EQ(lines[0], std::string(P::kMaxLine, 'x'));
+  EXPECT_EQ(lines[1], std::string(10, 'x') + "\n");
+  EXPECT_EQ(lines[2], "end\n");
+
+  // A limit of 5 characters per read.
+  MemoryFile small("abcdefgh\nij\n");
+  EXPECT_EQ(allLines(small.get(), 5), (std::vector<std::string>{"abcde", "fgh\n", "ij\n"}));
+}
+
+TEST(ParserBase, GetLineNoCommentCutsEveryMarker) {
+  P parser;
+  parser.AddCommentMarker("#");
+  parser.AddCommentMarker("//");
+  MemoryFile f("a b # c // d\nx // y # z\nplain\n");
+  std::string line;
+  ASSERT_TRUE(parser.GetLineNoComment(f.get(), &line));
+  EXPECT_EQ(line, "a b ");
+  ASSERT_TRUE(parser.GetLineNoComment(f.get(), &line));
+  EXPECT_EQ(line, "x ");
+  ASSERT_TRUE(parser.GetLineNoComment(f.get(), &line));
+  EXPECT_EQ(line, "plain\n");
+  EXPECT_FALSE(parser.GetLineNoComment(f.get(), &line));
+  EXPECT_EQ(line, "plain\n");
+}
+
+TEST(ParserBase, PopToken) {
+  struct Case {
+    std::string line, extra, token, rest;
+  };
+  const std::vector<Case> cases = {
+      {"  12,34", "", "12", ",34"},
+      {",34", "", "34", ""},
+      {" ,\t", "", "", " ,\t"},
+      {"", "", "", ""},
+      {"{a", "{", "{", "a"},
+      {"ab{c", "{", "ab", "{c"},
+      {"\r\nv 1 2\r\n", "", "v", " 1 2\r\n"},
+      {"  {{x", "{}", "{", "{x"},
+      {"a}b", "{}", "a", "}b"},
+      {"word", "", "word", ""},
+      {"\xe3\x81\x82 x", "", "\xe3\x81\x82", " x"},
+  };
+  for (const Case& c : cases) {
+    std::string line = c.line;
+    EXPECT_EQ(P::PopToken(&line, c.extra), c.token) << "line '" << c.line << "'";
+    EXPECT_EQ(line, c.rest) << "line '" << c.line << "'";
+  }
+  EXPECT_EQ(P::PopToken(nullptr, ""), "");
+}
+
+TEST(ParserBase, GetTokenWalksAcrossLines) {
+  P parser;
+  parser.AddCommentMarker("//");
+  MemoryFile f("a;b // c\n\n  ;;\nd{e}\n");
+  std::string line = "  first ";
+  std::string token;
+  std::vector<std::string> tokens;
+  while (parser.GetToken(f.get(), ";{}", &line, &token)) tokens.push_back(token);
+  EXPECT_EQ(tokens, (std::vector<std::string>{"first", "a", "b", "d", "e"}));
+
+  // The extra characters are blanked only in lines GetToken read itself.
+  std::string given = "x;y";
+  MemoryFile none("");
+  ASSERT_TRUE(parser.GetToken(none.get(), ";", &given, &token));
+  EXPECT_EQ(token, "x;y");
+
+  MemoryFile blanks("\n \t,\n\r\n");
+  std::string rest;
+  EXPECT_FALSE(parser.GetToken(blanks.get(), "", &rest, &token));
+}
+
+TEST(ParserBase, FindWord) {
+  struct Case {
+    std::string text, word;
+    int start, found;
+  };
+  const std::vector<Case> cases = {
+      {"solid", "solid", 0, 0},
+      {"xsolid solid", "solid", 0, 7},
+      {"solids", "solid", 0, -1},
+      {"[Shape]", "Shape", 0, 1},
+      {"a{Shape}b", "Shape", 0, 2},
+      {" 10", "10", 0, 1},
+      {"110", "10", 0, -1},
+      {"110 10\n", "10", 0, 4},
+      {"10 10", "10", 1, 3},
+      {"10", "10", 3, -1},
+      {"10", "10", -4, 0},
+      {"x,3dface,y", "3dface", 0, 2},
+      {"a\r10\r", "10", 0, 2},
+      {"aa a", "a", 0, 3},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(P::FindWord(c.text, c.word, c.start), c.found)
+        << "'" << c.word << "' in '" << c.text << "' from " << c.start;
+  }
+}
+
+TEST(ParserBase, FindWordInARangeAndTextFrom) {
+  // The range's end stands for the end of the text.
+  EXPECT_EQ(P::FindWordIn("a Shape{b}", "Shape", 0, 7), 2);
+  EXPECT_EQ(P::FindWordIn("a Shapes", "Shape", 0, 7), 2);
+  EXPECT_EQ(P::FindWordIn("a Shape", "Shape", 0, 6), -1);
+  EXPECT_EQ(P::FindWordIn("x Shape", "Shape", 3, 99), -1);
+  EXPECT_EQ(P::FindWordIn("Shape", "Shape", 0, -1), -1);
+
+  EXPECT_EQ(P::TextFrom("vertex 1 2", 7), "1 2");
+  EXPECT_EQ(P::TextFrom("vertex", 7), "");
+  EXPECT_EQ(P::TextFrom("", 0), "");
+}
+
+TEST(ParserBase, OpenRead) {
+  EXPECT_EQ(P::OpenRead("/nonexistent/zv/file.txt"), nullptr);
+  const std::string path = zvtest::writeTemp("open.txt", "x\n");
+  P::File f = P::OpenRead(path);
+  ASSERT_NE(f, nullptr);
+  std::string line;
+  EXPECT_TRUE(P::GetLine(f.get(), &line));
+  EXPECT_EQ(line, "x\n");
+}
+
+TEST(ParserBase, TrimAndLowerCase) {
+  struct Case {
+    std::string in, trimmed;
+  };
+  const std::vector<Case> trims = {
+      {"\t\r\n", ""}, {"  a b \r\n", "a b"}, {"x", "x"}, {"", ""}, {" , ", ","}};
+  for (const Case& c : trims) {
+    std::string s = c.in;
+    P::TrimSpace(&s);
+    EXPECT_EQ(s, c.trimmed);
+  }
+  std::string word = "3DFACE Ab\xc3\x89z";
+  P::LowerCase(&word);
+  EXPECT_EQ(word, "3dface ab\xc3\x89z");
+  P::TrimSpace(nullptr);
+  P::LowerCase(nullptr);
+}
+
+TEST(ParserBase, CharacterSetTests) {
+  struct Case {
+    std::string text;
+    bool integer, real;
+  };
+  const std::vector<Case> cases = {
+      {"", true, true},          {"12", true, true},         {"-1-2", true, true},
+      {" 7\t", true, true},      {"+1", false, false},       {"1.5e-3", false, true},
+      {"1.5E3", false, true},    {"abc", false, false},      {"1,2", false, false},
+      {"1\n", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(P::IsIntegerString(c.text), c.integer) << "'" << c.text << "'";
+    EXPECT_EQ(P::IsRealString(c.text), c.real) << "'" << c.text << "'";
+  }
+  EXPECT_EQ(P::CountChars("a{b{c}", "{}"), 3);
+  EXPECT_EQ(P::CountChars("abc", ""), 0);
+}
+
+TEST(ParserBase, ReplaceChars) {
+  std::string text = "\"obj\" \"x\"";
+  P::ReplaceChars(&text, "\"", "");
+  EXPECT_EQ(text, "obj x");
+  text = "Hips:Xrotation:a";
+  P::ReplaceChars(&text, ":", " ");
+  EXPECT_EQ(text, "Hips Xrotation a");
+  text = "a;b,c";
+  P::ReplaceChars(&text, ";,", "--");
+  EXPECT_EQ(text, "a--b--c");
+  // A replacement that holds a character of the set would never finish.
+  text = "a:b";
+  P::ReplaceChars(&text, ":", "::");
+  EXPECT_EQ(text, "a:b");
+}
+
+TEST(ParserBase, NumberConversion) {
+  struct IntCase {
+    std::string text;
+    int value;
+  };
+  const std::vector<IntCase> ints = {
+      {"12", 12},         {"  -7x", -7},      {"abc", 0},        {"", 0},
+      {"3.9", 3},         {"+5", 5},          {"99999999999", INT_MAX},
+      {"-99999999999999999999999", INT_MIN},  {"0x10", 0},
+  };
+  for (const IntCase& c : ints) EXPECT_EQ(P::StrToInt(c.text), c.value) << "'" << c.text << "'";
+
+  struct RealCase {
+    std::string text;
+    double value;
+  };
+  const std::vector<RealCase> reals = {
+      {"1.5", 1.5},  {"-2e3", -2000.0}, {" 0.25", 0.25}, {"+4", 4.0},   {"7abc", 7.0},
+      {"x", 0.0},    {"", 0.0},         {"1e", 1.0},     {"0.1", 0.1},  {"-0", 0.0},
+  };
+  for (const RealCase& c : reals) {
+    EXPECT_EQ(P::StrToDouble(c.text), c.value) << "'" << c.text << "'";
+    EXPECT_EQ(P::StrToFloat(c.text), static_cast<float>(c.value)) << "'" << c.text << "'";
+  }
+  EXPECT_TRUE(std::isinf(P::StrToDouble("1e999")));
+  EXPECT_TRUE(std::isinf(P::StrToFloat("1e60")));
+  EXPECT_EQ(P::StrToFloat("0.1"), 0.1f);
+}
+
+TEST(ParserBase, SwapEndian) {
+  int i = 0x01020304;
+  P::SwapEndian(&i);
+  EXPECT_EQ(i, 0x04030201);
+  float f = 1.0f;  // 0x3f800000
+  P::SwapEndian(&f);
+  unsigned char fb[4];
+  std::memcpy(fb, &f, 4);
+  EXPECT_EQ(fb[0], 0x3f);
+  EXPECT_EQ(fb[3], 0x00);
+  P::SwapEndian(&f);
+  EXPECT_EQ(f, 1.0f);
+  double d = 2.0;  // 0x4000000000000000
+  P::SwapEndian(&d);
+  unsigned char db[8];
+  std::memcpy(db, &d, 8);
+  EXPECT_EQ(db[0], 0x40);
+  EXPECT_EQ(db[7], 0x00);
+  P::SwapEndian(static_cast<int*>(nullptr));
+}
+
+TEST(ParserBase, BinaryBlocks) {
+  FILE* f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  const int ints[4] = {1, -2, 3, INT_MAX};
+  const float floats[2] = {0.5f, -1.25f};
+  const double doubles[3] = {1e300, -0.0, 3.25};
+  EXPECT_TRUE(P::WriteInt(ints, 4, f));
+  EXPECT_TRUE(P::WriteFloat(floats, 2, f));
+  EXPECT_TRUE(P::WriteDouble(doubles, 3, f));
+  EXPECT_TRUE(P::WriteInt(ints, 0, f));
+  EXPECT_FALSE(P::WriteInt(ints, -1, f));
+  EXPECT_FALSE(P::WriteInt(nullptr, 1, f));
+  EXPECT_EQ(std::ftell(f), 4 * 4 + 2 * 4 + 3 * 8);
+
+  std::rewind(f);
+  int ri[4] = {};
+  float rf[2] = {};
+  double rd[3] = {};
+  EXPECT_TRUE(P::ReadInt(ri, 4, f));
+  EXPECT_TRUE(P::ReadFloat(rf, 2, f));
+  EXPECT_TRUE(P::ReadDouble(rd, 3, f));
+  EXPECT_EQ(std::vector<int>(ri, ri + 4), std::vector<int>(ints, ints + 4));
+  EXPECT_EQ(rf[1], -1.25f);
+  EXPECT_EQ(rd[0], 1e300);
+  EXPECT_TRUE(std::signbit(rd[1]));
+  EXPECT_EQ(rd[2], 3.25);
+
+  std::rewind(f);
+  EXPECT_FALSE(P::ReadInt(ri, -1, f));
+  EXPECT_EQ(std::ftell(f), 0);
+  EXPECT_FALSE(P::ReadDouble(rd, 1, nullptr));
+  std::fclose(f);
+
+  // Five values from a stream that holds four.
+  FILE* four = std::tmpfile();
+  ASSERT_NE(four, nullptr);
+  ASSERT_TRUE(P::WriteInt(ints, 4, four));
+  std::rewind(four);
+  int five[5] = {};
+  EXPECT_FALSE(P::ReadInt(five, 5, four));
+  std::fclose(four);
+}
+
+}  // namespace
