@@ -47,6 +47,11 @@ public:
   bool checkDB() const;
   // Prints the palette (no indentation) under the tag.
   void printPalette(const std::string& tag) const;
+  // One object of an MQO file, faces of the given material (all for a
+  // negative id); the MQO writer (zv_SolidFile.cpp).
+  bool readMQOFile(std::string fileName, std::string objectName, int materialID, bool solid,
+                   bool textureMode, bool materialMode);
+  bool writeMQOFile(std::string fileName);
 
   // The file operations. Until the model-file readers and writers exist they
   // return false and change nothing (zv_SolidFile.cpp).
