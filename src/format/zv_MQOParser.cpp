@@ -163,6 +163,10 @@ bool zv_MQOParser::ReadMQOBuffer(const char* text, const std::string& objectName
 }
 
 bool zv_MQOParser::ReadLine(const std::string& line) {
+  // A blank line of a file is no content, as it is none in memory: it
+  // would make a vertex at the origin or a default material and shift
+  // every number after it.
+  if (line.find_first_not_of(" \t\r\n") == std::string::npos) return true;
   const size_t brace = line.find('{');
   if (brace != std::string::npos) return OpenChunk(line, brace);
   if (line.find('}') != std::string::npos) return CloseChunk();

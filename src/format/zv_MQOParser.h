@@ -19,8 +19,8 @@
 // vertex, face or material line that breaks the format (a face of other than
 // 3 or 4 corners, a face without exactly one V group), a face id outside the
 // vertices read, and when the target's MakeMesh refuses the mesh (a solid
-// target has then been cleared). A closing line with no open chunk is
-// ignored.
+// target has then been cleared). Blank lines and closing lines with no open
+// chunk are ignored.
 #ifndef ZV_MQOPARSER_H
 #define ZV_MQOPARSER_H
 
