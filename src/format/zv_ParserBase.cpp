@@ -85,6 +85,57 @@ bool zv_ParserBase::GetLine(FILE* file, std::string* line, int maxChars) {
   return true;
 }
 
+zv_ParserBase::LineReader::LineReader(FILE* file, int maxChars)
+    : m_file(file),
+      m_max(static_cast<size_t>(std::clamp(maxChars, 1, kMaxLine))),
+      m_buffer((size_t{1} << 20) + m_max) {}
+
+bool zv_ParserBase::LineReader::fill() {
+  if (m_atEnd || !m_file) return false;
+  if (m_begin > 0) {
+    std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+    m_end -= m_begin;
+    m_zero -= m_begin;
+    m_begin = 0;
+  }
+  const size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
+  if (got == 0) m_atEnd = true;
+  m_end += got;
+  if (m_zero == m_end - got) m_zero = findZero(m_zero);
+  return got > 0;
+}
+
+size_t zv_ParserBase::LineReader::findZero(size_t from) const {
+  const void* zero = std::memchr(m_buffer.data() + from, '\0', m_end - from);
+  return zero ? static_cast<size_t>(static_cast<const char*>(zero) - m_buffer.data()) : m_end;
+}
+
+bool zv_ParserBase::LineReader::next(std::string_view* line) {
+  while (true) {
+    const size_t available = m_end - m_begin;
+    const size_t span = std::min(available, m_max);
+    const char* start = m_buffer.data() + m_begin;
+    const void* feed = std::memchr(start, '\n', span);
+    size_t length = 0;
+    if (feed) {
+      length = static_cast<size_t>(static_cast<const char*>(feed) - start) + 1;
+    } else if (available >= m_max) {
+      length = m_max;
+    } else if (!fill()) {
+      // What is left has no line feed: an unterminated last line.
+      return false;
+    } else {
+      continue;
+    }
+    // As with GetLine, the line ends at a zero byte.
+    const size_t shown = m_zero < m_begin + length ? m_zero - m_begin : length;
+    m_begin += length;
+    if (m_zero < m_begin) m_zero = findZero(m_begin);
+    *line = std::string_view(start, shown);
+    return true;
+  }
+}
+
 bool zv_ParserBase::GetLineNoComment(FILE* file, std::string* line) const {
   std::string read;
   if (!GetLine(file, &read)) return false;
@@ -108,6 +159,19 @@ std::string zv_ParserBase::PopToken(std::string* line, const std::string& extra)
   }
   std::string token = line->substr(begin, end - begin);
   line->erase(0, end);
+  return token;
+}
+
+std::string_view zv_ParserBase::PopToken(std::string_view* line) {
+  if (!line) return std::string_view();
+  const size_t size = line->size();
+  size_t begin = 0;
+  while (begin < size && isStandard((*line)[begin])) ++begin;
+  if (begin == size) return std::string_view();
+  size_t end = begin + 1;
+  while (end < size && !isStandard((*line)[end])) ++end;
+  const std::string_view token = line->substr(begin, end - begin);
+  line->remove_prefix(end);
   return token;
 }
 
@@ -233,6 +297,47 @@ double zv_ParserBase::StrToDouble(const std::string& text) {
   const auto result = std::from_chars(begin, end, value);
   if (result.ec == std::errc() && result.ptr == end) return value;
   return std::strtod(text.c_str(), nullptr);
+}
+
+double zv_ParserBase::ViewToDouble(std::string_view text) {
+  // [-]digits[.digits][(e|E)[+|-]digits] with at most 19 digits and a decimal
+  // exponent within 10^22: mantissa and power of ten are exact doubles, so
+  // one multiplication or division rounds correctly.
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  const bool negative = p < end && *p == '-';
+  if (negative) ++p;
+  unsigned long long mantissa = 0;
+  const char* const digitsStart = p;
+  while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + (*p++ - '0');
+  long long digits = p - digitsStart;
+  long long exponent = 0;
+  if (p < end && *p == '.') {
+    const char* const fraction = ++p;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + (*p++ - '0');
+    exponent = -(p - fraction);
+    digits += p - fraction;
+  }
+  if (digits == 0 || digits > 19) return StrToDouble(std::string(text));
+  if (p < end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool expNegative = false;
+    if (p < end && (*p == '-' || *p == '+')) expNegative = *p++ == '-';
+    const char* const expStart = p;
+    long long value = 0;
+    while (p < end && static_cast<unsigned>(*p - '0') < 10 && value < 1000) value = value * 10 + (*p++ - '0');
+    if (p == expStart) return StrToDouble(std::string(text));
+    exponent += expNegative ? -value : value;
+  }
+  if (p != end || mantissa > (1ull << 53) || exponent < -22 || exponent > 22) {
+    return StrToDouble(std::string(text));
+  }
+  const double value = exponent < 0 ? static_cast<double>(mantissa) / kPowers[-exponent]
+                                     : static_cast<double>(mantissa) * kPowers[exponent];
+  return negative ? -value : value;
 }
 
 void zv_ParserBase::SwapEndian(int* value) { reverseBytes(value); }

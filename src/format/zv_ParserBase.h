@@ -22,6 +22,7 @@
 #include <cstdio>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "zv_ParserData.h"
@@ -68,6 +69,30 @@ public:
   // line is not delivered); the line string is then left as it was. On true
   // the line replaces its contents.
   static bool GetLine(FILE* file, std::string* line, int maxChars = kMaxLine);
+  // Reads the lines of an open file in large blocks, by the rules of GetLine
+  // (pieces of at most maxChars characters, an unterminated last line not
+  // delivered, the line ending at a zero byte as GetLine's does), for readers
+  // that walk a file once from where it stands to its end. The file must not
+  // be read otherwise while the reader is in use.
+  class LineReader {
+  public:
+    LineReader(FILE* file, int maxChars);
+    // The next line as a view into the reader's buffer, valid until the next
+    // call; false at the end.
+    bool next(std::string_view* line);
+
+  private:
+    bool fill();
+    size_t findZero(size_t from) const;
+    FILE* m_file;
+    size_t m_max;
+    std::vector<char> m_buffer;
+    size_t m_begin = 0;
+    size_t m_end = 0;
+    size_t m_zero = 0;  // the first zero byte at or after m_begin, or m_end
+    bool m_atEnd = false;
+  };
+
   // GetLine, then cuts the line at the first occurrence of each comment
   // marker in list order. False exactly when GetLine is.
   bool GetLineNoComment(FILE* file, std::string* line) const;
@@ -81,6 +106,9 @@ public:
   // the end. The token and everything before it leave the line; the delimiter
   // that ended it stays in front.
   static std::string PopToken(std::string* line, const std::string& extra);
+  // PopToken with no extra delimiters on a view: the token is a view into
+  // the same characters, and the view keeps what follows it.
+  static std::string_view PopToken(std::string_view* line);
   // The next token across lines: pops from the line as the caller left it;
   // while the token is empty reads the next line (GetLineNoComment), blanks
   // every extra character in it and pops again. False at the end of the file.
@@ -125,6 +153,9 @@ public:
   // Rounded to single precision once (out of range gives an infinity).
   static float StrToFloat(const std::string& text);
   static double StrToDouble(const std::string& text);
+  // StrToDouble of the view's characters; plain decimal numbers of up to 19
+  // digits convert without a copy, with the same (correctly rounded) result.
+  static double ViewToDouble(std::string_view text);
 
   // --- Binary helpers (counts are element counts; a negative count, a null
   // buffer or a null file with a positive count gives false and moves

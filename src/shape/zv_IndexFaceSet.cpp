@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 
 #include "zv_ErrorQueue.h"
 
@@ -123,7 +124,8 @@ void zv_IndexFaceSet::buildEdgeList() {
   const size_t n = static_cast<size_t>(corners());
   const size_t vertexCount = m_positions.size();
   const size_t total = m_faceIndices.size();
-  std::vector<size_t> start(vertexCount + 1, 0);
+  // Offsets fit 32 bits: the corner count is at most INT_MAX.
+  std::vector<std::uint32_t> start(vertexCount + 1, 0);
   auto edgeEnds = [&](size_t i, std::uint32_t& smaller, std::uint32_t& larger) {
     const size_t next = i % n == n - 1 ? i + 1 - n : i + 1;
     smaller = std::min(m_faceIndices[i], m_faceIndices[next]);
@@ -135,7 +137,7 @@ void zv_IndexFaceSet::buildEdgeList() {
     ++start[s + 1];
   }
   for (size_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
-  std::vector<size_t> cursor(start.begin(), start.end() - 1);
+  std::vector<std::uint32_t> cursor(start.begin(), start.end() - 1);
   std::vector<std::uint32_t> larger(total);
   for (size_t i = 0; i < total; ++i) {
     edgeEnds(i, s, l);
@@ -379,14 +381,33 @@ void zv_IndexFaceSet::updateVertexNormals() {
     // Also when face normals exist: vertices may have moved since they were
     // computed.
     updateFaceNormals();
+    // The sums and normalisation of zv_Vector, on plain doubles: this pass
+    // runs over every vertex of every mesh a file reader builds.
     const size_t n = static_cast<size_t>(corners());
-    std::vector<zv_Vector> sums(m_positions.size());
-    for (size_t i = 0; i < m_faceIndices.size(); ++i)
-      sums[m_faceIndices[i]] += zv_Vector(m_faceNormals[i / n]);
+    std::vector<double> sums(m_positions.size() * 3, 0.0);
+    for (size_t i = 0; i < m_faceIndices.size(); ++i) {
+      const zv_FVector& f = m_faceNormals[i / n];
+      double* sum = &sums[static_cast<size_t>(m_faceIndices[i]) * 3];
+      sum[0] += f.x;
+      sum[1] += f.y;
+      sum[2] += f.z;
+    }
     m_vertexNormals.resize(m_positions.size());
-    for (size_t v = 0; v < sums.size(); ++v) {
-      if (!sums[v].normalize()) sums[v].setZero();
-      m_vertexNormals[v] = sums[v];
+    for (size_t v = 0; v < m_positions.size(); ++v) {
+      double x = sums[v * 3], y = sums[v * 3 + 1], z = sums[v * 3 + 2];
+      const double s = x * x + y * y + z * z;
+      if (s < 1e-12) {
+        x = y = z = 0.0;
+      } else {
+        const double len = std::sqrt(s);
+        x /= len;
+        y /= len;
+        z /= len;
+      }
+      zv_FVector& normal = m_vertexNormals[v];
+      normal.x = static_cast<float>(x);
+      normal.y = static_cast<float>(y);
+      normal.z = static_cast<float>(z);
     }
     m_vertexFlags.assign(m_positions.size(), 0);
     m_flaggedVertices.clear();

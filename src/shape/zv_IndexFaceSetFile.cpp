@@ -1,18 +1,51 @@
-// The face set's file operations. They answer false until the model-file
-// readers and writers take them over; a failed read leaves the set as it was.
+// The face set's file operations: each creates the reader or writer of one
+// format for the call, attaches the set and runs it. A failed read leaves
+// the set as the reader left it; every reader here touches the set's mesh
+// only through MakeMesh, so a failed read keeps the old mesh. The MQO reader
+// and the writers return false and change nothing until they exist.
+#include "zv_DXFParser.h"
+#include "zv_HRCParser.h"
 #include "zv_IndexFaceSet.h"
+#include "zv_RDSParser.h"
+#include "zv_SMFParser.h"
+#include "zv_STLParser.h"
+#include "zv_VRMLParser.h"
 
-bool zv_IndexFaceSet::readSMFFile(std::string) { return false; }
+bool zv_IndexFaceSet::readSMFFile(std::string fileName) {
+  zv_SMFParser parser;
+  parser.SetTarget(this);
+  return parser.ReadSMFFile(fileName);
+}
 
-bool zv_IndexFaceSet::readVRMLFile(std::string, bool, bool) { return false; }
+bool zv_IndexFaceSet::readVRMLFile(std::string fileName, bool material, bool merge) {
+  zv_VRMLParser parser;
+  parser.SetTarget(this);
+  return parser.ReadVRMLFile(fileName, material, merge);
+}
 
-bool zv_IndexFaceSet::readSTLFile(std::string, bool, double) { return false; }
+bool zv_IndexFaceSet::readSTLFile(std::string fileName, bool solid, double unused) {
+  zv_STLParser parser;
+  parser.SetTarget(this);
+  return parser.ReadSTLFile(fileName, solid, unused);
+}
 
-bool zv_IndexFaceSet::readHRCFile(std::string) { return false; }
+bool zv_IndexFaceSet::readHRCFile(std::string fileName) {
+  zv_HRCParser parser;
+  parser.SetTarget(this);
+  return parser.ReadHRCFile(fileName);
+}
 
-bool zv_IndexFaceSet::readRDSFile(std::string, bool) { return false; }
+bool zv_IndexFaceSet::readRDSFile(std::string fileName, bool solid) {
+  zv_RDSParser parser;
+  parser.SetTarget(this);
+  return parser.ReadRDSFile(fileName, solid);
+}
 
-bool zv_IndexFaceSet::readDXFFile(std::string, bool) { return false; }
+bool zv_IndexFaceSet::readDXFFile(std::string fileName, bool merge) {
+  zv_DXFParser parser;
+  parser.SetTarget(this);
+  return parser.ReadDXFFile(fileName, merge);
+}
 
 // The MQO reader and the model writers.
 #include "zv_DXFOut.h"

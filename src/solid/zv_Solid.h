@@ -53,8 +53,10 @@ public:
                    bool textureMode, bool materialMode);
   bool writeMQOFile(std::string fileName);
 
-  // The file operations. Until the model-file readers and writers exist they
-  // return false and change nothing (zv_SolidFile.cpp).
+  // The file operations (zv_SolidFile.cpp). Each read empties the draw lists
+  // first; what a failed read leaves behind is the reader's business. The
+  // MQO reader and the writers return false and change nothing until they
+  // exist.
   bool readSMFFile(std::string fileName) override;
   bool readVRMLFile(std::string fileName, bool material, bool merge) override;
   bool readSTLFile(std::string fileName, bool solid, double unused) override;
@@ -69,6 +71,8 @@ public:
   bool writeVRMLFile(std::string fileName, const zv_Material* material, bool triangle) override;
   bool writeSTLFile(std::string fileName) override;
   bool writeDXFFile(std::string fileName, bool triangle) override;
+  // An SRF text mesh; a failed read leaves the solid empty.
+  bool readSRFFile(std::string fileName);
 
 private:
   zv_DataBase* m_store;  // owned

@@ -1,18 +1,62 @@
-// The solid's file operations. Until the model-file readers and writers
-// exist they return false and leave the solid as it is.
+// The solid's file operations: each creates the reader or writer of one
+// format for the call, attaches the solid's data-sink part and runs it. A
+// read first empties the draw lists, so nothing drawn from the old geometry
+// survives; a failed SMF, STL or SRF read leaves the solid empty (those
+// readers clear it before opening the file), a failed read of another format
+// keeps the old elements unless MakeMesh itself failed.
+#include "zv_DXFParser.h"
+#include "zv_HRCParser.h"
+#include "zv_RDSParser.h"
+#include "zv_SMFParser.h"
+#include "zv_SRFParser.h"
+#include "zv_STLParser.h"
 #include "zv_Solid.h"
+#include "zv_VRMLParser.h"
 
-bool zv_Solid::readSMFFile(std::string) { return false; }
+namespace {
 
-bool zv_Solid::readVRMLFile(std::string, bool, bool) { return false; }
+// The common steps of a read: attach, empty the draw lists, run.
+template <class Parser, class Read>
+bool readInto(zv_Solid* solid, Read read) {
+  Parser parser;
+  parser.SetTarget(solid->getParserData());
+  solid->clearCache();
+  return read(parser);
+}
 
-bool zv_Solid::readSTLFile(std::string, bool, double) { return false; }
+}  // namespace
 
-bool zv_Solid::readHRCFile(std::string) { return false; }
+bool zv_Solid::readSMFFile(std::string fileName) {
+  return readInto<zv_SMFParser>(this, [&](zv_SMFParser& p) { return p.ReadSMFFile(fileName); });
+}
 
-bool zv_Solid::readRDSFile(std::string, bool) { return false; }
+bool zv_Solid::readVRMLFile(std::string fileName, bool material, bool merge) {
+  return readInto<zv_VRMLParser>(
+      this, [&](zv_VRMLParser& p) { return p.ReadVRMLFile(fileName, material, merge); });
+}
 
-bool zv_Solid::readDXFFile(std::string, bool) { return false; }
+bool zv_Solid::readSTLFile(std::string fileName, bool solid, double unused) {
+  return readInto<zv_STLParser>(
+      this, [&](zv_STLParser& p) { return p.ReadSTLFile(fileName, solid, unused); });
+}
+
+bool zv_Solid::readHRCFile(std::string fileName) {
+  return readInto<zv_HRCParser>(this, [&](zv_HRCParser& p) { return p.ReadHRCFile(fileName); });
+}
+
+bool zv_Solid::readRDSFile(std::string fileName, bool solid) {
+  return readInto<zv_RDSParser>(
+      this, [&](zv_RDSParser& p) { return p.ReadRDSFile(fileName, solid); });
+}
+
+bool zv_Solid::readDXFFile(std::string fileName, bool merge) {
+  return readInto<zv_DXFParser>(
+      this, [&](zv_DXFParser& p) { return p.ReadDXFFile(fileName, merge); });
+}
+
+bool zv_Solid::readSRFFile(std::string fileName) {
+  return readInto<zv_SRFParser>(this, [&](zv_SRFParser& p) { return p.ReadSRFFile(fileName); });
+}
 
 // The MQO reader and the model writers.
 #include "zv_DXFOut.h"

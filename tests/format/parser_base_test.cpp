@@ -4,6 +4,7 @@
 #include <cmath>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -59,6 +60,46 @@ TEST(ParserBase, GetLineDeliversLongLinesInPieces) {
   // A limit of 5 characters per read.
   MemoryFile small("abcdefgh\nij\n");
   EXPECT_EQ(allLines(small.get(), 5), (std::vector<std::string>{"abcde", "fgh\n", "ij\n"}));
+}
+
+// The block reader must deliver exactly the lines GetLine does.
+TEST(ParserBase, LineReaderMatchesGetLine) {
+  const std::string longLine(1300, 'y');
+  const std::vector<std::string> texts = {
+      "",
+      "a\nb\n",
+      "a\nlast",
+      std::string("ze\0ro\nnext\0\n\0\nend\n", 19),
+      longLine + "\n" + longLine,
+      std::string(510, 'z'),
+      std::string(1020, 'z') + "\n",
+      "\r\n\n\r\n",
+  };
+  for (int limit : {5, 510, P::kMaxLine}) {
+    for (const std::string& text : texts) {
+      MemoryFile a(text);
+      MemoryFile b(text);
+      const std::vector<std::string> expected = allLines(a.get(), limit);
+      P::LineReader reader(b.get(), limit);
+      std::vector<std::string> got;
+      std::string_view line;
+      while (reader.next(&line)) got.emplace_back(line);
+      EXPECT_EQ(got, expected) << "limit " << limit << ", text of " << text.size() << " bytes";
+    }
+  }
+  // Lines across the reader's block boundary.
+  std::string many;
+  for (int i = 0; i < 120000; ++i) many += std::to_string(i) + (i % 7 ? " x\n" : "\n");
+  MemoryFile a(many);
+  MemoryFile b(many);
+  const std::vector<std::string> expected = allLines(a.get(), 510);
+  P::LineReader reader(b.get(), 510);
+  size_t count = 0;
+  std::string_view line;
+  bool same = true;
+  while (reader.next(&line)) same = same && count < expected.size() && line == expected[count++];
+  EXPECT_TRUE(same);
+  EXPECT_EQ(count, expected.size());
 }
 
 TEST(ParserBase, GetLineNoCommentCutsEveryMarker) {
@@ -253,6 +294,51 @@ TEST(ParserBase, NumberConversion) {
   EXPECT_TRUE(std::isinf(P::StrToDouble("1e999")));
   EXPECT_TRUE(std::isinf(P::StrToFloat("1e60")));
   EXPECT_EQ(P::StrToFloat("0.1"), 0.1f);
+}
+
+TEST(ParserBase, ViewToDoubleMatchesStrToDouble) {
+  std::vector<std::string> texts = {
+      "0", "-0", "1", "-1.5", ".5", "-.25", "5.", "1e5", "1E-5", "1e+22", "1e23", "1e-22",
+      "1e-23", "123456789012345678", "1234567890123456789", "12345678901234567890",
+      "9007199254740993", "0.1", "0.3", "2.2250738585072014e-308", "4.9e-324", "1e400",
+      "-1e400", "inf", "-nan", "0x1p3", "+4", "1.5x", "1e", "1e+", "-", ".", "", "e5",
+      "0000000000000000000001", "3.14159265358979323846", "1,5", "1.7976931348623157e308",
+      "\v7", "0.000000000000000000001"};
+  // Numbers as "%.7g" and "%.17g" print them, of many magnitudes.
+  unsigned seed = 12345;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const double v = (static_cast<double>(seed % 2000001) - 1000000.0) *
+                     std::pow(10.0, static_cast<int>(seed >> 20) % 40 - 20);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, i % 2 ? "%.7g" : "%.17g", v);
+    texts.push_back(buffer);
+  }
+  for (const std::string& text : texts) {
+    const double a = P::ViewToDouble(text);
+    const double b = std::strtod(text.c_str(), nullptr);
+    if (std::isnan(b)) {
+      EXPECT_TRUE(std::isnan(a)) << "'" << text << "'";
+      continue;
+    }
+    unsigned long long ba, bb;
+    std::memcpy(&ba, &a, 8);
+    std::memcpy(&bb, &b, 8);
+    EXPECT_EQ(ba, bb) << "'" << text << "': " << a << " vs " << b;
+  }
+  // Reference values, not derived from the conversion under test.
+  EXPECT_EQ(P::ViewToDouble("0.1"), 0.1);
+  EXPECT_EQ(P::ViewToDouble("-2.5e2"), -250.0);
+  EXPECT_EQ(P::ViewToDouble("0.3"), 0.3);
+}
+
+TEST(ParserBase, PopTokenOnViews) {
+  std::string_view line = "  12,34\r\n";
+  EXPECT_EQ(P::PopToken(&line), "12");
+  EXPECT_EQ(line, ",34\r\n");
+  EXPECT_EQ(P::PopToken(&line), "34");
+  EXPECT_EQ(P::PopToken(&line), "");
+  EXPECT_EQ(line, "\r\n");
 }
 
 TEST(ParserBase, SwapEndian) {

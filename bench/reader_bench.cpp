@@ -1,0 +1,224 @@
+// Reading ASCII STL spheres of 10^4, 10^5 and 10^6 triangles: into a face
+// set without and with merging equal vertices, and into a solid (merged, one
+// closed surface), side by side with Assimp reading the same file plainly and
+// with JoinIdenticalVertices (its cases are left out when Assimp is absent).
+// After the run a table gives, per size, the time per triangle of each case
+// and the ratios Assimp / toolkit (plain against plain, JoinIdenticalVertices
+// against our merged face-set read).
+//
+// FIGURES
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "zv_IndexFaceSet.h"
+#include "zv_Solid.h"
+
+#ifdef ZV_HAVE_ASSIMP
+#include <assimp/Importer.hpp>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+#endif
+
+namespace {
+
+// A latitude-longitude sphere of 2 * slices * (stacks - 1) triangles, faces
+// counter-clockwise from outside. Every vertex is printed by one format, so
+// equal vertices are equal text.
+void writeSphere(const std::string& path, int slices, int stacks) {
+  std::vector<std::string> points;
+  auto point = [](double theta, double phi) {
+    char buffer[96];
+    std::snprintf(buffer, sizeof buffer, "vertex %.7g %.7g %.7g\n", std::sin(theta) * std::cos(phi),
+                  std::cos(theta), std::sin(theta) * std::sin(phi));
+    return std::string(buffer);
+  };
+  const double pi = std::acos(-1.0);
+  const std::string north = point(0, 0);
+  const std::string south = point(pi, 0);
+  std::vector<std::vector<std::string>> rings(stacks - 1, std::vector<std::string>(slices));
+  for (int i = 1; i < stacks; ++i) {
+    for (int j = 0; j < slices; ++j) rings[i - 1][j] = point(pi * i / stacks, -2 * pi * j / slices);
+  }
+  FILE* f = std::fopen(path.c_str(), "w");
+  if (!f) std::abort();
+  std::fputs("solid sphere\n", f);
+  auto facet = [f](const std::string& a, const std::string& b, const std::string& c) {
+    std::fputs("facet normal 0 0 0\nouter loop\n", f);
+    std::fputs(a.c_str(), f);
+    std::fputs(b.c_str(), f);
+    std::fputs(c.c_str(), f);
+    std::fputs("endloop\nendfacet\n", f);
+  };
+  for (int j = 0; j < slices; ++j) {
+    const int k = (j + 1) % slices;
+    facet(north, rings[0][j], rings[0][k]);
+    for (int i = 0; i + 1 < stacks - 1; ++i) {
+      facet(rings[i][j], rings[i + 1][j], rings[i + 1][k]);
+      facet(rings[i][j], rings[i + 1][k], rings[i][k]);
+    }
+    facet(south, rings[stacks - 2][k], rings[stacks - 2][j]);
+  }
+  std::fputs("endsolid sphere\n", f);
+  std::fclose(f);
+}
+
+// The sphere file of about n triangles, written on first use and removed at
+// exit.
+const std::string& sphereFile(int n) {
+  static std::map<int, std::string> files;
+  auto found = files.find(n);
+  if (found != files.end()) return found->second;
+  // 2 * slices * (stacks - 1) = n with slices = 2 * (stacks - 1) roughly.
+  int slices = 100, stacks = 51;
+  if (n == 100000) slices = 250, stacks = 201;
+  if (n == 1000000) slices = 1000, stacks = 501;
+  const std::string path =
+      "/tmp/zv_reader_bench_" + std::to_string(getpid()) + "_" + std::to_string(n) + ".stl";
+  writeSphere(path, slices, stacks);
+  if (files.empty()) {
+    std::atexit([] {
+      for (const auto& entry : files) std::remove(entry.second.c_str());
+    });
+  }
+  return files.emplace(n, path).first->second;
+}
+
+void setTriangles(benchmark::State& state) {
+  state.SetItemsProcessed(state.iterations() * state.range(0));
+  state.counters["ns/triangle"] = benchmark::Counter(
+      static_cast<double>(state.range(0)),
+      benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_FaceSetPlain(benchmark::State& state) {
+  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    zv_IndexFaceSet set;
+    if (!set.readSTLFile(path, false, 0.0)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(set.getPosSize());
+  }
+  setTriangles(state);
+}
+
+void BM_FaceSetMerged(benchmark::State& state) {
+  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    zv_IndexFaceSet set;
+    if (!set.readSTLFile(path, true, 0.0)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(set.getPosSize());
+  }
+  setTriangles(state);
+}
+
+void BM_SolidMerged(benchmark::State& state) {
+  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    zv_Solid solid;
+    if (!solid.readSTLFile(path, true, 0.0)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(solid.getVertexNum());
+  }
+  setTriangles(state);
+}
+
+#ifdef ZV_HAVE_ASSIMP
+void assimpRead(benchmark::State& state, unsigned flags) {
+  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    Assimp::Importer importer;
+    const aiScene* scene = importer.ReadFile(path, flags);
+    if (!scene || scene->mNumMeshes == 0) state.SkipWithError("Assimp read failed");
+    benchmark::DoNotOptimize(scene);
+  }
+  setTriangles(state);
+}
+
+void BM_AssimpPlain(benchmark::State& state) { assimpRead(state, 0); }
+void BM_AssimpJoin(benchmark::State& state) {
+  assimpRead(state, aiProcess_JoinIdenticalVertices);
+}
+#endif
+
+void sizes(benchmark::internal::Benchmark* b) {
+  b->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime()->UseRealTime();
+}
+
+BENCHMARK(BM_FaceSetPlain)->Apply(sizes);
+BENCHMARK(BM_FaceSetMerged)->Apply(sizes);
+BENCHMARK(BM_SolidMerged)->Apply(sizes);
+#ifdef ZV_HAVE_ASSIMP
+BENCHMARK(BM_AssimpPlain)->Apply(sizes);
+BENCHMARK(BM_AssimpJoin)->Apply(sizes);
+#endif
+
+// Keeps each run's time per iteration, to print the ratios at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    // The median of repetitions where there are some, else the one run.
+    for (const Run& run : runs) {
+      if (run.error_occurred || run.iterations <= 0) continue;
+      const std::string name = run.run_name.str();
+      const double s = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds[name] = s;
+        medians[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !medians[name]) {
+        seconds[name] = s;
+      }
+    }
+    ConsoleReporter::ReportRuns(runs);
+  }
+  std::map<std::string, double> seconds;
+  std::map<std::string, bool> medians;
+};
+
+void printRatios(const std::map<std::string, double>& seconds) {
+  auto get = [&](const std::string& name, int n) {
+    auto found = seconds.find(name + "/" + std::to_string(n) + "/process_time/real_time");
+    return found == seconds.end() ? -1.0 : found->second;
+  };
+  std::printf("\n%-9s %10s %10s %10s %10s %10s %12s %12s\n", "triangles", "zv plain", "zv merged",
+              "zv solid", "as plain", "as join", "as/zv plain", "join/merged");
+  for (int n : {10000, 100000, 1000000}) {
+    const double plain = get("BM_FaceSetPlain", n), merged = get("BM_FaceSetMerged", n);
+    const double solid = get("BM_SolidMerged", n);
+    const double asPlain = get("BM_AssimpPlain", n), asJoin = get("BM_AssimpJoin", n);
+    if (plain < 0 && merged < 0 && solid < 0) continue;
+    auto seconds_or_dash = [](double s) {
+      char buffer[32];
+      if (s < 0) return std::string("-");
+      std::snprintf(buffer, sizeof buffer, "%.1f ms", s * 1e3);
+      return std::string(buffer);
+    };
+    auto ratio = [](double a, double b) {
+      char buffer[32];
+      if (a < 0 || b <= 0) return std::string("-");
+      std::snprintf(buffer, sizeof buffer, "%.2f", a / b);
+      return std::string(buffer);
+    };
+    std::printf("%-9d %10s %10s %10s %10s %10s %12s %12s\n", n, seconds_or_dash(plain).c_str(),
+                seconds_or_dash(merged).c_str(), seconds_or_dash(solid).c_str(),
+                seconds_or_dash(asPlain).c_str(), seconds_or_dash(asJoin).c_str(),
+                ratio(asPlain, plain).c_str(), ratio(asJoin, merged).c_str());
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  RatioReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  printRatios(reporter.seconds);
+  return 0;
+}

@@ -1,0 +1,10 @@
+// Arbitrary bytes as an RDS file, read into a face set and a solid with and
+// without merging.
+#include "reader_fuzz_util.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  zvfuzz::readAll(data, size, [](auto& shape, const std::string& path, bool merge) {
+    return shape.readRDSFile(path, merge);
+  });
+  return 0;
+}

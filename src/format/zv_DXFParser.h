@@ -1,0 +1,48 @@
+// zv_DXFParser: reads the 3DFACE entities of a text DXF file into its target
+// as one mesh; everything else in the file is ignored. Each 3DFACE becomes a
+// triangle, or a quad when it gives a fourth corner distinct from its third.
+// With the solid flag equal corners (within the vector tolerance 1e-12)
+// become one vertex and the flag goes on to MakeMesh.
+//
+// Corners persist between faces: a coordinate that a face does not give
+// keeps the value of the face before (all start at 0). A face whose entity
+// is not followed by a group code "0" before the end of the file is not made.
+//
+// The whole file is parsed before the target's Init and MakeMesh, so a
+// failed read leaves the target unchanged. The read fails, reporting
+// nothing, when no target is set, the file cannot be opened, it holds no
+// 3DFACE whose first "10" code is followed by "20" and "30" codes in their
+// places, or MakeMesh refuses the mesh.
+#ifndef ZV_DXFPARSER_H
+#define ZV_DXFPARSER_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "zv_HeapBase.h"
+#include "zv_ParserBase.h"
+
+class zv_DXFParser : public zv_ParserBase {
+public:
+  zv_DXFParser();
+  ~zv_DXFParser() override;
+
+  bool ReadDXFFile(std::string fileName, bool solid);
+
+private:
+  struct FaceState {
+    zv_Vector corners[4];
+    bool fourth = false;
+    bool solid = false;
+    std::vector<zv_Vector> vertices;
+    std::vector<std::vector<int>> faces;
+    zv_HeapBase<zv_Vector> distinct;
+  };
+
+  bool CheckHeader(FILE* file);
+  void ReadFaces(FILE* file, FaceState* state);
+  static void MakeFace(FaceState* state);
+};
+
+#endif

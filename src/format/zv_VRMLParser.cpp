@@ -1,0 +1,241 @@
+#include "zv_VRMLParser.h"
+
+#include <algorithm>
+#include <string_view>
+#include <utility>
+
+namespace {
+
+constexpr int kLine = 510;
+constexpr const char* kNumberChars = "-.0123456789";
+constexpr size_t kNone = std::string_view::npos;
+
+// The position of the first character of set in view at or after from, or
+// the view's end.
+size_t findIn(std::string_view view, const char* set, size_t from) {
+  const size_t at = view.find_first_of(set, from);
+  return at == kNone ? view.size() : at;
+}
+
+// The braces of the text: for every "{" in order, the position of the "}"
+// that closes it, or none when the text ends first.
+std::vector<std::pair<size_t, size_t>> matchBraces(const std::string& text) {
+  std::vector<std::pair<size_t, size_t>> braces;
+  std::vector<size_t> open;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '{') {
+      open.push_back(braces.size());
+      braces.emplace_back(i, kNone);
+    } else if (text[i] == '}' && !open.empty()) {
+      braces[open.back()].second = i;
+      open.pop_back();
+    }
+  }
+  return braces;
+}
+
+// The values of a material field: the tokens of the rest of its line after
+// the name and the one character that follows it. A value the line does not
+// give takes the field's default.
+void fieldValues(const std::string& text, size_t begin, size_t end, const char* name,
+                 float* values, int count) {
+  const int at = zv_ParserBase::FindWordIn(text, name, static_cast<int>(begin),
+                                           static_cast<int>(end));
+  if (at < 0) return;
+  // The skipped character never reaches past the field's own line.
+  const std::string_view view(text.data(), end);
+  const size_t lineEnd = findIn(view, "\n", static_cast<size_t>(at));
+  const size_t from =
+      std::min(lineEnd, static_cast<size_t>(at) + std::string_view(name).size() + 1);
+  std::string rest = text.substr(from, lineEnd - from);
+  for (int i = 0; i < count; ++i) {
+    const std::string token = zv_ParserBase::PopToken(&rest, std::string());
+    if (!token.empty()) values[i] = zv_ParserBase::StrToFloat(token);
+  }
+}
+
+}  // namespace
+
+zv_VRMLParser::zv_VRMLParser() = default;
+
+zv_VRMLParser::~zv_VRMLParser() = default;
+
+bool zv_VRMLParser::CheckHeader(FILE* file) {
+  std::string line;
+  if (!GetLine(file, &line, kLine)) return false;
+  return line.compare(0, 10, "#VRML V2.0") == 0;
+}
+
+std::string zv_VRMLParser::ReadWholeFile(FILE* file) {
+  std::string text;
+  bool inside = false;
+  bool braceSeen = false;
+  long long depth = 0;
+  std::string line;
+  while (GetLine(file, &line, kLine)) {
+    // A comment goes; the line keeps its line feed.
+    const size_t hash = line.find('#');
+    if (hash != std::string::npos) {
+      const bool terminated = line.back() == '\n';
+      line.erase(hash);
+      if (terminated) line += '\n';
+    }
+    if (FindWord(line, "Shape", 0) >= 0) {
+      inside = true;
+      braceSeen = false;
+      depth = 0;
+    }
+    if (!inside) continue;
+    text += line;
+    const int opens = CountChars(line, "{");
+    const int closes = CountChars(line, "}");
+    if (opens > 0) {
+      braceSeen = true;
+      depth += opens;
+    }
+    depth -= closes;
+    if (braceSeen && depth < 1) inside = false;
+  }
+  return text;
+}
+
+int zv_VRMLParser::ReadMaterial(const std::string& text, size_t begin, size_t end, Mesh* mesh) {
+  const int at = FindWordIn(text, "Material", static_cast<int>(begin), static_cast<int>(end));
+  if (at < 0) return -1;
+  const size_t from = static_cast<size_t>(at);
+  float ambient = 0.2f;
+  float diffuse[3] = {0.2f, 0.2f, 0.2f};
+  float specular[3] = {0.2f, 0.2f, 0.2f};
+  float emissive[3] = {0.0f, 0.0f, 0.0f};
+  float shininess = 0.1f;
+  fieldValues(text, from, end, "ambientIntensity", &ambient, 1);
+  fieldValues(text, from, end, "diffuseColor", diffuse, 3);
+  fieldValues(text, from, end, "specularColor", specular, 3);
+  fieldValues(text, from, end, "emissiveColor", emissive, 3);
+  fieldValues(text, from, end, "shininess", &shininess, 1);
+  zv_Material material;
+  material.init();
+  material.setAmbient(ambient, ambient, ambient);
+  material.setDiffuse(diffuse[0], diffuse[1], diffuse[2]);
+  material.setSpecular(specular[0], specular[1], specular[2]);
+  material.setEmission(emissive[0], emissive[1], emissive[2]);
+  material.setShininess(shininess);
+  mesh->materials.push_back(material);
+  return static_cast<int>(mesh->materials.size()) - 1;
+}
+
+void zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t end,
+                                   Mesh* mesh, std::vector<int>* pointMap) {
+  const int at = FindWordIn(text, "Coordinate", static_cast<int>(begin), static_cast<int>(end));
+  if (at < 0) return;
+  const std::string_view view(text.data(), end);
+  const size_t open = view.find('[', static_cast<size_t>(at));
+  if (open == kNone) return;
+  // The list's end: its "]", or the shape's end when it has none.
+  const size_t close = findIn(view, "]", open);
+  size_t point = findIn(view, kNumberChars, open);
+  if (point >= close) return;
+  // Points are separated by commas when a comma comes before the line's end,
+  // else by line ends (a carriage return counting as one).
+  const size_t comma = findIn(view, ",", point);
+  const bool commaSeparated = comma < findIn(view, "\n\r", point);
+  const char* separators = commaSeparated ? ",]" : "]\n\r";
+  while (true) {
+    const size_t pointEnd = findIn(view, separators, point);
+    if (pointEnd > close) break;
+    std::string rest = text.substr(point, pointEnd - point);
+    const double x = StrToDouble(PopToken(&rest, std::string()));
+    const double y = StrToDouble(PopToken(&rest, std::string()));
+    const double z = StrToDouble(PopToken(&rest, std::string()));
+    const zv_Vector v(x, y, z);
+    if (mesh->solid) {
+      const int id = mesh->distinct.getID(v);
+      if (id > static_cast<int>(mesh->vertices.size())) mesh->vertices.push_back(v);
+      pointMap->push_back(id);
+    } else {
+      mesh->vertices.push_back(v);
+      pointMap->push_back(static_cast<int>(mesh->vertices.size()));
+    }
+    if (pointEnd >= close) break;
+    point = findIn(view, kNumberChars, pointEnd + 1);
+    if (point >= close) break;
+  }
+}
+
+bool zv_VRMLParser::ReadCoordIndex(const std::string& text, size_t begin, size_t end,
+                                   const std::vector<int>& pointMap, Mesh* mesh) {
+  const int at = FindWordIn(text, "coordIndex", static_cast<int>(begin), static_cast<int>(end));
+  if (at < 0) return true;
+  const std::string_view view(text.data(), end);
+  const size_t open = view.find('[', static_cast<size_t>(at));
+  if (open == kNone) return true;
+  const size_t close = findIn(view, "]", open);
+  const std::string_view list = view.substr(open + 1, close - open - 1);
+  const long long points = static_cast<long long>(pointMap.size());
+  std::vector<int> face;
+  size_t entry = 0;
+  while (entry < list.size()) {
+    // Entries are separated by commas and blanks (carriage returns and line
+    // feeds included).
+    const size_t entryEnd = findIn(list, ", \t\r\n", entry);
+    const std::string_view item = list.substr(entry, entryEnd - entry);
+    entry = entryEnd + 1;
+    if (item.find_first_of(kNumberChars) == kNone) continue;
+    const long long index = StrToInt(std::string(item));
+    if (index == -1) {
+      mesh->faces.push_back(std::move(face));
+      face.clear();
+    } else if (index < 0 || index >= points) {
+      return false;
+    } else {
+      face.push_back(pointMap[static_cast<size_t>(index)]);
+    }
+  }
+  return true;
+}
+
+bool zv_VRMLParser::ReadShapes(const std::string& text, Mesh* mesh) {
+  std::vector<size_t> starts;
+  for (int at = FindWord(text, "Shape", 0); at >= 0; at = FindWord(text, "Shape", at + 1)) {
+    starts.push_back(static_cast<size_t>(at));
+  }
+  const std::vector<std::pair<size_t, size_t>> braces = matchBraces(text);
+  for (size_t i = 0; i < starts.size(); ++i) {
+    const size_t begin = starts[i];
+    // The brace closing the first "{" after the word, else the end of the text.
+    size_t end = text.size();
+    const auto first = std::lower_bound(
+        braces.begin(), braces.end(), begin + 5,
+        [](const std::pair<size_t, size_t>& brace, size_t at) { return brace.first < at; });
+    if (first != braces.end() && first->second != kNone) end = first->second + 1;
+    if (i + 1 < starts.size()) end = std::min(end, starts[i + 1]);
+
+    const int materialID = ReadMaterial(text, begin, end, mesh);
+    std::vector<int> pointMap;
+    ReadCoordinate(text, begin, end, mesh, &pointMap);
+    if (!ReadCoordIndex(text, begin, end, pointMap, mesh)) return false;
+    mesh->materialIDs.resize(mesh->faces.size(), materialID);
+  }
+  return true;
+}
+
+bool zv_VRMLParser::ReadVRMLFile(std::string fileName, bool material, bool solid) {
+  if (!m_target) return false;
+  File file = OpenRead(fileName);
+  if (!file) return false;
+  if (!CheckHeader(file.get())) return false;
+  std::rewind(file.get());
+  const std::string text = ReadWholeFile(file.get());
+  file.reset();
+
+  Mesh mesh;
+  mesh.solid = solid;
+  if (!ReadShapes(text, &mesh)) return false;
+  m_target->clearMaterial();
+  for (const zv_Material& m : mesh.materials) m_target->pushPalette(m);
+
+  m_target->Init();
+  if (!m_target->MakeMesh(&mesh.vertices, &mesh.faces, &mesh.materialIDs, solid)) return false;
+  m_target->setMaterialMode(material && m_target->getPaletteSize() > 0 ? 2 : 1);
+  return true;
+}

@@ -1,0 +1,60 @@
+// zv_VRMLParser: reads the Shape nodes of a VRML 2.0 text file into its
+// target as one mesh: for every Shape its Material (appended to the target's
+// palette, which the read replaces), its Coordinate points and its
+// coordIndex faces, each face tagged with its shape's material id (-1 for a
+// shape without Material). It scans the Shape text for these words; it does
+// not interpret transforms, DEF/USE, PROTOs or any other node. With the
+// solid flag equal points (within the vector tolerance 1e-12) become one
+// vertex across all shapes, and the flag goes on to MakeMesh.
+//
+// A shape's text runs from its word "Shape" to the brace closing the first
+// "{" after it, or to the next word "Shape" when that comes first.
+//
+// The palette is replaced once the whole file has been parsed, and the mesh
+// through Init and MakeMesh after that; with the material flag and a
+// non-empty palette the material mode becomes 2, else 1. The read fails,
+// reporting nothing, when no target is set, the file cannot be opened, its
+// first line does not begin with "#VRML V2.0" or a coordIndex entry names no
+// point of its shape (the target is then unchanged), or MakeMesh refuses the
+// mesh (the palette has then been replaced already).
+#ifndef ZV_VRMLPARSER_H
+#define ZV_VRMLPARSER_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "zv_HeapBase.h"
+#include "zv_Material.h"
+#include "zv_ParserBase.h"
+
+class zv_VRMLParser : public zv_ParserBase {
+public:
+  zv_VRMLParser();
+  ~zv_VRMLParser() override;
+
+  bool ReadVRMLFile(std::string fileName, bool material, bool solid);
+
+private:
+  struct Mesh {
+    bool solid = false;
+    std::vector<zv_Vector> vertices;
+    std::vector<std::vector<int>> faces;
+    std::vector<int> materialIDs;
+    std::vector<zv_Material> materials;
+    zv_HeapBase<zv_Vector> distinct;
+  };
+
+  bool CheckHeader(FILE* file);
+  // The lines of every Shape node, comments removed.
+  std::string ReadWholeFile(FILE* file);
+  bool ReadShapes(const std::string& text, Mesh* mesh);
+  // The shape's text is [begin, end) of text.
+  static int ReadMaterial(const std::string& text, size_t begin, size_t end, Mesh* mesh);
+  static void ReadCoordinate(const std::string& text, size_t begin, size_t end, Mesh* mesh,
+                             std::vector<int>* pointMap);
+  static bool ReadCoordIndex(const std::string& text, size_t begin, size_t end,
+                             const std::vector<int>& pointMap, Mesh* mesh);
+};
+
+#endif

@@ -1,0 +1,240 @@
+// SMF and ASCII STL files into face sets and solids.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "format_test_util.h"
+#include "zv_IndexFaceSet.h"
+#include "zv_SMFParser.h"
+#include "zv_STLParser.h"
+#include "zv_Solid.h"
+
+namespace {
+
+using zvtest::dataPath;
+using zvtest::Faces;
+using zvtest::viewOf;
+using zvtest::writeTemp;
+
+const std::vector<zv_Vector> kTetra = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+const Faces kTetraFaces = {{1, 3, 2}, {1, 2, 4}, {1, 4, 3}, {2, 3, 4}};
+
+std::string smf(const std::string& counts, const std::string& body) {
+  return counts + "v 0 0 0\nv 1 0 0\nv 0 1 0\n" + body;
+}
+
+TEST(SMFReader, FacesAreReversedAndShifted) {
+  struct Case {
+    const char* name;
+    std::string text;
+    Faces faces;
+  };
+  const std::string counts = "#$vertices 3\n#$faces 1\n";
+  const std::vector<Case> cases = {
+      {"plain", smf(counts, "f 1 2 3\n"), {{3, 2, 1}}},
+      {"from zero", smf(counts, "f 0 1 2\n"), {{3, 2, 1}}},
+      {"comma ends the ids", smf(counts, "f 1 2 3, 4 5\n"), {{3, 2, 1}}},
+      {"any word beginning with f", smf(counts, "face 1 2 3\n"), {{3, 2, 1}}},
+      {"blanks and minus signs", smf(counts, "  \tf  -1\t2 3x\r\n"), {{3, 2, 1}}},
+      {"one line holds both counts", smf("#$vertices 3 #$faces\n#$faces 1\n", "f 1 2 3\n"),
+       {{3, 2, 1}}},
+      {"a face line without digits is passed over", smf(counts, "frame\nf 1 3 2\n"),
+       {{2, 3, 1}}},
+      {"reading stops at the face count", smf(counts, "f 1 2 3\nf 3 1\n"), {{3, 2, 1}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeTemp("case.smf", c.text);
+    zv_IndexFaceSet set;
+    ASSERT_TRUE(set.readSMFFile(path));
+    EXPECT_EQ(viewOf(set).faces, c.faces);
+    EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  }
+}
+
+TEST(SMFReader, Refusals) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"no faces line", "#$vertices 3\nv 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\n"},
+      {"zero vertices", smf("#$vertices 0\n#$faces 1\n", "f 1 2 3\n")},
+      {"negative count at the end",
+       smf("#$vertices 3\n#$faces 1\n#$faces -1\n", "f 1 2 3\n")},
+      {"fewer v lines than announced", smf("#$vertices 4\n#$faces 1\n", "f 1 2 3\n")},
+      {"fewer faces than announced", smf("#$vertices 3\n#$faces 2\n", "f 1 2 3\n")},
+      {"unterminated last face line", smf("#$vertices 3\n#$faces 1\n", "f 1 2 3")},
+      {"an id past the vertices", smf("#$vertices 3\n#$faces 1\n", "f 1 2 4\n")},
+      {"an id beyond the int range", smf("#$vertices 3\n#$faces 1\n", "f 1 2 99999999999\n")},
+      {"counts only in an unterminated line", "#$vertices 3 #$faces 1"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeTemp("bad.smf", c.text);
+    zv_IndexFaceSet set;
+    zvtest::makeMarker(&set);
+    EXPECT_FALSE(set.readSMFFile(path));
+    EXPECT_EQ(set.getFaceSize(), 1);
+    EXPECT_EQ(set.getPosVec(0).x, 9.0);
+
+    zv_Solid solid;
+    solid.makeBlock(1, 1, 1);
+    EXPECT_FALSE(solid.readSMFFile(path));
+    EXPECT_TRUE(solid.isEmpty());
+  }
+  zv_Solid solid;
+  solid.makeBlock(1, 1, 1);
+  EXPECT_FALSE(solid.readSMFFile("/nonexistent/zv.smf"));
+  EXPECT_TRUE(solid.isEmpty());
+  zv_SMFParser parser;
+  EXPECT_FALSE(parser.ReadSMFFile(dataPath("tetra.smf")));
+}
+
+TEST(SMFReader, TetrahedronIntoBothShapes) {
+  zv_IndexFaceSet set;
+  ASSERT_TRUE(set.readSMFFile(dataPath("tetra.smf")));
+  EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, kTetra));
+  EXPECT_EQ(viewOf(set).faces, kTetraFaces);
+
+  zv_Solid solid;
+  ASSERT_TRUE(solid.readSMFFile(dataPath("tetra.smf")));
+  EXPECT_EQ(solid.getVertexNum(), 4);
+  EXPECT_EQ(solid.getEdgeNum(), 6);
+  EXPECT_EQ(solid.getLoopNum(), 4);
+  EXPECT_TRUE(solid.checkDB());
+  EXPECT_TRUE(zvtest::samePositions(viewOf(solid).positions, kTetra));
+}
+
+TEST(SMFReader, KeepsVertexLinesBeyondTheCount) {
+  const std::string path = writeTemp(
+      "more.smf", "#$vertices 3\n#$faces 1\nv 0 0 0\nv 1 0 0\nv 0 1 0\nv 5 5 5\nf 4 2 1\n");
+  zv_IndexFaceSet set;
+  ASSERT_TRUE(set.readSMFFile(path));
+  EXPECT_EQ(set.getPosSize(), 4);
+  EXPECT_EQ(viewOf(set).faces, (Faces{{1, 2, 4}}));
+}
+
+std::string stlFacets(const std::vector<std::vector<zv_Vector>>& facets) {
+  std::string text = "solid t\n";
+  for (const auto& facet : facets) {
+    text += "facet normal 0 0 1\nouter loop\n";
+    for (const zv_Vector& v : facet) {
+      text += "vertex " + std::to_string(v.x) + " " + std::to_string(v.y) + " " +
+              std::to_string(v.z) + "\n";
+    }
+    text += "endloop\nendfacet\n";
+  }
+  return text + "endsolid t\n";
+}
+
+TEST(STLReader, MergeFlagSharesVertices) {
+  const zv_Vector P(0, 0, 0), Q(1, 0, 0), R(0, 1, 0), S(1, 1, 0);
+  const std::string path = writeTemp("two.stl", stlFacets({{P, Q, R}, {R, Q, S}}));
+  struct Case {
+    bool merge;
+    std::vector<zv_Vector> positions;
+    Faces faces;
+  };
+  const std::vector<Case> cases = {
+      {false, {P, Q, R, R, Q, S}, {{1, 2, 3}, {4, 5, 6}}},
+      {true, {P, Q, R, S}, {{1, 2, 3}, {3, 2, 4}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.merge ? "merged" : "plain");
+    zv_IndexFaceSet set;
+    ASSERT_TRUE(set.readSTLFile(path, c.merge, 0.0));
+    EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, c.positions));
+    EXPECT_EQ(viewOf(set).faces, c.faces);
+
+    zv_Solid solid;
+    ASSERT_TRUE(solid.readSTLFile(path, c.merge, 0.0));
+    EXPECT_TRUE(zvtest::samePositions(viewOf(solid).positions, c.positions));
+    EXPECT_EQ(solid.getLoopNum(), 2);
+    // Shared edge with the flag; every face its own three edges without.
+    EXPECT_EQ(solid.getEdgeNum(), c.merge ? 5 : 6);
+  }
+}
+
+TEST(STLReader, UpperCaseAndWindowsLineEnds) {
+  zv_IndexFaceSet set;
+  ASSERT_TRUE(set.readSTLFile(dataPath("upper_crlf.stl"), false, 0.0));
+  EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, {{1.5, -2, 30}, {4, 5, 6}, {7, 8, 9}}));
+  EXPECT_EQ(viewOf(set).faces, (Faces{{1, 2, 3}}));
+}
+
+TEST(STLReader, ClosedTetrahedronIntoASolid) {
+  zv_Solid solid;
+  ASSERT_TRUE(solid.readSTLFile(dataPath("tetra.stl"), true, 0.0));
+  EXPECT_EQ(solid.getVertexNum(), 4);
+  EXPECT_EQ(solid.getEdgeNum(), 6);
+  EXPECT_EQ(solid.getLoopNum(), 4);
+  EXPECT_TRUE(solid.checkDB());
+  // Merged vertices in the order they were first met: A, C, B, D.
+  const std::vector<zv_Vector> firstMet = {kTetra[0], kTetra[2], kTetra[1], kTetra[3]};
+  EXPECT_TRUE(zvtest::samePositions(viewOf(solid).positions, firstMet));
+
+  zv_IndexFaceSet set;
+  ASSERT_TRUE(set.readSTLFile(dataPath("tetra.stl"), true, 0.0));
+  EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, firstMet));
+  EXPECT_EQ(viewOf(set).faces, (Faces{{1, 2, 3}, {1, 3, 4}, {1, 4, 2}, {3, 2, 4}}));
+}
+
+TEST(STLReader, Refusals) {
+  struct Case {
+    const char* name;
+    std::string text;
+  };
+  const std::string loop = "outer loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n";
+  const std::vector<Case> cases = {
+      {"no solid in the first line", "object\n" + loop + "endloop\n"},
+      {"last endloop missing", "solid\n" + loop + "endfacet\nendsolid\n"},
+      {"loop inside a loop", "solid\n" + loop + loop + "endloop\n"},
+      {"endloop outside a loop", "solid\nendloop\n"},
+      {"last endloop unterminated", "solid\n" + loop + "endloop"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string path = writeTemp("bad.stl", c.text);
+    zv_IndexFaceSet set;
+    zvtest::makeMarker(&set);
+    EXPECT_FALSE(set.readSTLFile(path, false, 0.0));
+    EXPECT_EQ(set.getFaceSize(), 1);
+    EXPECT_EQ(set.getPosVec(0).x, 9.0);
+    zv_Solid solid;
+    solid.makeBlock(1, 1, 1);
+    EXPECT_FALSE(solid.readSTLFile(path, true, 0.0));
+    EXPECT_TRUE(solid.isEmpty());
+  }
+  zv_STLParser parser;
+  EXPECT_FALSE(parser.ReadSTLFile(dataPath("tetra.stl"), false, 0.0));
+
+  // The corner count is MakeMesh's business: a face set takes no 2-gon.
+  zv_IndexFaceSet set;
+  EXPECT_FALSE(set.readSTLFile(
+      writeTemp("two.stl", "solid\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendloop\n"), false,
+      0.0));
+}
+
+TEST(STLReader, OddLinesReadSafely) {
+  // Nothing after the header: empty lists, which a face set takes as
+  // "nothing to change".
+  zv_IndexFaceSet set;
+  zvtest::makeMarker(&set);
+  EXPECT_TRUE(set.readSTLFile(writeTemp("empty.stl", "solid x\n"), false, 0.0));
+  EXPECT_EQ(set.getFaceSize(), 1);
+
+  // A bare "vertex" gives the origin; a line longer than a read arrives in
+  // pieces, and the piece holding "vertex" is a vertex line like any other.
+  const std::string longLine = "vertex 1 1 1" + std::string(600, ' ') + "vertex 2 2 2\n";
+  const std::string text =
+      "solid\nouter loop\nvertex\nvertex 1 0 0\n" + longLine + "endloop\n";
+  zv_IndexFaceSet odd;
+  ASSERT_TRUE(odd.readSTLFile(writeTemp("odd.stl", text), false, 0.0));
+  EXPECT_TRUE(zvtest::samePositions(viewOf(odd).positions,
+                                    {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {2, 2, 2}}));
+  EXPECT_EQ(viewOf(odd).faces, (Faces{{1, 2, 3, 4}}));
+}
+
+}  // namespace
