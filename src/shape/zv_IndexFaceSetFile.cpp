@@ -1,8 +1,8 @@
 // The face set's file operations: each creates the reader or writer of one
 // format for the call, attaches the set and runs it. A failed read leaves
 // the set as the reader left it; every reader here touches the set's mesh
-// only through MakeMesh, so a failed read keeps the old mesh. The MQO reader
-// and the writers return false and change nothing until they exist.
+// only through MakeMesh, so a failed read keeps the old mesh. A failed write
+// leaves no file behind.
 #include "zv_DXFParser.h"
 #include "zv_HRCParser.h"
 #include "zv_IndexFaceSet.h"

@@ -54,9 +54,8 @@ public:
   bool writeMQOFile(std::string fileName);
 
   // The file operations (zv_SolidFile.cpp). Each read empties the draw lists
-  // first; what a failed read leaves behind is the reader's business. The
-  // MQO reader and the writers return false and change nothing until they
-  // exist.
+  // first; what a failed read leaves behind is the reader's business. A
+  // failed write leaves no file behind.
   bool readSMFFile(std::string fileName) override;
   bool readVRMLFile(std::string fileName, bool material, bool merge) override;
   bool readSTLFile(std::string fileName, bool solid, double unused) override;

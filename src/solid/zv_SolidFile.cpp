@@ -67,12 +67,11 @@ bool zv_Solid::readSRFFile(std::string fileName) {
 
 bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, int materialID,
                            bool solid, bool textureMode, bool materialMode) {
-  zv_MQOParser parser;
-  parser.SetTarget(getParserData());
-  clearCache();
-  parser.SetTextureMode(textureMode);
-  parser.SetMaterialMode(materialMode);
-  return parser.ReadMQOFile(fileName, objectName, materialID, solid);
+  return readInto<zv_MQOParser>(this, [&](zv_MQOParser& p) {
+    p.SetTextureMode(textureMode);
+    p.SetMaterialMode(materialMode);
+    return p.ReadMQOFile(fileName, objectName, materialID, solid);
+  });
 }
 
 bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, bool solid,
