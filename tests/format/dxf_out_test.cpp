@@ -2,6 +2,7 @@
 // and a solid loop it cannot write.
 #include <gtest/gtest.h>
 
+#include "format_test_util.h"
 #include "out_test_util.h"
 #include "report_capture.h"
 #include "zv_DXFOut.h"
@@ -75,6 +76,34 @@ TEST(DxfOut, QuadHasItsFourCornersWhateverTheFlag) {
     EXPECT_TRUE(sameLines(readText(path), want));
     ASSERT_TRUE(solid.writeDXFFile(path, triangle));
     EXPECT_TRUE(sameLines(readText(path), want));
+  }
+}
+
+TEST(DxfOut, RoundTripKeepsTrianglesAndQuads) {
+  const std::vector<zv_Vector> p = {{0, 0, 0}, {1.5, 0, 0}, {1.5, 1, 0.25}, {0, 1, -0.125}};
+  struct Case {
+    zvtest::FaceList faces;
+    bool merge;
+    std::vector<zv_Vector> positions;
+    zvtest::FaceList want;
+  };
+  const Case cases[] = {
+      {{{1, 2, 3}, {1, 3, 4}}, true, p, {{1, 2, 3}, {1, 3, 4}}},
+      {{{1, 2, 3}, {1, 3, 4}}, false, {p[0], p[1], p[2], p[0], p[2], p[3]}, {{1, 2, 3}, {4, 5, 6}}},
+      {{{1, 2, 3, 4}}, true, p, {{1, 2, 3, 4}}},
+  };
+  for (const Case& c : cases) {
+    zv_IndexFaceSet set;
+    zvtest::makeMesh(&set, p, c.faces);
+    const std::string path = outPath("round.dxf");
+    // Without the triangle flag: a triangle's repeated corner tells it from
+    // a quad when read back.
+    ASSERT_TRUE(set.writeDXFFile(path, false));
+    zv_IndexFaceSet back;
+    ASSERT_TRUE(back.readDXFFile(path, c.merge));
+    const zvtest::MeshView view = zvtest::viewOf(back);
+    EXPECT_TRUE(zvtest::samePositions(view.positions, c.positions));
+    EXPECT_EQ(view.faces, c.want);
   }
 }
 

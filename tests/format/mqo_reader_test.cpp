@@ -16,12 +16,6 @@ using Faces = std::vector<std::vector<int>>;
 
 const std::string kFixture = zvtest::dataPath("mqo_two_objects.mqo");
 
-std::vector<zv_Vector> positionsOf(const zv_IndexFaceSet& set) {
-  std::vector<zv_Vector> p;
-  for (int v = 0; v < set.getPosSize(); ++v) p.push_back(set.getPosVec(v));
-  return p;
-}
-
 Faces facesOf(const zv_IndexFaceSet& set) {
   Faces faces;
   for (int f = 0; f < set.getFaceSize(); ++f) faces.push_back(set.getFaceData(f));
@@ -34,27 +28,10 @@ std::vector<int> materialsOf(const zv_IndexFaceSet& set) {
   return ids;
 }
 
-::testing::AssertionResult samePositions(const std::vector<zv_Vector>& got,
-                                         const std::vector<zv_Vector>& want) {
-  if (got.size() != want.size())
-    return ::testing::AssertionFailure() << got.size() << " positions, want " << want.size();
-  for (size_t i = 0; i < got.size(); ++i) {
-    if (!(got[i] == want[i]))
-      return ::testing::AssertionFailure() << "position " << i << ": (" << got[i].x << ", "
-                                           << got[i].y << ", " << got[i].z << ")";
-  }
-  return ::testing::AssertionSuccess();
-}
-
 void expectColor(const zv_Color* c, float r, float g, float b, const char* what) {
   EXPECT_FLOAT_EQ(c->getR(), r) << what;
   EXPECT_FLOAT_EQ(c->getG(), g) << what;
   EXPECT_FLOAT_EQ(c->getB(), b) << what;
-}
-
-// One triangle at (9, 9, 9), to show what a failed read leaves.
-void markSet(zv_IndexFaceSet* set) {
-  zvtest::makeMesh(set, {{9, 9, 9}, {10, 9, 9}, {9, 10, 9}}, {{1, 2, 3}});
 }
 
 // The fixture's object "quad": file vertices 0..5 (4 unused), a quad with
@@ -78,7 +55,7 @@ TEST(MqoReader, FaceSetGetsReversedTrianglesCompactedVerticesAndThePalette) {
   for (const Case& c : cases) {
     zv_IndexFaceSet set;
     ASSERT_TRUE(set.readMQOFile(kFixture, "quad", false, c.textureMode, false)) << c.textureMode;
-    EXPECT_TRUE(samePositions(positionsOf(set), c.positions)) << c.textureMode;
+    EXPECT_TRUE(zvtest::samePositions(zvtest::viewOf(set).positions, c.positions)) << c.textureMode;
     EXPECT_EQ(facesOf(set), c.faces) << c.textureMode;
     EXPECT_EQ(materialsOf(set), (std::vector<int>{1, 1, 2}));
     EXPECT_EQ(set.getPaletteSize(), 3);
@@ -127,7 +104,7 @@ TEST(MqoReader, MaterialFilterKeepsOnlyThatMaterialsFaces) {
   for (const Case& c : cases) {
     zv_IndexFaceSet set;
     ASSERT_TRUE(set.readMQOFile(kFixture, "quad", c.material, false, true, false));
-    EXPECT_TRUE(samePositions(positionsOf(set), c.positions)) << c.material;
+    EXPECT_TRUE(zvtest::samePositions(zvtest::viewOf(set).positions, c.positions)) << c.material;
     EXPECT_EQ(facesOf(set), c.faces) << c.material;
   }
   // Faces without an M group have material -1 and fall to any filter.
@@ -137,7 +114,7 @@ TEST(MqoReader, MaterialFilterKeepsOnlyThatMaterialsFaces) {
   zv_IndexFaceSet all, two;
   ASSERT_TRUE(all.readMQOData(text.c_str(), "o", false, true, false));
   EXPECT_EQ(materialsOf(all), (std::vector<int>{1, -1}));
-  markSet(&two);
+  zvtest::makeMarker(&two);
   ASSERT_TRUE(two.readMQOData(text.c_str(), "o", 2, false, true, false));
   EXPECT_EQ(two.getFaceSize(), 1) << "no face left: the set keeps its mesh";
 }
@@ -235,7 +212,7 @@ TEST(MqoReader, ObjectNamesMatchExactlyByTheirFirstWord) {
   const Case cases[] = {{"my obj", 1}, {"my", 1}, {"My", 1}, {"nothing", 1}};
   for (const Case& c : cases) {
     zv_IndexFaceSet set;
-    markSet(&set);
+    zvtest::makeMarker(&set);
     // An object that is not in the text hands empty lists to MakeMesh,
     // which keeps the set as it was and succeeds.
     ASSERT_TRUE(set.readMQOData(text.c_str(), c.name, false, true, false)) << c.name;
@@ -291,7 +268,7 @@ TEST(MqoReader, RefusedFixturesLeaveFaceSetAndSolidAsTheyWere) {
   // Ver 1.1; a face of five ids; "vertex 8 {" holding seven lines.
   for (const char* name : {"mqo_version_1_1.mqo", "mqo_five_ids.mqo", "mqo_short_vertex.mqo"}) {
     zv_IndexFaceSet set;
-    markSet(&set);
+    zvtest::makeMarker(&set);
     EXPECT_FALSE(set.readMQOFile(zvtest::dataPath(name), "o", false, true, false)) << name;
     EXPECT_TRUE(set.getPosVec(0) == zv_Vector(9, 9, 9)) << name;
     zv_Solid solid;
@@ -341,7 +318,7 @@ TEST(MqoReader, MalformedDocumentsFailAndLeaveTheTargetAsItWas) {
     const std::string text = c.extra + "Object \"o\" {\n" + c.vertexHead + " {\n" + c.vertices +
                              "}\nface 1 {\n" + c.faces + "}\n}\nEof\n";
     zv_IndexFaceSet set;
-    markSet(&set);
+    zvtest::makeMarker(&set);
     EXPECT_EQ(set.readMQOData(text.c_str(), "o", false, true, false), c.ok) << c.what;
     if (!c.ok) {
       EXPECT_TRUE(set.getPosVec(0) == zv_Vector(9, 9, 9)) << c.what;

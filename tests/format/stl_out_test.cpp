@@ -2,6 +2,7 @@
 // kinds, and the failures that must leave no file behind.
 #include <gtest/gtest.h>
 
+#include "format_test_util.h"
 #include "out_test_util.h"
 #include "report_capture.h"
 #include "zv_STLOut.h"
@@ -103,6 +104,27 @@ TEST(StlOut, SolidLoopWithoutNormalFailsAndKeepsTheOldFile) {
       << capture.text();
   EXPECT_EQ(readText(path), "old\n");
   EXPECT_FALSE(zvtest::hasTemporaries(path));
+}
+
+TEST(StlOut, RoundTripKeepsTrianglesAndSharedVerticesWithMerging) {
+  const std::vector<zv_Vector> p = {{0, 0, 0}, {1.25, 0, 0}, {0, 1, 0.5}, {1.25, 1, -0.75}};
+  const zvtest::FaceList triangles = {{1, 2, 3}, {2, 4, 3}};
+  zv_IndexFaceSet set;
+  zvtest::makeMesh(&set, p, triangles);
+  zv_Solid solid;
+  zvtest::makeMesh(solid.getParserData(), p, triangles);
+  for (zv_ParserData* source : {static_cast<zv_ParserData*>(&set), solid.getParserData()}) {
+    const std::string path = outPath("round.stl");
+    ASSERT_TRUE(source->writeSTLFile(path));
+    zv_IndexFaceSet merged, plain;
+    ASSERT_TRUE(merged.readSTLFile(path, true, 0.0));
+    EXPECT_TRUE(zvtest::samePositions(zvtest::viewOf(merged).positions, p));
+    EXPECT_EQ(zvtest::viewOf(merged).faces, triangles);
+    // Without merging every facet has vertices of its own.
+    ASSERT_TRUE(plain.readSTLFile(path, false, 0.0));
+    EXPECT_EQ(plain.getPosSize(), 6);
+    EXPECT_EQ(zvtest::viewOf(plain).faces, (zvtest::FaceList{{1, 2, 3}, {4, 5, 6}}));
+  }
 }
 
 TEST(StlOut, NoSourceOrNoFolderGivesFalseAndNoFile) {

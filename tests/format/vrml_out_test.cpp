@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "format_test_util.h"
 #include "out_test_util.h"
 #include "zv_VRMLOut.h"
 
@@ -197,6 +198,38 @@ TEST(VrmlOut, SolidWithoutVerticesHasNoCoordIndexBlock) {
   const std::string path = outPath("empty.wrl");
   ASSERT_TRUE(solid.writeVRMLFile(path, nullptr, false));
   EXPECT_TRUE(sameLines(readText(path), join({kHead, kShape, empty, kShapeTail, kEnd})));
+}
+
+TEST(VrmlOut, RoundTripKeepsPointsAndFacesAndGreysTheAmbient) {
+  zv_Material m;
+  m.setAmbient(0.3, 0.6, 0.9);
+  m.setDiffuse(0.25, 0.5, 1.0);
+  m.setSpecular(0.5, 0.25, 0.125);
+  m.setEmission(0.0, 0.125, 0.0);
+  m.setShininess(64.0);
+  const std::vector<zv_Vector> p = {{0, 0, 0},      {1.5, 0, 0},  {1.5, 1, 0.25},
+                                    {0, 1, -0.125}, {3, 0.5, 2}, {3, 1.5, 2}};
+  const zvtest::FaceList quads = {{1, 2, 3, 4}, {2, 5, 6, 3}};
+  zv_IndexFaceSet set;
+  zvtest::makeMesh(&set, p, quads);
+  zv_Solid solid;
+  zvtest::makeMesh(solid.getParserData(), p, quads);
+  for (zv_ParserData* source : {static_cast<zv_ParserData*>(&set), solid.getParserData()}) {
+    const std::string path = outPath("round.wrl");
+    ASSERT_TRUE(source->writeVRMLFile(path, &m, false));
+    zv_IndexFaceSet back;
+    ASSERT_TRUE(back.readVRMLFile(path, true, false));
+    const zvtest::MeshView view = zvtest::viewOf(back);
+    EXPECT_TRUE(zvtest::samePositions(view.positions, p));
+    EXPECT_EQ(view.faces, quads);
+    ASSERT_EQ(back.getPaletteSize(), 1);
+    // The ambient colour comes back as its mean in grey; the shininess is
+    // read as written, divided by 128.
+    zv_Material want = m;
+    want.setAmbient(0.6, 0.6, 0.6);
+    want.setShininess(0.5);
+    EXPECT_TRUE(*back.getMaterial(0) == want);
+  }
 }
 
 TEST(VrmlOut, NoSourceGivesFalseAndNoFileInBothForms) {
