@@ -3,9 +3,7 @@
 #include "zv_ErrorQueue.h"
 #include "zv_FileWriter.h"
 #include "zv_IndexFaceSet.h"
-#include "zv_Loop.h"
-#include "zv_Solid.h"
-#include "zv_Vertex.h"
+#include "zv_SolidWalk.h"
 
 namespace {
 
@@ -45,14 +43,17 @@ bool zv_DXFOut::WriteDXFFile(const std::string& fileName, bool triangle) {
   out.put(" 0\nSECTION\n 2\nENTITIES\n 999\nCreated By Zovarin ToolKit\n");
   zv_Vector corners[4];
   if (m_solid) {
-    for (zv_Loop* loop = m_solid->getNextLoop(nullptr); loop; loop = m_solid->getNextLoop(loop)) {
-      const std::vector<zv_Vertex*> ring = m_solid->getAllVerticesOfLoop(loop);
-      if (ring.size() != 3 && ring.size() != 4) {
+    const zv_SolidWalk walk(*m_solid);
+    const std::vector<zv_Vector>& positions = walk.positions();
+    for (size_t l = 0; l < walk.loops().size(); ++l) {
+      const int* ids;
+      size_t count = 0;
+      if (!walk.ring(l, &ids, &count) || (count != 3 && count != 4)) {
         zv_ReportError("zv_DXFOut", "WriteDXFFile", 1, "Loop Vertex Number Error.");
         return false;
       }
-      for (size_t k = 0; k < ring.size(); ++k) corners[k] = ring[k]->getPosition();
-      putFace(&out, corners, static_cast<int>(ring.size()), triangle);
+      for (size_t k = 0; k < count; ++k) corners[k] = positions[ids[k]];
+      putFace(&out, corners, static_cast<int>(count), triangle);
     }
   } else {
     const std::vector<zv_FVector>& positions = m_set->getPositions();

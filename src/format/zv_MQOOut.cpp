@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "zv_ErrorQueue.h"
@@ -10,47 +11,87 @@
 #include "zv_IndexFaceSet.h"
 #include "zv_Loop.h"
 #include "zv_Palette.h"
-#include "zv_SolidNumbering.h"
+#include "zv_SolidWalk.h"
 #include "zv_Vertex.h"
 
 namespace {
 
-void appendInt(std::string* text, int value) {
-  char buffer[16];
-  const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-  text->append(buffer, result.ptr);
-}
+// Lines are formatted straight into the block's own storage: the block
+// grows by a line's largest size, the line is written, and the block is cut
+// back to what was written.
+class LineWriter {
+public:
+  LineWriter(std::string* text, size_t room) : m_text(text), m_start(text->size()) {
+    text->resize(m_start + room);
+    m_at = &(*text)[m_start];
+    m_end = text->data() + text->size();
+  }
+  ~LineWriter() { m_text->resize(static_cast<size_t>(m_at - m_text->data())); }
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
 
-// "%.4f": a double in fixed form can have 309 digits before the point.
-void appendFixed4(std::string* text, double value) {
-  char buffer[400];
-  const auto result =
-      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
-  text->append(buffer, result.ptr);
-}
+  void put(const char* text) {
+    while (*text) *m_at++ = *text++;
+  }
+  void put(char c) { *m_at++ = c; }
+  void putInt(int value) { m_at = std::to_chars(m_at, m_end, value).ptr; }
+  // "%.4f"; a value too long for the room left (beyond about 1e15) goes
+  // through a buffer of its own and makes the block grow.
+  void putFixed4(double value) {
+    const auto result = std::to_chars(m_at, m_end, value, std::chars_format::fixed, 4);
+    if (result.ec == std::errc()) {
+      m_at = result.ptr;
+      return;
+    }
+    char buffer[400];
+    const auto wide =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    const size_t used = static_cast<size_t>(m_at - m_text->data());
+    const size_t length = static_cast<size_t>(wide.ptr - buffer);
+    m_text->resize(m_text->size() + length);
+    m_at = &(*m_text)[used];
+    std::memcpy(m_at, buffer, length);
+    m_at += length;
+    m_end = m_text->data() + m_text->size();
+  }
+
+private:
+  std::string* m_text;
+  size_t m_start;
+  char* m_at;
+  char* m_end;
+};
+
+// Room for "\t\t" and three coordinates of ordinary size; larger ones grow
+// the block.
+constexpr size_t kVertexRoom = 96;
+// "\t\t4 V(" four ids, ") M(" the material, ")\n": at most 80 characters.
+constexpr size_t kFaceRoom = 96;
 
 void appendVertexLine(std::string* text, const zv_Vector& p) {
-  text->append("\t\t");
-  appendFixed4(text, p.x);
-  text->push_back(' ');
-  appendFixed4(text, p.y);
-  text->push_back(' ');
-  appendFixed4(text, p.z);
-  text->push_back('\n');
+  LineWriter line(text, kVertexRoom);
+  line.put("\t\t");
+  line.putFixed4(p.x);
+  line.put(' ');
+  line.putFixed4(p.y);
+  line.put(' ');
+  line.putFixed4(p.z);
+  line.put('\n');
 }
 
 // "n V(ids reversed) M(material)".
 void appendFaceLine(std::string* text, const int* ids, int count, int material) {
-  text->append("\t\t");
-  appendInt(text, count);
-  text->append(" V(");
+  LineWriter line(text, kFaceRoom);
+  line.put("\t\t");
+  line.putInt(count);
+  line.put(" V(");
   for (int k = count - 1; k >= 0; --k) {
-    appendInt(text, ids[k]);
-    if (k > 0) text->push_back(' ');
+    line.putInt(ids[k]);
+    if (k > 0) line.put(' ');
   }
-  text->append(") M(");
-  appendInt(text, material);
-  text->append(")\n");
+  line.put(") M(");
+  line.putInt(material);
+  line.put(")\n");
 }
 
 float largest(const zv_Color* c) { return std::max({c->getR(), c->getG(), c->getB()}); }
@@ -144,21 +185,23 @@ bool zv_MQOOut::makeSolidLines() {
   makeMaterialLines(m_solid->getPaletteData());
   const bool materials = m_materialCount > 0;
 
-  const zv_SolidNumbering numbering(*m_solid);
-  for (const zv_Vertex* v : numbering.vertices()) appendVertexLine(&m_vertexLines, v->getPosition());
-  m_vertexCount = static_cast<int>(numbering.vertices().size());
+  const zv_SolidWalk walk(*m_solid);
+  for (const zv_Vector& p : walk.positions()) appendVertexLine(&m_vertexLines, p);
+  m_vertexCount = static_cast<int>(walk.positions().size());
 
-  std::vector<int> ids;
-  for (zv_Loop* loop = m_solid->getNextLoop(nullptr); loop; loop = m_solid->getNextLoop(loop)) {
-    const std::vector<zv_Vertex*> ring = m_solid->getAllVerticesOfLoop(loop);
+  const std::vector<zv_Loop*>& loops = walk.loops();
+  for (size_t l = 0; l < loops.size(); ++l) {
+    zv_Loop* loop = loops[l];
     const int material = materials ? loop->getElemMaterialID() : -1;
-    if (!numbering.numbersOf(ring, &ids)) {
+    const int* ids;
+    size_t count;
+    if (!walk.ring(l, &ids, &count)) {
       zv_ReportError("zv_MQOOut", "WriteMQOFile", 1, "Loop Vertex Error.");
       return false;
     }
-    if (ids.size() < 3) continue;
-    if (ids.size() <= 4) {
-      appendFaceLine(&m_faceLines, ids.data(), static_cast<int>(ids.size()), material);
+    if (count < 3) continue;
+    if (count <= 4) {
+      appendFaceLine(&m_faceLines, ids, static_cast<int>(count), material);
       ++m_faceCount;
       continue;
     }
@@ -170,7 +213,7 @@ bool zv_MQOOut::makeSolidLines() {
       const std::vector<int>& triangles = loop->getTesselateIndex();
       for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
         int tri[3];
-        for (int k = 0; k < 3; ++k) tri[k] = numbering.numberOf(corners[triangles[t + k]]);
+        for (int k = 0; k < 3; ++k) tri[k] = walk.numberOf(corners[triangles[t + k]]);
         appendFaceLine(&m_faceLines, tri, 3, material);
         ++m_faceCount;
       }

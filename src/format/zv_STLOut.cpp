@@ -4,8 +4,7 @@
 #include "zv_FileWriter.h"
 #include "zv_IndexFaceSet.h"
 #include "zv_Loop.h"
-#include "zv_Solid.h"
-#include "zv_Vertex.h"
+#include "zv_SolidWalk.h"
 
 namespace {
 
@@ -45,14 +44,23 @@ bool zv_STLOut::WriteSTLFile(const std::string& fileName) {
   if (!out.open(fileName)) return false;
   out.put("solid design\n");
   if (m_solid) {
-    for (zv_Loop* loop = m_solid->getNextLoop(nullptr); loop; loop = m_solid->getNextLoop(loop)) {
-      const zv_Vector* normal = loop->getNormal();
+    const zv_SolidWalk walk(*m_solid);
+    const std::vector<zv_Vector>& positions = walk.positions();
+    const std::vector<zv_Loop*>& loops = walk.loops();
+    for (size_t l = 0; l < loops.size(); ++l) {
+      const zv_Vector* normal = loops[l]->getNormal();
       if (!normal) {
         zv_ReportError("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.");
         return false;
       }
+      const int* ids;
+      size_t count;
+      if (!walk.ring(l, &ids, &count)) {
+        zv_ReportError("zv_STLOut", "WriteSTLFile", 2, "Loop Vertex Error.");
+        return false;
+      }
       putFacetHead(&out, *normal);
-      for (const zv_Vertex* v : m_solid->getAllVerticesOfLoop(loop)) putVertex(&out, v->getPosition());
+      for (size_t k = 0; k < count; ++k) putVertex(&out, positions[ids[k]]);
       out.put(kFacetTail);
     }
   } else {

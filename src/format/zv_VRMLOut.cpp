@@ -3,9 +3,7 @@
 #include "zv_ErrorQueue.h"
 #include "zv_FileWriter.h"
 #include "zv_IndexFaceSet.h"
-#include "zv_Loop.h"
-#include "zv_SolidNumbering.h"
-#include "zv_Vertex.h"
+#include "zv_SolidWalk.h"
 
 namespace {
 
@@ -125,34 +123,32 @@ bool zv_VRMLOut::write(const std::string& fileName, const std::vector<double>* k
 }
 
 bool zv_VRMLOut::writeSolidGeometry(zv_FileWriter* out, bool triangle) {
-  const zv_SolidNumbering numbering(*m_solid);
-  const std::vector<zv_Vertex*>& vertices = numbering.vertices();
+  const zv_SolidWalk walk(*m_solid);
+  const std::vector<zv_Vector>& positions = walk.positions();
   out->put(kPointsHead);
-  for (size_t i = 0; i < vertices.size(); ++i) {
-    putPoint(out, vertices[i]->getPosition(), i + 1 == vertices.size());
-  }
+  for (size_t i = 0; i < positions.size(); ++i) putPoint(out, positions[i], i + 1 == positions.size());
   out->put(kPointsTail);
-  if (vertices.empty()) return true;
+  if (positions.empty()) return true;
 
   out->put("\t\t\t\tcoordIndex [\n");
-  std::vector<int> ids;
-  for (zv_Loop* loop = m_solid->getNextLoop(nullptr); loop;) {
-    zv_Loop* next = m_solid->getNextLoop(loop);
-    if (!numbering.numbersOf(m_solid->getAllVerticesOfLoop(loop), &ids)) {
+  const size_t loops = walk.loops().size();
+  for (size_t l = 0; l < loops; ++l) {
+    const int* ids;
+    size_t count;
+    if (!walk.ring(l, &ids, &count)) {
       zv_ReportError("zv_VRMLOut", "WriteVRMLFile", 1, "Loop Vertex Error.");
       return false;
     }
-    if (triangle && ids.size() == 4) {
+    if (triangle && count == 4) {
       const int first[3] = {ids[0], ids[1], ids[3]};
       const int second[3] = {ids[3], ids[1], ids[2]};
       putFace(out, first, 3);
       out->put(",\n");
       putFace(out, second, 3);
     } else {
-      putFace(out, ids.data(), ids.size());
+      putFace(out, ids, count);
     }
-    out->put(next ? ",\n" : "\n");
-    loop = next;
+    out->put(l + 1 < loops ? ",\n" : "\n");
   }
   out->put("\t\t\t\t]\n");
   return true;
