@@ -17,6 +17,26 @@ using zvtest::readText;
 using zvtest::sameLines;
 using Faces = std::vector<std::vector<int>>;
 
+// Diffuse (0.8, 0.4, 0), ambient (0.6, 0.3, 0), no specular, shininess 5:
+// every colour a multiple of one, so the format holds it exactly.
+zv_Material redMaterial() {
+  zv_Material red;
+  red.setDiffuse(0.8, 0.4, 0.0);
+  red.setAmbient(0.6, 0.3, 0.0);
+  red.setSpecular(0.0, 0.0, 0.0);
+  red.setShininess(5.0);
+  return red;
+}
+
+// Both shapes are written to the same document.
+void expectBoth(zv_IndexFaceSet* set, zv_Solid* solid, const std::string& path,
+                const std::vector<std::string>& want) {
+  ASSERT_TRUE(set->writeMQOFile(path));
+  EXPECT_TRUE(sameLines(readText(path), want)) << "face set";
+  ASSERT_TRUE(solid->writeMQOFile(path));
+  EXPECT_TRUE(sameLines(readText(path), want)) << "solid";
+}
+
 TEST(MqoOut, TriangleWithAnEmptyPaletteOfAFaceSetAndASolid) {
   const std::vector<std::string> want = {
       "Metasequoia Document",
@@ -38,19 +58,11 @@ TEST(MqoOut, TriangleWithAnEmptyPaletteOfAFaceSetAndASolid) {
   zvtest::makeMesh(&set, zvtest::trianglePositions(), {{1, 2, 3}});
   zv_Solid solid;
   zvtest::makeMesh(solid.getParserData(), zvtest::trianglePositions(), {{1, 2, 3}});
-  const std::string path = outPath("triangle.mqo");
-  ASSERT_TRUE(set.writeMQOFile(path));
-  EXPECT_TRUE(sameLines(readText(path), want));
-  ASSERT_TRUE(solid.writeMQOFile(path));
-  EXPECT_TRUE(sameLines(readText(path), want));
+  expectBoth(&set, &solid, outPath("triangle.mqo"), want);
 }
 
 TEST(MqoOut, QuadWithPaletteMaterials) {
-  zv_Material red;
-  red.setDiffuse(0.8, 0.4, 0.0);
-  red.setAmbient(0.6, 0.3, 0.0);
-  red.setSpecular(0.0, 0.0, 0.0);
-  red.setShininess(5.0);
+  const zv_Material red = redMaterial();
   zv_Material black;  // the defaults: black diffuse, grey ambient and specular
   const std::vector<std::string> want = {
       "Metasequoia Document",
@@ -84,11 +96,7 @@ TEST(MqoOut, QuadWithPaletteMaterials) {
   solid.pushPalette(red);
   solid.pushPalette(black);
   zvtest::makeMesh(solid.getParserData(), zvtest::quadPositions(), {{1, 2, 3, 4}}, &materials);
-  const std::string path = outPath("quad.mqo");
-  ASSERT_TRUE(set.writeMQOFile(path));
-  EXPECT_TRUE(sameLines(readText(path), want));
-  ASSERT_TRUE(solid.writeMQOFile(path));
-  EXPECT_TRUE(sameLines(readText(path), want));
+  expectBoth(&set, &solid, outPath("quad.mqo"), want);
 }
 
 TEST(MqoOut, PentagonLoopIsWrittenAsItsTessellation) {
@@ -155,11 +163,7 @@ TEST(MqoOut, FaceSetRoundTripLosesOnlyWhatTheFormatCannotHold) {
                                     {7, 7, 7},       {2.5, 0, 0.00004}, {2.5, 1, 0}};
   const Faces quads = {{1, 2, 3, 4}, {2, 6, 7, 3}};
   const std::vector<int> materials = {0, 0};
-  zv_Material red;
-  red.setDiffuse(0.8, 0.4, 0.0);
-  red.setAmbient(0.6, 0.3, 0.0);
-  red.setSpecular(0.0, 0.0, 0.0);
-  red.setShininess(5.0);
+  const zv_Material red = redMaterial();
   zv_IndexFaceSet set;
   zvtest::makeMesh(&set, p, quads, &materials);
   set.pushPalette(red);

@@ -59,6 +59,17 @@ std::vector<std::string> join(std::initializer_list<std::vector<std::string>> pa
 }
 
 const std::vector<std::string> kEnd = {"\t]", "}"};
+
+// Ambient (0.3, 0.6, 0.9) and shininess 64, the other colours distinct.
+zv_Material sampleMaterial() {
+  zv_Material m;
+  m.setAmbient(0.3, 0.6, 0.9);
+  m.setDiffuse(0.25, 0.5, 1.0);
+  m.setSpecular(0.5, 0.25, 0.125);
+  m.setEmission(0.0, 0.125, 0.0);
+  m.setShininess(64.0);
+  return m;
+}
 const std::vector<std::string> kShape = {"\t\tShape {"};
 
 TEST(VrmlOut, TriangleWithoutMaterialOfAFaceSetAndASolid) {
@@ -75,18 +86,13 @@ TEST(VrmlOut, TriangleWithoutMaterialOfAFaceSetAndASolid) {
 }
 
 TEST(VrmlOut, MaterialIsWrittenWithGreyAmbientAndShininessOver128) {
-  zv_Material m;
-  m.setAmbient(0.3, 0.6, 0.9);
-  m.setDiffuse(0.25, 0.5, 1.0);
-  m.setSpecular(0.5, 0.5, 0.5);
-  m.setEmission(0.0, 0.125, 0.0);
-  m.setShininess(64.0);
+  const zv_Material m = sampleMaterial();
   const std::vector<std::string> material = {
       "\t\t\tappearance Appearance {",
       "\t\t\t\tmaterial Material {",
       "\t\t\t\t\tambientIntensity\t0.600000",
       "\t\t\t\t\tdiffuseColor\t0.250000 0.500000 1.000000",
-      "\t\t\t\t\tspecularColor\t0.500000 0.500000 0.500000",
+      "\t\t\t\t\tspecularColor\t0.500000 0.250000 0.125000",
       "\t\t\t\t\temissiveColor\t0.000000 0.125000 0.000000",
       "\t\t\t\t\tshininess\t0.500000",
       "\t\t\t\t}",
@@ -201,12 +207,7 @@ TEST(VrmlOut, SolidWithoutVerticesHasNoCoordIndexBlock) {
 }
 
 TEST(VrmlOut, RoundTripKeepsPointsAndFacesAndGreysTheAmbient) {
-  zv_Material m;
-  m.setAmbient(0.3, 0.6, 0.9);
-  m.setDiffuse(0.25, 0.5, 1.0);
-  m.setSpecular(0.5, 0.25, 0.125);
-  m.setEmission(0.0, 0.125, 0.0);
-  m.setShininess(64.0);
+  const zv_Material m = sampleMaterial();
   const std::vector<zv_Vector> p = {{0, 0, 0},      {1.5, 0, 0},  {1.5, 1, 0.25},
                                     {0, 1, -0.125}, {3, 0.5, 2}, {3, 1.5, 2}};
   const zvtest::FaceList quads = {{1, 2, 3, 4}, {2, 5, 6, 3}};
