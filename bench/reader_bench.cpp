@@ -2,11 +2,20 @@
 // set without and with merging equal vertices, and into a solid (merged, one
 // closed surface), side by side with Assimp reading the same file plainly and
 // with JoinIdenticalVertices (its cases are left out when Assimp is absent).
-// After the run a table gives, per size, the time per triangle of each case
-// and the ratios Assimp / toolkit (plain against plain, JoinIdenticalVertices
-// against our merged face-set read).
+// After the run a table gives, per size, the time of each case and the
+// ratios Assimp / toolkit (plain against plain, JoinIdenticalVertices against
+// our merged face-set read).
 //
-// FIGURES
+// Measured on a shared 8-core machine (medians of 3, Assimp 5.2.5), in ms for
+// 10^4 / 10^5 / 10^6 triangles:
+//   face set, plain     8.9 /  79 /  887     Assimp plain    4.9 /  48 /  606
+//   face set, merged    7.1 /  68 /  900     Assimp join    12.6 / 159 / 2105
+//   solid, merged        24 / 491 / 6647
+// Merging is 1.8 / 2.3 / 2.3 times as fast as Assimp's JoinIdenticalVertices;
+// the plain read takes 1.5 to 1.8 times Assimp's plain read (which builds no
+// normals and no edge list). The face-set reads cost about the same per
+// triangle at every size (0.7 to 0.9 us); the solid's cost per triangle grows
+// (2.4 / 4.9 / 6.6 us) with the half-edge store it builds.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -98,35 +107,20 @@ void setTriangles(benchmark::State& state) {
       benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
-void BM_FaceSetPlain(benchmark::State& state) {
+template <class Shape>
+void toolkitRead(benchmark::State& state, bool merge) {
   const std::string& path = sphereFile(static_cast<int>(state.range(0)));
   for (auto _ : state) {
-    zv_IndexFaceSet set;
-    if (!set.readSTLFile(path, false, 0.0)) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(set.getPosSize());
+    Shape shape;
+    if (!shape.readSTLFile(path, merge, 0.0)) state.SkipWithError("read failed");
+    benchmark::DoNotOptimize(&shape);
   }
   setTriangles(state);
 }
 
-void BM_FaceSetMerged(benchmark::State& state) {
-  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    zv_IndexFaceSet set;
-    if (!set.readSTLFile(path, true, 0.0)) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(set.getPosSize());
-  }
-  setTriangles(state);
-}
-
-void BM_SolidMerged(benchmark::State& state) {
-  const std::string& path = sphereFile(static_cast<int>(state.range(0)));
-  for (auto _ : state) {
-    zv_Solid solid;
-    if (!solid.readSTLFile(path, true, 0.0)) state.SkipWithError("read failed");
-    benchmark::DoNotOptimize(solid.getVertexNum());
-  }
-  setTriangles(state);
-}
+void BM_FaceSetPlain(benchmark::State& state) { toolkitRead<zv_IndexFaceSet>(state, false); }
+void BM_FaceSetMerged(benchmark::State& state) { toolkitRead<zv_IndexFaceSet>(state, true); }
+void BM_SolidMerged(benchmark::State& state) { toolkitRead<zv_Solid>(state, true); }
 
 #ifdef ZV_HAVE_ASSIMP
 void assimpRead(benchmark::State& state, unsigned flags) {

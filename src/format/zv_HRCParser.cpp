@@ -29,18 +29,27 @@ bool zv_HRCParser::CheckHeader(FILE* file) {
   return line.compare(0, std::string(kHeader).size(), kHeader) == 0;
 }
 
-bool zv_HRCParser::ReadVertices(FILE* file, std::vector<zv_Vector>* vertices) {
+// Reads up to the first line holding the word and gives the block's count,
+// the first token from skip characters after the word's start; the line after
+// it (the block's opening brace) is passed over unseen. -1 when no line holds
+// the word.
+int zv_HRCParser::OpenBlock(FILE* file, const char* word, size_t skip) {
   std::string line;
-  int count = -1;
   while (GetLine(file, &line, kLine)) {
-    const size_t word = line.find("vertices");
-    if (word == std::string::npos) continue;
-    count = StrToInt(tokenFrom(line, word + 8));
-    break;
+    const size_t at = line.find(word);
+    if (at == std::string::npos) continue;
+    const int count = StrToInt(tokenFrom(line, at + skip));
+    GetLine(file, &line, kLine);
+    return count;
   }
+  return -1;
+}
+
+bool zv_HRCParser::ReadVertices(FILE* file, std::vector<zv_Vector>* vertices) {
+  // The count is the first token right after the word.
+  const int count = OpenBlock(file, "vertices", 8);
   if (count < 0) return false;
-  // The block's opening brace, passed over unseen.
-  GetLine(file, &line, kLine);
+  std::string line;
   while (GetLine(file, &line, kLine)) {
     if (contains(line, "}")) break;
     // A blank line names no vertex.
@@ -49,26 +58,17 @@ bool zv_HRCParser::ReadVertices(FILE* file, std::vector<zv_Vector>* vertices) {
     // line's ninth character.
     const size_t word = line.find("position");
     std::string rest = TextFrom(line, word == std::string::npos ? 8 : word + 9);
-    const double x = StrToDouble(PopToken(&rest, std::string()));
-    const double y = StrToDouble(PopToken(&rest, std::string()));
-    const double z = StrToDouble(PopToken(&rest, std::string()));
-    vertices->emplace_back(x, y, z);
+    vertices->push_back(PopVector(&rest));
   }
   return vertices->size() == static_cast<size_t>(count);
 }
 
 bool zv_HRCParser::ReadPolygons(FILE* file, int vertexCount,
                                 std::vector<std::vector<int>>* faces) {
-  std::string line;
-  int count = -1;
-  while (GetLine(file, &line, kLine)) {
-    const size_t word = line.find("polygons");
-    if (word == std::string::npos) continue;
-    count = StrToInt(tokenFrom(line, word + 9));
-    break;
-  }
+  // The count starts at the second character after the word.
+  const int count = OpenBlock(file, "polygons", 9);
   if (count < 0) return false;
-  GetLine(file, &line, kLine);
+  std::string line;
   while (GetLine(file, &line, kLine)) {
     if (contains(line, "}")) break;
     const size_t nodes = line.find("nodes");

@@ -27,6 +27,7 @@ public:
 
 private:
   bool CheckHeader(FILE* file);
+  int OpenBlock(FILE* file, const char* word, size_t skip);
   bool ReadVertices(FILE* file, std::vector<zv_Vector>* vertices);
   bool ReadPolygons(FILE* file, int vertexCount, std::vector<std::vector<int>>* faces);
 };

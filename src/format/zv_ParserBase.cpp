@@ -299,45 +299,100 @@ double zv_ParserBase::StrToDouble(const std::string& text) {
   return std::strtod(text.c_str(), nullptr);
 }
 
-double zv_ParserBase::ViewToDouble(std::string_view text) {
-  // [-]digits[.digits][(e|E)[+|-]digits] with at most 19 digits and a decimal
-  // exponent within 10^22: mantissa and power of ten are exact doubles, so
-  // one multiplication or division rounds correctly.
+namespace {
+
+bool isDigitChar(char c) { return static_cast<unsigned>(c - '0') < 10; }
+
+// Appends the digits from p on to the mantissa (wrapping beyond 19 digits,
+// which the caller refuses) and gives the first non-digit. Two digits a step
+// halve the chain of multiplications.
+const char* digitRun(const char* p, const char* end, unsigned long long* mantissa) {
+  unsigned long long m = *mantissa;
+  while (end - p >= 2 && isDigitChar(p[0]) && isDigitChar(p[1])) {
+    m = m * 100 + static_cast<unsigned>((p[0] - '0') * 10 + (p[1] - '0'));
+    p += 2;
+  }
+  if (p < end && isDigitChar(*p)) m = m * 10 + static_cast<unsigned>(*p++ - '0');
+  *mantissa = m;
+  return p;
+}
+
+// [-]digits[.digits][(e|E)[+|-]digits] with at most 19 digits and a decimal
+// exponent within 10^22, read from p on: mantissa and power of ten are exact
+// doubles, so one multiplication or division rounds as the standard
+// conversion does. False when the text does not start with such a number;
+// otherwise p is left behind it.
+bool fastDecimal(const char*& p, const char* end, double* out) {
   static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char* p = text.data();
-  const char* const end = p + text.size();
-  const bool negative = p < end && *p == '-';
-  if (negative) ++p;
+  const char* q = p;
+  const bool negative = q < end && *q == '-';
+  if (negative) ++q;
   unsigned long long mantissa = 0;
-  const char* const digitsStart = p;
-  while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + (*p++ - '0');
-  long long digits = p - digitsStart;
+  const char* const digitsStart = q;
+  q = digitRun(q, end, &mantissa);
+  long long digits = q - digitsStart;
   long long exponent = 0;
-  if (p < end && *p == '.') {
-    const char* const fraction = ++p;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10) mantissa = mantissa * 10 + (*p++ - '0');
-    exponent = -(p - fraction);
-    digits += p - fraction;
+  if (q < end && *q == '.') {
+    const char* const fraction = ++q;
+    q = digitRun(q, end, &mantissa);
+    exponent = -(q - fraction);
+    digits += q - fraction;
   }
-  if (digits == 0 || digits > 19) return StrToDouble(std::string(text));
-  if (p < end && (*p == 'e' || *p == 'E')) {
-    ++p;
+  if (digits == 0 || digits > 19) return false;
+  if (q < end && (*q == 'e' || *q == 'E')) {
+    ++q;
     bool expNegative = false;
-    if (p < end && (*p == '-' || *p == '+')) expNegative = *p++ == '-';
-    const char* const expStart = p;
+    if (q < end && (*q == '-' || *q == '+')) expNegative = *q++ == '-';
+    const char* const expStart = q;
     long long value = 0;
-    while (p < end && static_cast<unsigned>(*p - '0') < 10 && value < 1000) value = value * 10 + (*p++ - '0');
-    if (p == expStart) return StrToDouble(std::string(text));
+    while (q < end && static_cast<unsigned>(*q - '0') < 10 && value < 1000) {
+      value = value * 10 + (*q++ - '0');
+    }
+    if (q == expStart) return false;
     exponent += expNegative ? -value : value;
   }
-  if (p != end || mantissa > (1ull << 53) || exponent < -22 || exponent > 22) {
-    return StrToDouble(std::string(text));
-  }
+  if (mantissa > (1ull << 53) || exponent < -22 || exponent > 22) return false;
   const double value = exponent < 0 ? static_cast<double>(mantissa) / kPowers[-exponent]
                                      : static_cast<double>(mantissa) * kPowers[exponent];
-  return negative ? -value : value;
+  *out = negative ? -value : value;
+  p = q;
+  return true;
+}
+
+}  // namespace
+
+double zv_ParserBase::ViewToDouble(std::string_view text) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  double value = 0.0;
+  if (fastDecimal(p, end, &value) && p == end) return value;
+  return StrToDouble(std::string(text));
+}
+
+zv_Vector zv_ParserBase::PopVector(std::string* line) {
+  const double x = StrToDouble(PopToken(line, std::string()));
+  const double y = StrToDouble(PopToken(line, std::string()));
+  const double z = StrToDouble(PopToken(line, std::string()));
+  return zv_Vector(x, y, z);
+}
+
+double zv_ParserBase::PopDouble(std::string_view* line) {
+  if (!line) return 0.0;
+  const char* p = line->data();
+  const char* const end = p + line->size();
+  while (p < end && isStandard(*p)) ++p;
+  const char* const token = p;
+  double value = 0.0;
+  if (fastDecimal(p, end, &value) && (p == end || isStandard(*p))) {
+    line->remove_prefix(static_cast<size_t>(p - line->data()));
+    return value;
+  }
+  p = token;
+  while (p < end && !isStandard(*p)) ++p;
+  line->remove_prefix(static_cast<size_t>(p - line->data()));
+  return ViewToDouble(std::string_view(token, static_cast<size_t>(p - token)));
 }
 
 void zv_ParserBase::SwapEndian(int* value) { reverseBytes(value); }

@@ -156,6 +156,11 @@ public:
   // StrToDouble of the view's characters; plain decimal numbers of up to 19
   // digits convert without a copy, with the same (correctly rounded) result.
   static double ViewToDouble(std::string_view text);
+  // A position from the next three tokens of the line (StrToDouble each; a
+  // missing token gives 0).
+  static zv_Vector PopVector(std::string* line);
+  // ViewToDouble(PopToken(line)) in one pass over the characters.
+  static double PopDouble(std::string_view* line);
 
   // --- Binary helpers (counts are element counts; a negative count, a null
   // buffer or a null file with a positive count gives false and moves

@@ -58,10 +58,7 @@ void zv_RDSParser::ReadVertices(FILE* file, bool solid, std::vector<zv_Vector>* 
       // A "Posn" line without any number character gives the origin.
       const size_t at = line.find_first_of("0123456789-.");
       std::string rest = at == std::string::npos ? std::string() : line.substr(at);
-      const double x = StrToDouble(PopToken(&rest, std::string()));
-      const double y = StrToDouble(PopToken(&rest, std::string()));
-      const double z = StrToDouble(PopToken(&rest, std::string()));
-      const zv_Vector v(x, y, z);
+      const zv_Vector v = PopVector(&rest);
       if (solid) {
         // Ids in the group's set count from 1 within the group.
         const int id = distinct.getID(v);

@@ -85,10 +85,7 @@ bool zv_SMFParser::ReadSMFFile(std::string fileName) {
   std::vector<zv_Vector> vertices;
   while (GetLine(file.get(), &line, 510)) {
     if (PopToken(&line, std::string()) != "v") continue;
-    const double x = StrToDouble(PopToken(&line, std::string()));
-    const double y = StrToDouble(PopToken(&line, std::string()));
-    const double z = StrToDouble(PopToken(&line, std::string()));
-    vertices.emplace_back(x, y, z);
+    vertices.push_back(PopVector(&line));
   }
   if (vertices.size() < static_cast<size_t>(vertexCount)) return false;
 

@@ -21,10 +21,7 @@ bool zv_SRFParser::ReadVertices(FILE* file, std::vector<zv_Vector>* vertices) {
     std::string rest = line;
     const std::string first = PopToken(&rest, std::string());
     if (first != "V") return first == "F";
-    const double x = StrToDouble(PopToken(&rest, std::string()));
-    const double y = StrToDouble(PopToken(&rest, std::string()));
-    const double z = StrToDouble(PopToken(&rest, std::string()));
-    vertices->emplace_back(x, y, z);
+    vertices->push_back(PopVector(&rest));
   }
   return false;
 }

@@ -15,30 +15,53 @@ constexpr int kLine = 510;
 
 char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-// Whether the text holds an "o" or an "O", eight bytes at a time: setting
-// bit 5 of every byte makes exactly those two bytes 0x6f.
+constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+
+// The bytes of the word that are the letter (lower case) in either case, as
+// their high bits: setting bit 5 of every byte makes exactly the two cases of
+// a letter equal to the lower-case one. The lowest bit set is exact (higher
+// ones may be false alarms).
+std::uint64_t letterBytes(std::uint64_t word, char letter) {
+  const std::uint64_t w = (word | kOnes * 0x20) ^ (kOnes * static_cast<unsigned char>(letter));
+  return (w - kOnes) & ~w & (kOnes * 0x80);
+}
+
 bool holdsO(std::string_view text) {
-  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
   size_t i = 0;
   for (; i + 8 <= text.size(); i += 8) {
     std::uint64_t w;
     std::memcpy(&w, text.data() + i, 8);
-    w = (w | kOnes * 0x20) ^ (kOnes * 0x6f);
-    if ((w - kOnes) & ~w & (kOnes * 0x80)) return true;
+    if (letterBytes(w, 'o')) return true;
   }
   for (; i < text.size(); ++i) {
-    if ((text[i] | 0x20) == 0x6f) return true;
+    if (lowerCase(text[i]) == 'o') return true;
   }
   return false;
 }
 
-// The first position of the lower-case word in the text lower-cased.
+// The first position of the lower-case word in the text lower-cased; the
+// search runs eight bytes at a time up to a byte that is the word's first
+// letter.
 size_t findLowerCase(std::string_view text, std::string_view word) {
-  if (word.size() > text.size()) return std::string_view::npos;
-  for (size_t i = 0; i + word.size() <= text.size(); ++i) {
+  if (word.empty() || word.size() > text.size()) return std::string_view::npos;
+  const size_t last = text.size() - word.size();
+  size_t i = 0;
+  while (i <= last) {
+    if (i + 8 <= text.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      const std::uint64_t candidates = letterBytes(w, word[0]);
+      if (!candidates) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<size_t>(__builtin_ctzll(candidates)) / 8;
+      if (i > last) break;
+    }
     size_t k = 0;
     while (k < word.size() && lowerCase(text[i + k]) == word[k]) ++k;
     if (k == word.size()) return i;
+    ++i;
   }
   return std::string_view::npos;
 }
@@ -109,26 +132,20 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   RecentIDs recent;
   bool inLoop = false;
   // Lines are read in blocks; this runs for every line of files of millions
-  // of facets. Both "outer" and "endloop" hold an "o", which vertex lines
-  // lack: only lines with one are lower-cased (into a buffer of the read
-  // limit plus one) and searched for them. The numbers are the same read
-  // from either case.
+  // of facets. Words are matched as in the lower-cased line without making
+  // one. Both "outer" and "endloop" hold an "o", which vertex lines lack:
+  // only lines with one are searched for them.
   LineReader lines(file.get(), kLine);
-  char lower[kLine + 1];
-  std::string_view raw;
-  while (lines.next(&raw)) {
-    const bool hasO = holdsO(raw);
-    std::string_view line = raw;
-    if (hasO) {
-      for (size_t i = 0; i < raw.size(); ++i) lower[i] = lowerCase(raw[i]);
-      line = std::string_view(lower, raw.size());
-      if (line.find("outer") != std::string_view::npos) {
+  std::string_view line;
+  while (lines.next(&line)) {
+    if (holdsO(line)) {
+      if (findLowerCase(line, "outer") != std::string_view::npos) {
         if (inLoop) return false;
         inLoop = true;
         face.clear();
         continue;
       }
-      if (line.find("endloop") != std::string_view::npos) {
+      if (findLowerCase(line, "endloop") != std::string_view::npos) {
         if (!inLoop) return false;
         faces.push_back(face);
         inLoop = false;
@@ -140,9 +157,9 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
     if (word == std::string_view::npos) continue;
     // The word and the one character after it are skipped.
     std::string_view rest = line.substr(std::min(line.size(), word + 7));
-    const double x = ViewToDouble(PopToken(&rest));
-    const double y = ViewToDouble(PopToken(&rest));
-    const double z = ViewToDouble(PopToken(&rest));
+    const double x = PopDouble(&rest);
+    const double y = PopDouble(&rest);
+    const double z = PopDouble(&rest);
     const zv_Vector v(x, y, z);
     if (solid) {
       const int id = recent.getID(&distinct, v);

@@ -144,10 +144,7 @@ void zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t
     const size_t pointEnd = findIn(view, separators, point);
     if (pointEnd > close) break;
     std::string rest = text.substr(point, pointEnd - point);
-    const double x = StrToDouble(PopToken(&rest, std::string()));
-    const double y = StrToDouble(PopToken(&rest, std::string()));
-    const double z = StrToDouble(PopToken(&rest, std::string()));
-    const zv_Vector v(x, y, z);
+    const zv_Vector v = PopVector(&rest);
     if (mesh->solid) {
       const int id = mesh->distinct.getID(v);
       if (id > static_cast<int>(mesh->vertices.size())) mesh->vertices.push_back(v);

@@ -103,7 +103,11 @@ void zv_IndexFaceSet::makeIFSet(int faceCount, int corners, const int* indices, 
 }
 
 void zv_IndexFaceSet::fill(const zv_Vector* positions, const int* indices) {
-  for (size_t v = 0; v < m_positions.size(); ++v) m_positions[v] = positions[v];
+  for (size_t v = 0; v < m_positions.size(); ++v) {
+    m_positions[v].x = static_cast<float>(positions[v].x);
+    m_positions[v].y = static_cast<float>(positions[v].y);
+    m_positions[v].z = static_cast<float>(positions[v].z);
+  }
   for (size_t i = 0; i < m_faceIndices.size(); ++i)
     m_faceIndices[i] = static_cast<std::uint32_t>(indices[i]);
   buildEdgeList();
@@ -349,7 +353,38 @@ void zv_IndexFaceSet::updateFaceNormals() {
   if (m_faceNormals.empty()) {
     m_faceNormals.assign(faceCount, zv_FVector());
     m_facePending.assign(faceCount, 1);
-    for (int f = 0; f < m_faceCount; ++f) refreshFace(f, nullptr);
+    if (m_faceType == ZV_FACE_TRIANGLE && m_vertexNormals.empty()) {
+      // calcFaceNormal inlined, with the same arithmetic: this pass runs
+      // over every face of every mesh a file reader builds.
+      const size_t count = m_positions.size();
+      for (size_t f = 0; f < faceCount; ++f) {
+        const std::uint32_t* ids = &m_faceIndices[f * 3];
+        zv_FVector& normal = m_faceNormals[f];
+        if (ids[0] >= count || ids[1] >= count || ids[2] >= count) continue;
+        const zv_FVector& p0 = m_positions[ids[0]];
+        const zv_FVector& p1 = m_positions[ids[1]];
+        const zv_FVector& p2 = m_positions[ids[2]];
+        const double ax = static_cast<double>(p1.x) - p0.x, ay = static_cast<double>(p1.y) - p0.y,
+                     az = static_cast<double>(p1.z) - p0.z;
+        const double bx = static_cast<double>(p2.x) - p1.x, by = static_cast<double>(p2.y) - p1.y,
+                     bz = static_cast<double>(p2.z) - p1.z;
+        double nx = ay * bz - az * by, ny = az * bx - ax * bz, nz = ax * by - ay * bx;
+        const double square = nx * nx + ny * ny + nz * nz;
+        if (square < 1e-12) {
+          nx = ny = nz = 0.0;
+        } else {
+          const double len = std::sqrt(square);
+          nx /= len;
+          ny /= len;
+          nz /= len;
+        }
+        normal.x = static_cast<float>(nx);
+        normal.y = static_cast<float>(ny);
+        normal.z = static_cast<float>(nz);
+      }
+    } else {
+      for (int f = 0; f < m_faceCount; ++f) refreshFace(f, nullptr);
+    }
     std::fill(m_facePending.begin(), m_facePending.end(), 1);
     // Every face is fresh, so the moves before this pass are done with too.
     clearMoved();

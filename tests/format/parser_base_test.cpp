@@ -332,6 +332,26 @@ TEST(ParserBase, ViewToDoubleMatchesStrToDouble) {
   EXPECT_EQ(P::ViewToDouble("0.3"), 0.3);
 }
 
+TEST(ParserBase, PopDoubleIsPopTokenThenConversion) {
+  const std::vector<std::string> lines = {
+      "1 2 3",      "  -1.5e3,\t0.25\r\n", "1.5x 2", "+4 inf nan", ",,", "",
+      "0.1234567 -0.9876543 1e-05\n", "12345678901234567890 1e400 .5", "- . e"};
+  for (const std::string& text : lines) {
+    std::string_view a = text;
+    std::string_view b = text;
+    for (int i = 0; i < 4; ++i) {
+      const double got = P::PopDouble(&a);
+      const std::string_view token = P::PopToken(&b);
+      const double want = std::strtod(std::string(token).c_str(), nullptr);
+      if (std::isnan(want)) {
+        EXPECT_TRUE(std::isnan(got)) << "'" << text << "' token " << i;
+      } else {
+        EXPECT_EQ(got, want) << "'" << text << "' token " << i;
+      }
+    }
+  }
+}
+
 TEST(ParserBase, PopTokenOnViews) {
   std::string_view line = "  12,34\r\n";
   EXPECT_EQ(P::PopToken(&line), "12");

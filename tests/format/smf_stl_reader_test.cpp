@@ -164,6 +164,33 @@ TEST(STLReader, UpperCaseAndWindowsLineEnds) {
   EXPECT_EQ(viewOf(set).faces, (Faces{{1, 2, 3}}));
 }
 
+TEST(STLReader, WordsInAnyCaseAndPlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    bool ok;
+  };
+  const std::string corners = "vertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\n";
+  const std::vector<Case> cases = {
+      {"mixed case, deep indentation",
+       "sOlId\n\t\t\t\t\t\t\t\t  OuTeR LoOp\n                    VeRtEx 0 0 0\n"
+       "\t\t\t\t\t\t\t\t\tvertex 1,0,0\n  xxxxxxxxxxxxxxxxxVERTEX 0 1 0\n       EndLoop\n",
+       true},
+      {"words inside other words", "solid\nmy_outer_loop\n" + corners + "xendloopx\n", true},
+      {"an o in a vertex line makes it a loop start", "solid\nouter loop\nvertex 0 0 0 outer\n" +
+       corners + "endloop\n", false},
+      {"endloop before outer on one line", "solid\nendloop outer\n" + corners, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv_IndexFaceSet set;
+    ASSERT_EQ(set.readSTLFile(writeTemp("words.stl", c.text), false, 0.0), c.ok);
+    if (!c.ok) continue;
+    EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    EXPECT_EQ(viewOf(set).faces, (Faces{{1, 2, 3}}));
+  }
+}
+
 TEST(STLReader, ClosedTetrahedronIntoASolid) {
   zv_Solid solid;
   ASSERT_TRUE(solid.readSTLFile(dataPath("tetra.stl"), true, 0.0));

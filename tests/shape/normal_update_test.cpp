@@ -216,3 +216,43 @@ TEST(NormalSums, FaceCountedOncePerCorner) {
   s.updateVertexNormals();
   EXPECT_TRUE(near(s.getVertexNormal(0), zv_Vector(r5, 0, 2 * r5)));
 }
+
+// The full pass after building and the incremental pass after moves compute
+// normals by separate code: moving every vertex onto itself must give the
+// very same floats.
+TEST(NormalSums, FullPassAgreesWithIncrementalPass) {
+  std::vector<zv_Vector> p;
+  unsigned seed = 7;
+  auto next = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<double>(seed >> 8 & 0xffff) / 4096.0 - 8.0;
+  };
+  for (int i = 0; i < 60; ++i) p.emplace_back(next(), next(), next());
+  zvtest::Faces faces;
+  for (int f = 0; f < 100; ++f) {
+    const int a = f % 60, b = (f * 7 + 1) % 60, c = (f * 13 + 5) % 60;
+    faces.push_back({a + 1, b + 1, c + 1});
+  }
+  faces.push_back({1, 1, 2});  // degenerate: a zero normal
+  zv_IndexFaceSet s;
+  ASSERT_TRUE(s.MakeMesh(&p, &faces, nullptr, false));
+  const std::vector<zv_FVector> faceNormals = s.getFaceNormals();
+  const std::vector<zv_FVector> vertexNormals = s.getVertexNormals();
+  for (int v = 0; v < 60; ++v) {
+    const zv_Vector at = s.getPosVec(v);
+    s.moveVertexPos(v, at.x, at.y, at.z);
+  }
+  s.updateVertexNormals();
+  ASSERT_EQ(s.getFaceNormals().size(), faceNormals.size());
+  for (size_t f = 0; f < faceNormals.size(); ++f) {
+    EXPECT_EQ(s.getFaceNormals()[f].x, faceNormals[f].x) << "face " << f;
+    EXPECT_EQ(s.getFaceNormals()[f].y, faceNormals[f].y) << "face " << f;
+    EXPECT_EQ(s.getFaceNormals()[f].z, faceNormals[f].z) << "face " << f;
+  }
+  for (size_t v = 0; v < vertexNormals.size(); ++v) {
+    EXPECT_EQ(s.getVertexNormals()[v].x, vertexNormals[v].x) << "vertex " << v;
+    EXPECT_EQ(s.getVertexNormals()[v].y, vertexNormals[v].y) << "vertex " << v;
+    EXPECT_EQ(s.getVertexNormals()[v].z, vertexNormals[v].z) << "vertex " << v;
+  }
+  EXPECT_EQ(faceNormals.back().x, 0.0f);
+}
