@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_medians.h"
 #include "zv_IndexFaceSet.h"
 #include "zv_Solid.h"
 
@@ -152,28 +153,6 @@ BENCHMARK(BM_AssimpPlain)->Apply(sizes);
 BENCHMARK(BM_AssimpJoin)->Apply(sizes);
 #endif
 
-// Keeps each run's time per iteration, to print the ratios at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    // The median of repetitions where there are some, else the one run.
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations <= 0) continue;
-      const std::string name = run.run_name.str();
-      const double s = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        seconds[name] = s;
-        medians[name] = true;
-      } else if (run.run_type == Run::RT_Iteration && !medians[name]) {
-        seconds[name] = s;
-      }
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
-  std::map<std::string, bool> medians;
-};
-
 void printRatios(const std::map<std::string, double>& seconds) {
   auto get = [&](const std::string& name, int n) {
     auto found = seconds.find(name + "/" + std::to_string(n) + "/process_time/real_time");
@@ -210,7 +189,7 @@ void printRatios(const std::map<std::string, double>& seconds) {
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
+  zvbench_MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   printRatios(reporter.seconds);

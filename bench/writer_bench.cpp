@@ -28,6 +28,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_medians.h"
 #include "zv_IndexFaceSet.h"
 #include "zv_Solid.h"
 
@@ -260,28 +261,16 @@ BENCHMARK(BM_Read)->Apply(writeCases);
 
 // Keeps each case's seconds per iteration (the median of repetitions where
 // there are some) and its output size.
-class TableReporter : public benchmark::ConsoleReporter {
+class TableReporter : public zvbench_MedianReporter {
 public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations <= 0) continue;
-      const std::string name = run.run_name.str();
-      const double s = run.real_accumulated_time / static_cast<double>(run.iterations);
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
-        seconds[name] = s;
-        medians[name] = true;
-      } else if (run.run_type == Run::RT_Iteration && !medians[name]) {
-        seconds[name] = s;
-      }
-      auto bytes = run.counters.find("MB");
-      if (bytes != run.counters.end() && run.run_type == Run::RT_Iteration)
-        megabytes[name] = bytes->second;
-    }
-    ConsoleReporter::ReportRuns(runs);
-  }
-  std::map<std::string, double> seconds;
   std::map<std::string, double> megabytes;
-  std::map<std::string, bool> medians;
+
+protected:
+  void keepExtra(const std::string& name, const Run& run) override {
+    auto bytes = run.counters.find("MB");
+    if (bytes != run.counters.end() && run.run_type == Run::RT_Iteration)
+      megabytes[name] = bytes->second;
+  }
 };
 
 void printTable(const TableReporter& r) {
