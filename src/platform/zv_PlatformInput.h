@@ -21,6 +21,8 @@
 //     buttons 0 to 31
 //   - the focus rule: the window holds the focus while FLTK's focus widget
 //     is the window or lies inside it
+//   - a device follows its FLTK window when FLTK re-creates the native
+//     window (fullscreen switching without a window manager)
 //   - a replaceable source, so tests feed the devices from a fake
 //     (zv_FakeInput.h)
 // Does not support:

@@ -20,37 +20,56 @@ Fl_Window* FindWindow(zv_WindowHandle handle) {
   return handle && fl_display ? fl_find(static_cast<Window>(handle)) : nullptr;
 }
 
+// The window the devices belong to, followed through its FLTK object: FLTK
+// re-creates the native window when it switches fullscreen without a window
+// manager, so the handle given at creation may stop naming it.
+class WindowRef {
+public:
+  explicit WindowRef(Fl_Window* window) : m_window(window), m_tracker(window) {}
+  // Null once the window has been deleted.
+  Fl_Window* get() const { return m_tracker.deleted() ? nullptr : m_window; }
+  // Its native window now; 0 while it is not shown.
+  Window handle() const {
+    Fl_Window* w = get();
+    return w && w->shown() ? fl_xid(w) : 0;
+  }
+
+private:
+  Fl_Window* m_window;
+  mutable Fl_Widget_Tracker m_tracker;  // deleted() is not const in FLTK 1.3
+};
+
 // The focus rule: FLTK's focus widget is the window or lies inside it (the
 // view inside the main window counts). A null focus is no focus.
-bool HasFocus(zv_WindowHandle handle) {
-  Fl_Window* window = FindWindow(handle);
+bool HasFocus(const WindowRef& ref) {
+  Fl_Window* window = ref.get();
   Fl_Widget* focus = Fl::focus();
-  return window && focus && window->contains(focus);
+  return window && window->shown() && focus && window->contains(focus);
 }
 
 class X11Device {
 protected:
-  explicit X11Device(zv_WindowHandle window) : m_window(window) {}
+  explicit X11Device(std::shared_ptr<WindowRef> window) : m_window(std::move(window)) {}
   HRESULT doAcquire() {
-    if (!HasFocus(m_window)) return DIERR_OTHERAPPHASPRIO;
+    if (!HasFocus(*m_window)) return DIERR_OTHERAPPHASPRIO;
     if (!m_acquired) onAcquire();
     m_acquired = true;
     return S_OK;
   }
   bool usable() {
-    if (!HasFocus(m_window)) m_acquired = false;
+    if (!HasFocus(*m_window)) m_acquired = false;
     return m_acquired;
   }
   virtual void onAcquire() {}
   virtual ~X11Device() = default;
 
-  zv_WindowHandle m_window;
+  std::shared_ptr<WindowRef> m_window;
   bool m_acquired = false;
 };
 
 class X11Keyboard : public zv_KeyboardDevice, X11Device {
 public:
-  explicit X11Keyboard(zv_WindowHandle window) : X11Device(window) {
+  explicit X11Keyboard(std::shared_ptr<WindowRef> window) : X11Device(std::move(window)) {
     // Keycode -> key code, from each keycode's unshifted keysym, or the
     // shifted one where that is all the key has (or where the unshifted one
     // names no key, as on the keypad with Num Lock off).
@@ -90,7 +109,7 @@ class X11Mouse : public zv_MouseDevice, X11Device {
 public:
   // FLTK removes a system handler by its function alone, so all mice share
   // one handler, installed while any mouse exists.
-  explicit X11Mouse(zv_WindowHandle window) : X11Device(window) {
+  explicit X11Mouse(std::shared_ptr<WindowRef> window) : X11Device(std::move(window)) {
     if (Mice().empty()) Fl::add_system_handler(CountWheel, nullptr);
     Mice().push_back(this);
   }
@@ -128,7 +147,8 @@ private:
   };
   bool query(Pointer* p) const {
     Window root, child;
-    return XQueryPointer(fl_display, static_cast<Window>(m_window), &root, &child, &p->rootX,
+    const Window window = m_window->handle();
+    return window && XQueryPointer(fl_display, window, &root, &child, &p->rootX,
                          &p->rootY, &p->winX, &p->winY, &p->mask) == True;
   }
   // Movement counts from the moment of acquiring, never across a time
@@ -147,7 +167,7 @@ private:
     Fl_Window* target = fl_find(e->xbutton.window);
     if (!target) return 0;
     for (X11Mouse* mouse : Mice()) {
-      Fl_Window* window = FindWindow(mouse->m_window);
+      Fl_Window* window = mouse->m_window->get();
       if (window && window->contains(target)) mouse->m_notches += e->xbutton.button == 4 ? 1 : -1;
     }
     return 0;  // FLTK handles the event as usual
@@ -166,13 +186,15 @@ class SystemInputSource : public zv_InputSource {
 public:
   HRESULT createKeyboard(zv_WindowHandle window,
                          std::unique_ptr<zv_KeyboardDevice>* out) override {
-    if (!FindWindow(window)) return E_HANDLE;
-    *out = std::make_unique<X11Keyboard>(window);
+    Fl_Window* w = FindWindow(window);
+    if (!w) return E_HANDLE;
+    *out = std::make_unique<X11Keyboard>(std::make_shared<WindowRef>(w));
     return S_OK;
   }
   HRESULT createMouse(zv_WindowHandle window, std::unique_ptr<zv_MouseDevice>* out) override {
-    if (!FindWindow(window)) return E_HANDLE;
-    *out = std::make_unique<X11Mouse>(window);
+    Fl_Window* w = FindWindow(window);
+    if (!w) return E_HANDLE;
+    *out = std::make_unique<X11Mouse>(std::make_shared<WindowRef>(w));
     return S_OK;
   }
   int getJoystickLimit() override { return ZV_JOYSTICK_LIMIT; }
@@ -186,11 +208,13 @@ public:
   }
   HRESULT createJoystick(int index, zv_WindowHandle window,
                          std::unique_ptr<zv_JoystickDevice>* out) override {
-    if (!FindWindow(window)) return E_HANDLE;
+    Fl_Window* w = FindWindow(window);
+    if (!w) return E_HANDLE;
     if (index < 0 || index >= static_cast<int>(m_paths.size())) return DIERR_DEVICENOTREG;
     std::unique_ptr<zv_LinuxJoystick> joystick = zv_LinuxJoystick::open(m_paths[index].c_str());
     if (!joystick) return DIERR_DEVICENOTREG;
-    joystick->setFocusCheck([window] { return HasFocus(window); });
+    auto ref = std::make_shared<WindowRef>(w);
+    joystick->setFocusCheck([ref] { return HasFocus(*ref); });
     *out = std::move(joystick);
     return S_OK;
   }

@@ -35,3 +35,21 @@ bool zv_GLGetTextureSize(GLuint name, int* width, int* height) {
   if (height) *height = h;
   return live;
 }
+
+namespace {
+
+void setClientState(GLenum array, bool on) {
+  if (on) {
+    glEnableClientState(array);
+  } else {
+    glDisableClientState(array);
+  }
+}
+
+}  // namespace
+
+void zv_GLClientArrays(bool vertex, bool normal, bool texCoord) {
+  setClientState(GL_VERTEX_ARRAY, vertex);
+  setClientState(GL_NORMAL_ARRAY, normal);
+  setClientState(GL_TEXTURE_COORD_ARRAY, texCoord);
+}

@@ -38,6 +38,42 @@ inline double zv_GLSelectDepth(GLuint depth) { return depth / 4294967295.0; }
 int zv_GLReadSelectHits(const GLuint* buffer, int words, int hits,
                         std::vector<zv_GLSelectHit>* out);
 
+// Sets the three client arrays the drawers use to exactly these states. An
+// array left enabled would make a later glDrawArrays or glDrawElements read
+// through a pointer set for another shape, possibly past its end.
+void zv_GLClientArrays(bool vertex, bool normal, bool texCoord);
+
+// An immediate-mode block kept open across elements drawn with the same
+// primitive: the picture is that of one glBegin/glEnd per element, for a
+// fraction of the calls. Only calls allowed inside a block (vertices,
+// normals, colours, materials, texture coordinates) may run while it is
+// open; close it before anything else.
+class zv_GLBlock {
+public:
+  zv_GLBlock() = default;
+  zv_GLBlock(const zv_GLBlock&) = delete;
+  zv_GLBlock& operator=(const zv_GLBlock&) = delete;
+  ~zv_GLBlock() { end(); }
+
+  // Opens a block of this primitive unless one is open already.
+  void begin(GLenum mode) {
+    if (m_open && m_mode == mode) return;
+    end();
+    glBegin(mode);
+    m_open = true;
+    m_mode = mode;
+  }
+  void end() {
+    if (!m_open) return;
+    glEnd();
+    m_open = false;
+  }
+
+private:
+  bool m_open = false;
+  GLenum m_mode = 0;
+};
+
 // Binds name as the 2D texture and reads its level-0 width and height; false
 // (0, 0) when name is not a texture.
 bool zv_GLGetTextureSize(GLuint name, int* width, int* height);

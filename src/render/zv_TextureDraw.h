@@ -1,5 +1,15 @@
-// zv_TextureDraw: the texture drawer. Its static part is the process-wide
-// texture registry: every GL texture the drawer uploads is entered here with its
+// zv_TextureDraw: the texture drawer. It draws the texture shapes (rectangle
+// 25, triangle 26, triangle mesh 27, textured face set 28) with 2D textures:
+// an image is uploaded the first time it is drawn (or again once its GL name
+// is no texture of the current context), only its changed rectangle is sent
+// again when it reports a change, and it is bound with the texture's
+// environment mode. Texture coordinates are scaled from image to store size.
+// Textures whose image store is missing or below 64 x 64 are not drawn (the
+// textured face set's pick excepted); degenerate triangles are reported and
+// left out. With the bind cache on, binding is skipped when the texture to
+// bind is the one bound last (resetBindState forgets it).
+//
+// Its static part is the process-wide texture registry: every GL texture the drawer uploads is entered here with its
 // image, so that an image can give its texture back when its store goes, the
 // engine can free them all when a GL context goes, and the bytes in use are
 // counted. One registry serves every drawer, window and context; it is never
@@ -8,11 +18,36 @@
 #define ZV_TEXTUREDRAW_H
 
 #include <cstdint>
+#include <vector>
 
+class zv_IFSTexture;
 class zv_Image;
+class zv_MeshTexture;
+class zv_Model;
+class zv_RectTexture;
+class zv_Texture;
+class zv_TriTexture;
 
 class zv_TextureDraw {
 public:
+  zv_TextureDraw() = default;
+  // Clears the registry: every texture goes.
+  virtual ~zv_TextureDraw();
+  zv_TextureDraw(const zv_TextureDraw&) = delete;
+  zv_TextureDraw& operator=(const zv_TextureDraw&) = delete;
+
+  // Draws the model's texture shape when its draw mode has bit 32: in pick
+  // mode with names only, else with its material, uploading or updating
+  // the image first; GL_LIGHTING is left as lighting says.
+  void drawTextureModel(zv_Model* model, bool lighting, bool pick);
+
+  void setArrayMode(bool on) { m_arrayMode = on; }
+  bool getArrayMode() const { return m_arrayMode; }
+  void setBindMode(bool on) { m_bindMode = on; }
+  bool getBindMode() const { return m_bindMode; }
+  // Forgets the texture bound last; the next draw binds again.
+  void resetBindState() { m_lastBound = 0; }
+
   // Enters a texture just uploaded for image: name and image take a new
   // slot, and the image's buffer size (width * height * 4 bytes) is added to
   // the count. Ignores a null image or the name 0.
@@ -29,6 +64,22 @@ public:
   // Deletes every registered texture, resets the texture names of their
   // images and empties the registry; the count becomes 0.
   static void clearTextureMemory();
+
+private:
+  void setTextureState(zv_Texture* texture);
+  void uploadTexture(zv_Texture* texture);
+  void updateTexture(zv_Texture* texture);
+  void drawRectTexture(zv_RectTexture* texture);
+  void DrawTriTextureObj(zv_TriTexture* texture);
+  void DrawMeshTextureObj(zv_MeshTexture* texture);
+  void drawIFSTexture(zv_IFSTexture* texture);
+  void drawPick(zv_Texture* texture);
+
+  bool m_arrayMode = false;
+  bool m_bindMode = false;
+  unsigned int m_lastBound = 0;
+  // Rows of an update rectangle, kept between updates.
+  std::vector<unsigned char> m_scratch;
 };
 
 #endif

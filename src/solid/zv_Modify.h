@@ -134,9 +134,6 @@ public:
   bool setConeHeight(double height);  // moves the apex; the move's result
 
 protected:
-  // Gives every loop the state of the solid-wide tessellation switch; for
-  // loops that a build made below the Euler-like operations.
-  void SyncTesselateMode();
   // Clears the solid and builds the face lists with the solid flag, then
   // rebuilds the draw lists.
   void BuildPrimitive(const std::vector<zv_Vector>& vertices,

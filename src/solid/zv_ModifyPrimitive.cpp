@@ -23,14 +23,6 @@ zv_Vector axisFactors(int axis, double factor) {
 
 // ---- Building ----
 
-void zv_Modify::SyncTesselateMode() {
-  if (getTesselateMode()) {
-    setTesselateMode(true);
-  } else {
-    clearLoopTesselateMode();
-  }
-}
-
 void zv_Modify::BuildPrimitive(const std::vector<zv_Vector>& vertices,
                                const std::vector<std::vector<int>>& faces) {
   allClear();
@@ -38,7 +30,6 @@ void zv_Modify::BuildPrimitive(const std::vector<zv_Vector>& vertices,
   builder.init(getDataBase());
   builder.makeTopology(&vertices, &faces, true);
   makeAllCache();
-  SyncTesselateMode();
 }
 
 void zv_Modify::makeBlock(double x, double y, double z) {

@@ -51,7 +51,6 @@ bool hasAtLeast(const zv_Loop* loop, int count) {
 zv_Operation::zv_Operation(zv_DataBase* dataBase) {
   zv_DataAccess::SetDataBase(dataBase);
   m_history.Clear();
-  clearLoopTesselateMode();
 }
 
 zv_Operation::~zv_Operation() { m_history.Clear(); }
@@ -166,11 +165,7 @@ zv_Vertex* zv_Operation::NewVertex(int id) { return id == -1 ? getNewVertex() : 
 zv_Half* zv_Operation::NewHalf(int id) { return id == -1 ? getNewHalf() : getNewHalf(id); }
 zv_Edge* zv_Operation::NewEdge(int id) { return id == -1 ? getNewEdge() : getNewEdge(id); }
 
-zv_Loop* zv_Operation::NewLoop(int id) {
-  zv_Loop* loop = id == -1 ? getNewLoop() : getNewLoop(id);
-  if (loop) loop->setTesselateMode(m_tesselateMode);
-  return loop;
-}
+zv_Loop* zv_Operation::NewLoop(int id) { return id == -1 ? getNewLoop() : getNewLoop(id); }
 
 void zv_Operation::GiveBack(zv_Vertex* vertex, zv_Edge* edge, zv_Half* half1, zv_Half* half2,
                             zv_Loop* loop) {

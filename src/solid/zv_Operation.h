@@ -64,7 +64,8 @@ enum zv_OperationCommand {
 class zv_Operation : public zv_DrawCache {
 public:
   // Attaches the store (may be null; it stays the caller's), with recording
-  // and tessellation mode off and every loop's tessellation disabled.
+  // and the tessellation switch off; the loops keep their own tessellation
+  // state.
   explicit zv_Operation(zv_DataBase* dataBase = nullptr);
   ~zv_Operation() override;
 
@@ -131,8 +132,9 @@ public:
   void clearHistory() { m_history.Clear(); }
 
   // The solid-wide tessellation switch: true enables tessellation on every
-  // loop and tessellates each at once, false disables it on every loop. Loops
-  // that the edits create take the switch's state.
+  // loop and tessellates each at once, false disables it on every loop.
+  // Nothing else reads it: every new loop starts enabled, whoever makes it,
+  // and tessellates on demand.
   void setTesselateMode(bool on);
   bool getTesselateMode() const { return m_tesselateMode; }
   // Disables tessellation on every loop; the switch keeps its state.

@@ -29,7 +29,6 @@ void zv_Solid::cloneShape(const zv_Solid* source) {
   m_store->cloneData(*source->m_store);
   clearCache();
   clearHistory();
-  SyncTesselateMode();
 }
 
 bool zv_Solid::compareShape(const zv_Solid* other) const {

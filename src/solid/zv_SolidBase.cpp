@@ -18,7 +18,6 @@ bool zv_SolidBase::MakeMesh(const std::vector<zv_Vector>* vertices,
   clearHistory();
   if (!builder.makeTopology(vertices, faces, solid)) return false;
   makeAllCache();
-  SyncTesselateMode();
   if (materialIDs && getPaletteSize() > 0) {
     for (size_t i = 0; i < materialIDs->size() && i < static_cast<size_t>(INT_MAX); ++i) {
       if (zv_Loop* loop = getLoop(static_cast<int>(i) + 1)) {

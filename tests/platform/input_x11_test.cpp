@@ -183,4 +183,29 @@ TEST_F(SystemInputTest, MouseReadsClientPositionMovementButtonsAndWheel) {
   EXPECT_EQ(r.wheel, 0);
 }
 
+// Without a window manager FLTK's fullscreen re-creates the native window:
+// the devices made for the old handle keep working on the new one.
+TEST_F(SystemInputTest, DevicesFollowTheWindowAcrossFullscreen) {
+  std::unique_ptr<zv_KeyboardDevice> keyboard;
+  std::unique_ptr<zv_MouseDevice> mouse;
+  ASSERT_EQ(zv_GetInputSource()->createKeyboard(handle, &keyboard), S_OK);
+  ASSERT_EQ(zv_GetInputSource()->createMouse(handle, &mouse), S_OK);
+  window->fullscreen();
+  ASSERT_TRUE(zvtest::pumpUntil([this] { return window->visible() && window->x() == 0; }));
+  Fl::focus(window.get());
+  EXPECT_EQ(keyboard->acquire(), S_OK);
+  EXPECT_EQ(mouse->acquire(), S_OK);
+  Release release{"keyup bracketleft"};
+  ASSERT_TRUE(xdotool("mousemove 40 30 keydown bracketleft"));
+  unsigned char keys[ZV_KEY_COUNT];
+  ASSERT_EQ(keyboard->readState(keys), S_OK);
+  EXPECT_EQ(keys[DIK_LBRACKET], 1);
+  zv_MouseReading r;
+  ASSERT_EQ(mouse->read(&r), S_OK);
+  EXPECT_EQ(r.x, 40);
+  EXPECT_EQ(r.y, 30);
+  window->fullscreen_off();
+  ASSERT_TRUE(zvtest::pumpUntil([this] { return window->visible() && window->x() == 900; }));
+}
+
 }  // namespace

@@ -182,17 +182,16 @@ TEST_F(EulerSplit, MovingAVertexInvalidatesTheNormalsAroundIt) {
 TEST_F(EulerSplit, TessellationSwitchCoversEveryLoop) {
   zv_DataBase built;
   zvtest::buildPolygon(built, kSquare, true, true);
-  zv_Operation onBuilt(&built);  // attaching disables every loop's tessellation
+  zv_Operation onBuilt(&built);  // attaching leaves the loops as they are
   EXPECT_FALSE(onBuilt.getTesselateMode());
-  EXPECT_FALSE(built.getLoop(1)->getTesselateMode());
-  EXPECT_FALSE(built.getLoop(2)->getTesselateMode());
+  EXPECT_TRUE(built.getLoop(1)->getTesselateMode());
+  EXPECT_TRUE(built.getLoop(2)->getTesselateMode());
 
   onBuilt.setTesselateMode(true);
   for (int id : {1, 2}) {
     EXPECT_TRUE(built.getLoop(id)->getTesselateMode());
     EXPECT_TRUE(built.getLoop(id)->isTesselatedFlag());  // tessellated at once
   }
-  // Loops that edits create follow the switch.
   zv_Edge* cut = onBuilt.separateLoop(built.getHalf(1), built.getHalf(4));
   EXPECT_TRUE(cut->getLeftHalf()->getParentLoop()->getTesselateMode());
 
@@ -201,9 +200,11 @@ TEST_F(EulerSplit, TessellationSwitchCoversEveryLoop) {
   for (int id : {1, 2, 3}) EXPECT_FALSE(built.getLoop(id)->getTesselateMode());
 
   onBuilt.setTesselateMode(false);
+  for (int id : {1, 2, 3}) EXPECT_FALSE(built.getLoop(id)->getTesselateMode());
+  // A loop an edit creates starts enabled whatever the switch says.
   onBuilt.uniteLoop(cut);
   cut = onBuilt.separateLoop(built.getHalf(1), built.getHalf(4));
-  EXPECT_FALSE(cut->getLeftHalf()->getParentLoop()->getTesselateMode());
+  EXPECT_TRUE(cut->getLeftHalf()->getParentLoop()->getTesselateMode());
 }
 
 TEST_F(EulerSplit, RecordingWritesOneCommandPerEditWithItsValues) {

@@ -99,14 +99,15 @@ TEST(Solid, MaterialIDsGoToTheLoopsOnlyWithAPalette) {
   EXPECT_EQ(solid.getLoop(2)->getElemMaterialID(), 5);
 }
 
-TEST(Solid, BuiltLoopsFollowTheTessellationSwitch) {
+TEST(Solid, BuiltLoopsTessellateOnDemandWhateverTheSwitch) {
   zv_Solid solid;
   solid.makeBlock(1, 1, 1);
-  EXPECT_FALSE(solid.getLoop(1)->getTesselateMode());
-  solid.setTesselateMode(true);
+  EXPECT_TRUE(solid.getLoop(1)->getTesselateMode());
+  solid.setTesselateMode(false);
   solid.makeSphere(2, 1);
   EXPECT_TRUE(solid.getLoop(20)->getTesselateMode());
-  EXPECT_TRUE(solid.getLoop(20)->isTesselatedFlag());
+  EXPECT_FALSE(solid.getLoop(20)->isTesselatedFlag());
+  EXPECT_TRUE(solid.getLoop(20)->isTesselated());
 }
 
 TEST(Solid, MakeIFSetFromFaceLists) {
@@ -163,8 +164,8 @@ TEST(Solid, CloneCompareAndCheck) {
   target.getEdge(2)->setCurve(&curve);
   target.getLoop(1)->setDrawSkip(1);
   target.getVertex(1)->setSize(4);
-  target.getLoop(2)->setTesselateMode(true);
   ASSERT_TRUE(target.getLoop(2)->isTesselated());
+  target.getLoop(3)->setTesselateMode(false);
   target.setHistoryMode(true);
   target.moveVertexPos(0, zv_Vector(), 0);
 
@@ -177,7 +178,7 @@ TEST(Solid, CloneCompareAndCheck) {
   EXPECT_EQ(target.getLoop(1)->getDrawSkip(), 0);
   EXPECT_EQ(target.getVertex(1)->getSize(), -1);
   EXPECT_TRUE(target.getLoop(2)->getTesselateVertex().empty());
-  EXPECT_FALSE(target.getLoop(2)->getTesselateMode());
+  EXPECT_TRUE(target.getLoop(3)->getTesselateMode());
   EXPECT_TRUE(target.getVertexCache().empty());
   EXPECT_FALSE(target.undoHistory());
   // The ids are the source's, free ones included.

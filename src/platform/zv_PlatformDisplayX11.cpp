@@ -1,0 +1,309 @@
+// The system display source: the X server FLTK is connected to, display
+// modes through RandR, topmost through the window manager's EWMH state.
+#include <FL/Fl.H>
+#include <FL/fl_ask.H>
+#include <FL/x.H>
+#include <X11/Xatom.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
+
+#include "zv_PlatformDisplay.h"
+
+namespace {
+
+constexpr int kModeBits = 32;
+constexpr int kModeFrequency = 60;
+
+Display* OpenDisplay() {
+  if (!fl_display) fl_open_display();
+  return fl_display;
+}
+
+// Runs a group of requests with X errors caught instead of reported: a
+// window may have gone between its enumeration and its use.
+class ErrorTrap {
+public:
+  explicit ErrorTrap(Display* d) : m_display(d) {
+    XSync(d, False);  // earlier errors go to the handler they belong to
+    s_failed = false;
+    m_previous = XSetErrorHandler(Catch);
+  }
+  ~ErrorTrap() { XSetErrorHandler(m_previous); }
+  // Waits for the requests' replies; true when none failed.
+  bool ok() {
+    XSync(m_display, False);
+    return !s_failed;
+  }
+
+private:
+  static int Catch(Display*, XErrorEvent*) {
+    s_failed = true;
+    return 0;
+  }
+  static bool s_failed;
+  Display* m_display;
+  XErrorHandler m_previous;
+};
+bool ErrorTrap::s_failed = false;
+
+std::string ReadUtf8Name(Display* d, Window w) {
+  const Atom netName = XInternAtom(d, "_NET_WM_NAME", False);
+  const Atom utf8 = XInternAtom(d, "UTF8_STRING", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  std::string name;
+  if (XGetWindowProperty(d, w, netName, 0, 1024, False, utf8, &type, &format, &count, &after,
+                         &data) == Success &&
+      data) {
+    if (type == utf8 && format == 8) name.assign(reinterpret_cast<char*>(data), count);
+    XFree(data);
+  }
+  if (!name.empty()) return name;
+  XTextProperty text{};
+  if (XGetWMName(d, w, &text) && text.value) {
+    if (text.format == 8) name.assign(reinterpret_cast<char*>(text.value), text.nitems);
+    XFree(text.value);
+  }
+  return name;
+}
+
+// A window manager runs when the root names a live check window.
+bool HasWindowManager(Display* d) {
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  bool found = false;
+  if (XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format,
+                         &count, &after, &data) == Success &&
+      data) {
+    if (type == XA_WINDOW && format == 32 && count == 1) {
+      const Window w = *reinterpret_cast<Window*>(data);
+      ErrorTrap trap(d);
+      XWindowAttributes a;
+      found = XGetWindowAttributes(d, w, &a) && trap.ok();
+    }
+    XFree(data);
+  }
+  return found;
+}
+
+class SystemDisplaySource : public zv_DisplaySource {
+public:
+  bool getCurrentMode(zv_WindowHandle, zv_DisplayMode* out) override {
+    Display* d = OpenDisplay();
+    if (!d || !out) return false;
+    const int screen = DefaultScreen(d);
+    *out = zv_DisplayMode{DisplayWidth(d, screen), DisplayHeight(d, screen), kModeBits,
+                          kModeFrequency};
+    return true;
+  }
+
+  bool getMode(int index, zv_DisplayMode* out) override {
+    if (index < 0 || !out) return false;
+    if (index == 0) return getCurrentMode(0, out);
+    const std::vector<zv_DisplayMode> modes = randrModes();
+    if (index - 1 >= static_cast<int>(modes.size())) return false;
+    *out = modes[index - 1];
+    return true;
+  }
+
+  int changeMode(const zv_DisplayMode* mode) override {
+    Display* d = OpenDisplay();
+    if (!d) return ZV_DISP_CHANGE_FAILED;
+    if (!mode) return restore(d);
+    zv_DisplayMode current;
+    getCurrentMode(0, &current);
+    if (mode->width == current.width && mode->height == current.height &&
+        mode->bitsPerPixel == current.bitsPerPixel && mode->frequency == current.frequency) {
+      return ZV_DISP_CHANGE_SUCCESSFUL;
+    }
+    if (mode->bitsPerPixel != kModeBits) return ZV_DISP_CHANGE_BADMODE;
+    int eventBase = 0, errorBase = 0;
+    if (!XRRQueryExtension(d, &eventBase, &errorBase)) return ZV_DISP_CHANGE_FAILED;
+    const Window root = DefaultRootWindow(d);
+    XRRScreenConfiguration* config = XRRGetScreenInfo(d, root);
+    if (!config) return ZV_DISP_CHANGE_FAILED;
+    int result = ZV_DISP_CHANGE_BADMODE;
+    int sizeCount = 0;
+    XRRScreenSize* sizes = XRRConfigSizes(config, &sizeCount);
+    for (int i = 0; i < sizeCount && result == ZV_DISP_CHANGE_BADMODE; ++i) {
+      if (sizes[i].width != mode->width || sizes[i].height != mode->height) continue;
+      int rateCount = 0;
+      const short* rates = XRRConfigRates(config, i, &rateCount);
+      for (int r = 0; r < rateCount; ++r) {
+        if (rates[r] != mode->frequency) continue;
+        Rotation rotation = 0;
+        const SizeID currentSize = XRRConfigCurrentConfiguration(config, &rotation);
+        if (!m_changed) {
+          m_savedSize = currentSize;
+          m_savedRotation = rotation;
+          m_savedRate = XRRConfigCurrentRate(config);
+        }
+        ErrorTrap trap(d);
+        const Status s = XRRSetScreenConfigAndRate(d, config, root, i, rotation, rates[r],
+                                                   CurrentTime);
+        const bool ok = trap.ok() && s == RRSetConfigSuccess;
+        if (ok) m_changed = true;
+        result = ok ? ZV_DISP_CHANGE_SUCCESSFUL : ZV_DISP_CHANGE_FAILED;
+        break;
+      }
+    }
+    XRRFreeScreenConfigInfo(config);
+    return result;
+  }
+
+  bool setTopmost(zv_WindowHandle window, bool topmost) override {
+    Display* d = OpenDisplay();
+    if (!d || !window) return false;
+    const Window w = static_cast<Window>(window);
+    const bool managed = HasWindowManager(d);
+    ErrorTrap trap(d);
+    if (managed) {
+      XEvent e{};
+      e.xclient.type = ClientMessage;
+      e.xclient.window = w;
+      e.xclient.message_type = XInternAtom(d, "_NET_WM_STATE", False);
+      e.xclient.format = 32;
+      e.xclient.data.l[0] = topmost ? 1 : 0;  // _NET_WM_STATE_ADD / _REMOVE
+      e.xclient.data.l[1] = static_cast<long>(XInternAtom(d, "_NET_WM_STATE_ABOVE", False));
+      e.xclient.data.l[3] = 1;  // from a normal program
+      XSendEvent(d, DefaultRootWindow(d), False,
+                 SubstructureRedirectMask | SubstructureNotifyMask, &e);
+    } else if (topmost) {
+      // Nothing keeps a window on top without a window manager: raising it
+      // once puts it above everything shown so far.
+      XRaiseWindow(d, w);
+    } else {
+      XWindowAttributes a;
+      XGetWindowAttributes(d, w, &a);  // still tells a missing window
+    }
+    return trap.ok();
+  }
+
+  std::vector<zv_WindowHandle> getTopWindows() override {
+    std::vector<zv_WindowHandle> result;
+    Display* d = OpenDisplay();
+    if (!d) return result;
+    Window root = 0, parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count) && children) {
+      result.assign(children, children + count);
+      XFree(children);
+    }
+    return result;
+  }
+
+  bool getWindowInfo(zv_WindowHandle window, zv_TopWindowInfo* out) override {
+    Display* d = OpenDisplay();
+    if (!d || !out || !window) return false;
+    const Window w = static_cast<Window>(window);
+    ErrorTrap trap(d);
+    zv_TopWindowInfo info;
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, w, &a)) return false;
+    info.visible = a.map_state == IsViewable;
+    Window owner = 0;
+    if (XGetTransientForHint(d, w, &owner)) info.owner = owner;
+    info.title = ReadUtf8Name(d, w);
+    XClassHint hint{};
+    if (XGetClassHint(d, w, &hint)) {
+      if (hint.res_class) info.className = hint.res_class;
+      XFree(hint.res_name);
+      XFree(hint.res_class);
+    }
+    if (!trap.ok()) return false;
+    *out = info;
+    return true;
+  }
+
+  bool getPlacement(zv_WindowHandle window, zv_WindowPlacement* out) override {
+    Display* d = OpenDisplay();
+    if (!d || !out || !window) return false;
+    ErrorTrap trap(d);
+    XWindowAttributes a;
+    if (!XGetWindowAttributes(d, static_cast<Window>(window), &a) || !trap.ok()) return false;
+    *out = zv_WindowPlacement{a.x, a.y, a.width, a.height};
+    return true;
+  }
+
+  bool setPlacement(zv_WindowHandle window, const zv_WindowPlacement& p) override {
+    Display* d = OpenDisplay();
+    if (!d || !window || p.width <= 0 || p.height <= 0) return false;
+    ErrorTrap trap(d);
+    XMoveResizeWindow(d, static_cast<Window>(window), p.x, p.y, static_cast<unsigned>(p.width),
+                      static_cast<unsigned>(p.height));
+    return trap.ok();
+  }
+
+  void messageBox(zv_WindowHandle, const std::string& text, const std::string& caption) override {
+    fl_message_title(caption.c_str());
+    fl_alert("%s", text.c_str());
+  }
+
+private:
+  std::vector<zv_DisplayMode> randrModes() {
+    std::vector<zv_DisplayMode> modes;
+    Display* d = OpenDisplay();
+    int eventBase = 0, errorBase = 0;
+    if (!d || !XRRQueryExtension(d, &eventBase, &errorBase)) return modes;
+    XRRScreenConfiguration* config = XRRGetScreenInfo(d, DefaultRootWindow(d));
+    if (!config) return modes;
+    int sizeCount = 0;
+    XRRScreenSize* sizes = XRRConfigSizes(config, &sizeCount);
+    for (int i = 0; i < sizeCount; ++i) {
+      int rateCount = 0;
+      const short* rates = XRRConfigRates(config, i, &rateCount);
+      if (rateCount <= 0) modes.push_back(zv_DisplayMode{sizes[i].width, sizes[i].height, kModeBits, 0});
+      for (int r = 0; r < rateCount; ++r) {
+        modes.push_back(zv_DisplayMode{sizes[i].width, sizes[i].height, kModeBits, rates[r]});
+      }
+    }
+    XRRFreeScreenConfigInfo(config);
+    return modes;
+  }
+
+  int restore(Display* d) {
+    if (!m_changed) return ZV_DISP_CHANGE_SUCCESSFUL;
+    const Window root = DefaultRootWindow(d);
+    XRRScreenConfiguration* config = XRRGetScreenInfo(d, root);
+    if (!config) return ZV_DISP_CHANGE_FAILED;
+    ErrorTrap trap(d);
+    const Status s = XRRSetScreenConfigAndRate(d, config, root, m_savedSize, m_savedRotation,
+                                               m_savedRate, CurrentTime);
+    const bool ok = trap.ok() && s == RRSetConfigSuccess;
+    XRRFreeScreenConfigInfo(config);
+    if (!ok) return ZV_DISP_CHANGE_FAILED;
+    m_changed = false;
+    return ZV_DISP_CHANGE_SUCCESSFUL;
+  }
+
+  bool m_changed = false;  // a mode of ours is in effect
+  SizeID m_savedSize = 0;
+  Rotation m_savedRotation = 0;
+  short m_savedRate = 0;
+};
+
+SystemDisplaySource glSystemDisplay;
+zv_DisplaySource* glDisplay = &glSystemDisplay;
+
+}  // namespace
+
+zv_DisplaySource* zv_GetDisplaySource() { return glDisplay; }
+
+zv_DisplaySource* zv_SetDisplaySource(zv_DisplaySource* source) {
+  zv_DisplaySource* old = glDisplay;
+  glDisplay = source ? source : &glSystemDisplay;
+  return old == &glSystemDisplay ? nullptr : old;
+}
+
+void zv_EnumWindows(zv_EnumWindowsProc proc, void* data) {
+  if (!proc) return;
+  for (zv_WindowHandle w : glDisplay->getTopWindows()) {
+    if (!proc(w, data)) break;
+  }
+}

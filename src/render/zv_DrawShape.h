@@ -1,0 +1,109 @@
+// What the drawers share: the shape groups they dispatch on, by object type,
+// the casts from a model's shape to the class a group is drawn through, and
+// the walk over a solid's draw list. A shape whose
+// type names a group but whose class is not the group's is drawn as no
+// group at all (the casts answer null).
+//   solids      6, 8, 13, 46 (the line set 7 joins them for edges)
+//   face sets   10, 11, 12, 14, 15, 16
+//   point sets  9, 49
+//   textures    25 to 28
+#ifndef ZV_DRAWSHAPE_H
+#define ZV_DRAWSHAPE_H
+
+#include <list>
+
+#include "zv_Color.h"
+#include "zv_GL.h"
+#include "zv_IndexFaceSet.h"
+#include "zv_Model.h"
+#include "zv_Point.h"
+#include "zv_Shape.h"
+#include "zv_SolidBase.h"
+#include "zv_Topology.h"
+
+inline bool zv_IsSolidType(int type) {
+  return type == 6 || type == 8 || type == 13 || type == ZV_OBJ_SOLID;
+}
+inline bool zv_IsLineSolidType(int type) { return type == ZV_OBJ_LINE || zv_IsSolidType(type); }
+inline bool zv_IsFaceSetType(int type) {
+  return (type >= 10 && type <= 16) && type != 13;
+}
+inline bool zv_IsPointSetType(int type) { return type == ZV_OBJ_POINT || type == 49; }
+inline bool zv_IsTextureType(int type) {
+  return type >= ZV_OBJ_RECTTEXTURE && type <= ZV_OBJ_IFSTEXTURE;
+}
+
+inline zv_SolidBase* zv_AsSolid(zv_Shape* shape) { return zv_SolidBase::fromShape(shape); }
+inline zv_IndexFaceSet* zv_AsFaceSet(zv_Shape* shape) {
+  return dynamic_cast<zv_IndexFaceSet*>(shape);
+}
+inline zv_Point* zv_AsPointSet(zv_Shape* shape) { return dynamic_cast<zv_Point*>(shape); }
+
+// The colour as the current GL colour.
+inline void zv_GLColor(const zv_Color* color) {
+  const GLfloat rgba[4] = {color->getR(), color->getG(), color->getB(), color->getA()};
+  glColor4fv(rgba);
+}
+
+// The colour choice of the line and point drawers, from the model's and the
+// shape's material modes: model mode 1 the model's own colour; model mode 2
+// with shape mode 1 the ambient colour of the shape's palette material 0
+// (whatever the palette's colour id), with shape mode 2 per-element palette
+// colours (color then holds the model's own colour, the colour of elements
+// without a palette material); anything else nothing.
+struct zv_DrawColor {
+  enum Mode { NONE, ONE, PALETTE };
+  Mode mode = NONE;
+  const zv_Color* color = nullptr;
+};
+
+inline zv_DrawColor zv_ChooseDrawColor(zv_Model* model, const zv_Color* modelColor) {
+  zv_DrawColor choice;
+  const zv_Shape* shape = model->getShape();
+  if (model->getMaterialMode() == 1) {
+    choice.mode = zv_DrawColor::ONE;
+    choice.color = modelColor;
+  } else if (model->getMaterialMode() == 2 && shape) {
+    if (shape->getMaterialMode() == ZV_SHAPE_MATERIAL_ELEMENT) {
+      choice.mode = zv_DrawColor::PALETTE;
+      choice.color = modelColor;
+    } else if (shape->getMaterialMode() == ZV_SHAPE_MATERIAL_ONE) {
+      choice.mode = zv_DrawColor::ONE;
+      choice.color = shape->getMaterial(0)->getAmbient();
+    }
+  }
+  return choice;
+}
+
+// The model's effective line (point) colour, or its effective material's
+// ambient colour when no line (point) colour is set.
+inline const zv_Color* zv_ModelLineColor(zv_Model* model) {
+  const zv_Color* color = model->getEffectiveLineColor();
+  return color ? color : model->getEffectiveMaterial()->getAmbient();
+}
+inline const zv_Color* zv_ModelPointColor(zv_Model* model) {
+  const zv_Color* color = model->getEffectivePointColor();
+  return color ? color : model->getEffectiveMaterial()->getAmbient();
+}
+
+// The palette index an element is drawn with: its own material id when its
+// element material mode is 1 and the id lies inside the palette, else -1
+// (the model's material or colour).
+inline int zv_ElementPaletteID(const zv_TopologyMaterial* element, int paletteSize) {
+  const int id = element->getElemMaterialID();
+  if (element->getElemMaterialMode() == 1 && id >= 0 && id < paletteSize) return id;
+  return -1;
+}
+
+// Calls fn on every element of a draw list, from the last to the first when
+// reverse.
+template <typename T, typename Fn>
+void zv_ForEachListed(const std::list<T*>& list, bool reverse, Fn fn) {
+  if (reverse) {
+    for (auto it = list.rbegin(); it != list.rend(); ++it) fn(*it);
+  } else {
+    for (T* element : list) fn(element);
+  }
+}
+
+#endif

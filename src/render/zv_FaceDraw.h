@@ -1,0 +1,61 @@
+// zv_FaceDraw: draws the faces of a model's shape: the loops of a half-edge
+// solid or the triangles or quads of a face set, flat or smooth, with one
+// material or per-element palette materials, and in pick mode with one GL
+// name per face (face index or loop id times 3).
+//
+// The drawer never changes geometry: it has the shape bring its lazily kept
+// data up to date (normals, the loop list, loop tessellation) and reads it.
+// Shapes of other kinds, face sets without a face type, solids without
+// store or loops and loops without a normal draw nothing, silently.
+// Materials are switched only when the id changes from one element to the
+// next; a smooth face set goes through one glDrawElements in array mode.
+#ifndef ZV_FACEDRAW_H
+#define ZV_FACEDRAW_H
+
+class zv_Loop;
+class zv_Material;
+class zv_Model;
+class zv_IndexFaceSet;
+class zv_SolidBase;
+
+class zv_FaceDraw {
+public:
+  zv_FaceDraw() = default;
+  virtual ~zv_FaceDraw() = default;
+
+  // Culling and fill from the draw mode (4 + 16 both sides, 4 + 8 back faces
+  // only, else front faces), then the faces in pick mode, or with the
+  // material the model's and the shape's material modes choose.
+  void drawShapeFaces(zv_Model* model, bool lighting, int drawMode, bool pick);
+
+  void setArrayMode(bool on) { m_arrayMode = on; }
+  bool getArrayMode() const { return m_arrayMode; }
+
+  // Lit: GL_LIGHTING on and the material's colours and shininess on the
+  // front faces. Unlit: GL_LIGHTING off and the ambient colour as the
+  // current colour.
+  static void applyMaterial(const zv_Material* material, bool lighting);
+  // The shape's palette material 0 unless modelOnly (or the model has no
+  // shape), else the model's effective material; applied as above.
+  static void applyModelMaterial(zv_Model* model, bool lighting, bool modelOnly);
+
+private:
+  void drawPick(zv_Model* model);
+  void drawPalette(zv_Model* model, bool lighting);
+  void drawSmooth(zv_Model* model, bool lighting, bool modelOnly);
+  void drawFlat(zv_Model* model, bool lighting, bool modelOnly);
+
+  void drawIFSFlat(zv_Model* model, zv_IndexFaceSet* set, bool lighting, bool modelOnly);
+  void drawIFSSmooth(zv_Model* model, zv_IndexFaceSet* set, bool lighting, bool modelOnly);
+  void drawIFSPalette(zv_Model* model, zv_IndexFaceSet* set, bool lighting);
+  void drawIFSPick(zv_IndexFaceSet* set);
+
+  void drawSolidFlat(zv_Model* model, zv_SolidBase* solid, bool lighting, bool modelOnly);
+  void drawSolidSmooth(zv_Model* model, zv_SolidBase* solid, bool lighting, bool modelOnly);
+  void drawSolidPalette(zv_Model* model, zv_SolidBase* solid, bool lighting);
+  void drawSolidPick(zv_Model* model, zv_SolidBase* solid);
+
+  bool m_arrayMode = false;
+};
+
+#endif

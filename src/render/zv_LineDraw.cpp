@@ -1,0 +1,175 @@
+#include "zv_LineDraw.h"
+
+#include <vector>
+
+#include "zv_Curve.h"
+#include "zv_DrawShape.h"
+#include "zv_GL.h"
+#include "zv_HalfEdge.h"
+#include "zv_Model.h"
+
+namespace {
+
+// Edges in GL_LINES blocks that stay open while the width stays the same:
+// glLineWidth is not allowed inside a block.
+class EdgeBatch {
+public:
+  explicit EdgeBatch(double width) : m_width(static_cast<GLfloat>(width)) {}
+
+  void setWidth(double width) {
+    const GLfloat w = static_cast<GLfloat>(width);
+    if (w == m_width) return;
+    m_block.end();
+    glLineWidth(w);
+    m_width = w;
+  }
+  // The edge's curve samples as a strip, or the segment between the
+  // vertices of its two halves; nothing when a half or vertex is missing.
+  void drawEdge(zv_Edge* edge) {
+    if (zv_Curve* curve = edge->getCurve()) {
+      m_block.end();
+      curve->makeCache();
+      glBegin(GL_LINE_STRIP);
+      for (const zv_Vector& p : *curve->getPosCache()) glVertex3dv(&p.x);
+      glEnd();
+      return;
+    }
+    zv_Half* left = edge->getLeftHalf();
+    zv_Half* right = edge->getRightHalf();
+    if (!left || !right || !left->getVertex() || !right->getVertex()) return;
+    m_block.begin(GL_LINES);
+    glVertex3dv(&left->getVertex()->getPositionPtr()->x);
+    glVertex3dv(&right->getVertex()->getPositionPtr()->x);
+  }
+  void end() { m_block.end(); }
+
+private:
+  GLfloat m_width;
+  zv_GLBlock m_block;
+};
+
+double edgeWidth(const zv_Edge* edge, double defaultWidth) {
+  return edge->getWidth() < 0 ? defaultWidth : edge->getWidth();
+}
+
+const std::list<zv_Edge*>* edgeList(zv_SolidBase* solid) {
+  if (!solid->getDataBase() || solid->getEdgeNum() <= 0) return nullptr;
+  if (!solid->isEdgeCacheValid()) solid->makeEdgeCache();
+  return &solid->getEdgeCache();
+}
+
+}  // namespace
+
+void zv_LineDraw::drawEdgeWidth(zv_Edge* edge, double defaultWidth) {
+  if (!edge) return;
+  const double width = edgeWidth(edge, defaultWidth);
+  glLineWidth(static_cast<GLfloat>(width));
+  EdgeBatch batch(width);
+  batch.drawEdge(edge);
+}
+
+void zv_LineDraw::drawShapeLines(zv_Model* model, bool pick) {
+  if (!model || !model->getShape()) return;
+  glDisable(GL_LIGHTING);
+  glLineWidth(static_cast<GLfloat>(model->getLineWidth()));
+  zv_Shape* shape = model->getShape();
+  const int type = shape->getObjectType();
+  zv_SolidBase* solid = zv_IsLineSolidType(type) ? zv_AsSolid(shape) : nullptr;
+  zv_IndexFaceSet* set = zv_IsFaceSetType(type) ? zv_AsFaceSet(shape) : nullptr;
+  if (!solid && !set) return;
+  if (pick) {
+    if (solid) {
+      drawSolidPick(model, solid);
+    } else {
+      drawIFSPick(set);
+    }
+    return;
+  }
+  const zv_DrawColor choice = zv_ChooseDrawColor(model, zv_ModelLineColor(model));
+  if (choice.mode == zv_DrawColor::NONE) return;
+  if (choice.mode == zv_DrawColor::PALETTE && solid) {
+    drawSolidPalette(model, solid);
+    return;
+  }
+  zv_GLColor(choice.color);
+  if (solid) {
+    drawSolidEdges(model, solid);
+  } else {
+    drawIFSEdges(model, set);
+  }
+}
+
+void zv_LineDraw::drawSolidEdges(zv_Model* model, zv_SolidBase* solid) {
+  const std::list<zv_Edge*>* edges = edgeList(solid);
+  if (!edges) return;
+  const double width = model->getLineWidth();
+  EdgeBatch batch(width);
+  zv_ForEachListed(*edges, model->getReverseDrawMode(), [&](zv_Edge* edge) {
+    batch.setWidth(edgeWidth(edge, width));
+    batch.drawEdge(edge);
+  });
+}
+
+void zv_LineDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid) {
+  const std::list<zv_Edge*>* edges = edgeList(solid);
+  if (!edges) return;
+  const zv_Color* defaultColor = zv_ModelLineColor(model);
+  const int paletteSize = solid->getPaletteSize();
+  const double width = model->getLineWidth();
+  int current = -2;
+  EdgeBatch batch(width);
+  zv_ForEachListed(*edges, model->getReverseDrawMode(), [&](zv_Edge* edge) {
+    if (edge->getElemMaterialMode() == 0) return;
+    const int id = zv_ElementPaletteID(edge, paletteSize);
+    if (id != current) {
+      zv_GLColor(id < 0 ? defaultColor : solid->getMaterial(id)->getAmbient());
+      current = id;
+    }
+    batch.setWidth(edgeWidth(edge, width));
+    batch.drawEdge(edge);
+  });
+}
+
+void zv_LineDraw::drawSolidPick(zv_Model* model, zv_SolidBase* solid) {
+  const std::list<zv_Edge*>* edges = edgeList(solid);
+  if (!edges) return;
+  zv_GLClientArrays(false, false, false);
+  EdgeBatch batch(model->getLineWidth());
+  zv_ForEachListed(*edges, model->getReverseDrawMode(), [&](zv_Edge* edge) {
+    glPushName(static_cast<GLuint>(edge->getID()) * 3u + 1u);
+    batch.drawEdge(edge);
+    batch.end();
+    glPopName();
+  });
+}
+
+void zv_LineDraw::drawIFSEdges(zv_Model* model, zv_IndexFaceSet* set) {
+  glLineWidth(static_cast<GLfloat>(model->getLineWidth()));
+  const std::vector<zv_FVector>& positions = set->getPositions();
+  const std::vector<std::uint32_t>& edges = set->getEdgeList();
+  if (edges.empty()) return;
+  if (m_arrayMode) {
+    zv_GLClientArrays(true, false, false);
+    glVertexPointer(3, GL_FLOAT, 0, positions.data());
+    glDrawElements(GL_LINES, static_cast<GLsizei>(edges.size()), GL_UNSIGNED_INT, edges.data());
+    zv_GLClientArrays(false, false, false);
+    return;
+  }
+  glBegin(GL_LINES);
+  for (std::uint32_t index : edges) glVertex3fv(&positions[index].x);
+  glEnd();
+}
+
+void zv_LineDraw::drawIFSPick(zv_IndexFaceSet* set) {
+  zv_GLClientArrays(false, false, false);
+  const std::vector<zv_FVector>& positions = set->getPositions();
+  const std::vector<std::uint32_t>& edges = set->getEdgeList();
+  for (std::size_t i = 0; i + 1 < edges.size(); i += 2) {
+    glPushName(static_cast<GLuint>(i / 2) * 3u + 1u);
+    glBegin(GL_LINES);
+    glVertex3fv(&positions[edges[i]].x);
+    glVertex3fv(&positions[edges[i + 1]].x);
+    glEnd();
+    glPopName();
+  }
+}

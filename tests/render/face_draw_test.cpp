@@ -1,0 +1,209 @@
+#include <gtest/gtest.h>
+
+#include "render_test_util.h"
+#include "zv_HalfEdge.h"
+#include "zv_IndexFaceSet.h"
+#include "zv_Light.h"
+#include "zv_Solid.h"
+
+using zvtest::colorNear;
+using zvtest::RenderScene;
+using zvtest::RGB;
+
+namespace {
+
+const RGB kBlack{0, 0, 0};
+const RGB kRed{255, 0, 0};
+const RGB kGreen{0, 255, 0};
+
+zv_Material colored(float r, float g, float b) { return zvtest::ambientMaterial(r, g, b); }
+
+// A solid of the given faces (lists of 1-based ids).
+void makeSolid(zv_Solid* solid, const std::vector<zv_Vector>& vertices,
+               const std::vector<std::vector<int>>& faces) {
+  ASSERT_TRUE(solid->MakeMesh(&vertices, &faces, nullptr, false));
+}
+
+// count quads of side 2 * half side by side along x from x0, every quad its
+// own four vertices.
+void makeQuadRow(zv_IndexFaceSet* set, int count, double half, double x0, double step) {
+  std::vector<zv_Vector> positions;
+  std::vector<int> indices;
+  for (int i = 0; i < count; ++i) {
+    const double x = x0 + i * step;
+    const int base = static_cast<int>(positions.size());
+    positions.insert(positions.end(), {{x - half, -half, 0}, {x + half, -half, 0},
+                                       {x + half, half, 0}, {x - half, half, 0}});
+    for (int k = 0; k < 4; ++k) indices.push_back(base + k);
+  }
+  set->makeIFSet(count, 4, indices.data(), static_cast<int>(positions.size()), positions.data(),
+                 0);
+}
+
+}  // namespace
+
+// A concave face is drawn from its tessellation: the notch of a dart stays
+// empty, which one polygon fanned from its first corner would cover.
+TEST(FaceDraw, ConcaveSolidFaceFillsExactlyItsShape) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_Solid dart;
+  makeSolid(&dart, {{-100, -100, 0}, {0, -20, 0}, {100, -100, 0}, {0, 100, 0}}, {{1, 2, 3, 4}});
+  zv_Model model(&dart);
+  model.setMaterial(colored(1, 0, 0));
+  s.scene.addModel(&model);
+  ASSERT_TRUE(s.draw());
+  struct Case {
+    double x, y;
+    bool inside;
+  };
+  const Case cases[] = {{0, 50, true},    {-60, -60, true}, {60, -60, true},  {0, -15, true},
+                        {0, -60, false},  {0, -30, false},  {-30, -50, false}, {0, 105, false}};
+  for (const Case& c : cases) {
+    const unsigned char* p = s.at(480 + int(c.x), 272 - int(c.y));
+    EXPECT_EQ(colorNear(p, kRed, 0), c.inside) << c.x << ", " << c.y;
+    if (!c.inside) {
+      EXPECT_TRUE(colorNear(p, kBlack, 0)) << c.x << ", " << c.y;
+    }
+  }
+}
+
+// Flat: one normal per quad, so each face is evenly lit. Smooth: one normal
+// per corner, so the shading varies across a face; arrays and immediate
+// mode give the same picture.
+TEST(FaceDraw, FlatAndSmoothShadingOfAFoldedFaceSet) {
+  RenderScene s;
+  s.pixelOrtho();
+  // A roof: two quads meeting at a ridge along y at x = 0.
+  const zv_Vector positions[6] = {{-100, -80, 0}, {0, -80, 40}, {100, -80, 0},
+                                  {-100, 80, 0},  {0, 80, 40},  {100, 80, 0}};
+  const int indices[8] = {0, 1, 4, 3, 1, 2, 5, 4};
+  zv_IndexFaceSet roof;
+  roof.makeIFSet(2, 4, indices, 6, positions, 0);
+  zv_Model model(&roof);
+  zv_Material surface;
+  surface.setAmbient(0.f, 0.f, 0.f);
+  surface.setDiffuse(1.f, 1.f, 1.f);
+  surface.setSpecular(0.f, 0.f, 0.f);
+  model.setMaterial(surface);
+  zv_Light sun(ZV_LIGHT_PARALLEL);
+  zv_Model light(&sun);
+  zv_Material white;
+  white.setAmbient(0.f, 0.f, 0.f);
+  white.setDiffuse(1.f, 1.f, 1.f);
+  white.setSpecular(0.f, 0.f, 0.f);
+  light.setMaterial(white);
+  light.glVec(0, 0, -1);
+  s.scene.addModel(&model);
+  s.scene.addModel(&light);
+
+  ASSERT_TRUE(s.draw());
+  const int nearEdge = s.at(480 - 90, 272)[0];
+  const int nearRidge = s.at(480 - 10, 272)[0];
+  EXPECT_EQ(nearEdge, nearRidge);
+  // The face normal is (-40, 0, 100) normalised: 255 * 100 / sqrt(11600).
+  EXPECT_NEAR(nearEdge, 237, 2);
+
+  model.setSmoothMode(true);
+  ASSERT_TRUE(s.draw());
+  const zvtest::Pixels arrays = s.pixels;
+  EXPECT_GT(s.at(480 - 10, 272)[0], s.at(480 - 90, 272)[0] + 5);
+  s.engine.setArrayMode(false);
+  ASSERT_TRUE(s.draw());
+  EXPECT_EQ(s.pixels.rgba, arrays.rgba);
+}
+
+// Palette mode with material ids (0, 0, 5, -1) and three materials: the
+// first two faces in palette material 0, the others in the model material.
+TEST(FaceDraw, FaceSetPaletteIDs) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_IndexFaceSet row;
+  makeQuadRow(&row, 4, 20, -150, 100);
+  row.pushPalette(colored(1, 0, 0));
+  row.pushPalette(colored(0, 0, 1));
+  row.pushPalette(colored(0, 0, 1));
+  const int ids[4] = {0, 0, 5, -1};
+  for (int f = 0; f < 4; ++f) ASSERT_TRUE(row.setFaceMaterialID(f, ids[f]));
+  zv_Model model(&row);
+  model.setMaterial(colored(0, 1, 0));
+  model.setMaterialMode(2);
+  s.scene.addModel(&model);
+  ASSERT_TRUE(s.draw());
+  const RGB expected[4] = {kRed, kRed, kGreen, kGreen};
+  for (int f = 0; f < 4; ++f) {
+    EXPECT_TRUE(colorNear(s.at(480 - 150 + 100 * f, 272), expected[f], 0)) << "face " << f;
+  }
+
+  // Shape material mode 1: palette material 0 for every face, whatever the
+  // palette's colour id; the ids are not consulted.
+  row.setMaterialMode(ZV_SHAPE_MATERIAL_ONE);
+  row.getPaletteData()->setColorID(1);
+  ASSERT_TRUE(s.draw());
+  for (int f = 0; f < 4; ++f) EXPECT_TRUE(colorNear(s.at(480 - 150 + 100 * f, 272), kRed, 0));
+
+  // Shape material mode 0 under model mode 2: nothing.
+  row.setMaterialMode(ZV_SHAPE_MATERIAL_NONE);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(480 - 150, 272), kBlack, 0));
+}
+
+// A loop whose element material mode is 0 is invisible in palette mode,
+// visible in flat and smooth mode; skipped loops are never drawn.
+TEST(FaceDraw, SolidPaletteAndDrawSkip) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_Solid solid;
+  makeSolid(&solid,
+            {{-120, -20, 0}, {-80, -20, 0}, {-80, 20, 0}, {-120, 20, 0}, {-20, -20, 0},
+             {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {80, -20, 0}, {120, -20, 0}, {120, 20, 0},
+             {80, 20, 0}},
+            {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
+  solid.pushPalette(colored(1, 0, 0));
+  solid.getLoop(1)->setElemMaterialID(0);
+  solid.getLoop(2)->setElemMaterialMode(0);
+  solid.getLoop(3)->setElemMaterialID(9);  // outside the palette: model material
+  zv_Model model(&solid);
+  model.setMaterial(colored(0, 1, 0));
+  model.setMaterialMode(2);
+  s.scene.addModel(&model);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(380, 272), kRed, 0));
+  EXPECT_TRUE(colorNear(s.at(480, 272), kBlack, 0));
+  EXPECT_TRUE(colorNear(s.at(580, 272), kGreen, 0));
+
+  model.setMaterialMode(1);
+  for (bool smooth : {false, true}) {
+    model.setSmoothMode(smooth);
+    ASSERT_TRUE(s.draw());
+    for (int x : {380, 480, 580}) EXPECT_TRUE(colorNear(s.at(x, 272), kGreen, 0)) << x;
+  }
+  solid.getLoop(2)->setDrawSkip(1);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(480, 272), kBlack, 0));
+  EXPECT_TRUE(colorNear(s.at(580, 272), kGreen, 0));
+}
+
+// Of two coplanar faces the one drawn first wins the depth test; reverse
+// draw mode draws the loops from the last to the first.
+TEST(FaceDraw, ReverseDrawModeChangesWhichCoplanarFaceWins) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_Solid solid;
+  makeSolid(&solid,
+            {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}, {20, -20, 0},
+             {20, 20, 0}, {-20, 20, 0}},
+            {{1, 2, 3, 4}, {5, 6, 7, 8}});
+  solid.pushPalette(colored(1, 0, 0));
+  solid.pushPalette(colored(0, 1, 0));
+  solid.getLoop(1)->setElemMaterialID(0);
+  solid.getLoop(2)->setElemMaterialID(1);
+  zv_Model model(&solid);
+  model.setMaterialMode(2);
+  s.scene.addModel(&model);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(480, 272), kRed, 0));
+  model.setReverseDrawMode(true);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(480, 272), kGreen, 0));
+}
