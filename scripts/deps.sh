@@ -8,7 +8,7 @@ packages=(
   libfltk1.3-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libgl1-mesa-dev libglu1-mesa-dev libx11-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  xvfb xauth xdotool fonts-dejavu-core
+  xvfb xauth xdotool imagemagick fonts-dejavu-core
   fonts-ipafont-gothic
 )
 
