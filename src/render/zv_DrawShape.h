@@ -39,6 +39,13 @@ inline zv_IndexFaceSet* zv_AsFaceSet(zv_Shape* shape) {
 }
 inline zv_Point* zv_AsPointSet(zv_Shape* shape) { return dynamic_cast<zv_Point*>(shape); }
 
+// Asks for the first cache lines of an element before it is read.
+template <typename T>
+inline void zv_Prefetch(const T* element) {
+  const char* p = reinterpret_cast<const char*>(element);
+  for (std::size_t at = 0; at < sizeof(T) && at < 192; at += 64) __builtin_prefetch(p + at);
+}
+
 // The colour as the current GL colour.
 inline void zv_GLColor(const zv_Color* color) {
   const GLfloat rgba[4] = {color->getR(), color->getG(), color->getB(), color->getA()};
@@ -96,13 +103,42 @@ inline int zv_ElementPaletteID(const zv_TopologyMaterial* element, int paletteSi
 }
 
 // Calls fn on every element of a draw list, from the last to the first when
-// reverse.
-template <typename T, typename Fn>
-void zv_ForEachListed(const std::list<T*>& list, bool reverse, Fn fn) {
+// reverse. The elements and what they point to lie scattered in memory and a
+// frame touches each once, so the walk asks for them ahead of use: the
+// element itself 16 steps before fn, then what near(element) asks for 8
+// steps before, then what close(element) asks for 4 steps before (each
+// stage may follow pointers the previous one fetched).
+struct zv_NoPrefetch {
+  template <typename T>
+  void operator()(const T*) const {}
+};
+
+template <typename T, typename Fn, typename Near = zv_NoPrefetch, typename Close = zv_NoPrefetch>
+void zv_ForEachListed(const std::list<T*>& list, bool reverse, Fn fn, Near near = Near(),
+                      Close close = Close()) {
+  constexpr int kFar = 16;
+  constexpr int kNear = 8;
+  constexpr int kClose = 4;
+  const auto walk = [&](auto first, auto last) {
+    auto far = first;
+    auto mid = first;
+    auto nearest = first;
+    for (int i = 0; i < kFar && far != last; ++i, ++far) {
+      zv_Prefetch(*far);
+      if (i >= kFar - kNear) near(*mid++);
+      if (i >= kFar - kClose) close(*nearest++);
+    }
+    for (auto it = first; it != last; ++it) {
+      if (far != last) zv_Prefetch(*far++);
+      if (mid != last) near(*mid++);
+      if (nearest != last) close(*nearest++);
+      fn(*it);
+    }
+  };
   if (reverse) {
-    for (auto it = list.rbegin(); it != list.rend(); ++it) fn(*it);
+    walk(list.rbegin(), list.rend());
   } else {
-    for (T* element : list) fn(element);
+    walk(list.begin(), list.end());
   }
 }
 

@@ -93,6 +93,23 @@ void drawLoopPick(zv_Loop* loop) {
   glPopName();
 }
 
+// Prefetch stages of a loop walk: its tessellation lists, then its
+// tessellation vertices.
+struct LoopLists {
+  void operator()(zv_Loop* loop) const {
+    __builtin_prefetch(loop->getTesselateVertex().data());
+    __builtin_prefetch(loop->getTesselateIndex().data());
+  }
+};
+struct LoopVertices {
+  void operator()(zv_Loop* loop) const {
+    const std::vector<zv_Vertex*>& vertices = loop->getTesselateVertex();
+    for (std::size_t i = 0; i < vertices.size() && i < 4; ++i) {
+      __builtin_prefetch(vertices[i]->getPositionPtr());
+    }
+  }
+};
+
 // The solid's loop list, rebuilt when stale; null when there is nothing to
 // draw.
 const std::list<zv_Loop*>* loopList(zv_SolidBase* solid) {
@@ -335,8 +352,9 @@ void zv_FaceDraw::drawSolidFlat(zv_Model* model, zv_SolidBase* solid, bool light
   applyModelMaterial(model, lighting, modelOnly);
   glShadeModel(GL_FLAT);
   zv_GLBlock block;
-  zv_ForEachListed(*loops, model->getReverseDrawMode(),
-                   [&](zv_Loop* loop) { drawLoopFlat(loop, &block); });
+  zv_ForEachListed(
+      *loops, model->getReverseDrawMode(), [&](zv_Loop* loop) { drawLoopFlat(loop, &block); },
+      LoopLists(), LoopVertices());
 }
 
 void zv_FaceDraw::drawSolidSmooth(zv_Model* model, zv_SolidBase* solid, bool lighting,

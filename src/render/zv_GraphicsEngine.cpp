@@ -22,6 +22,11 @@ namespace {
 // engine's back, so the projection is applied at every frame.
 int glEngineCounter = 1;
 
+// The GL state set-ups so far: beyond the first, a context was replaced (a
+// new window, a stereo switch, fullscreen without a window manager), and
+// the new context holds none of the matrices the cached stamps stand for.
+int glSetUpCount = 0;
+
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
 void colorArray(const zv_Color* color, GLfloat out[4]) {
@@ -93,6 +98,7 @@ void zv_GraphicsEngine::clearTextureMemory() {
 std::int64_t zv_GraphicsEngine::getTextureMemory() { return zv_TextureDraw::getTextureMemory(); }
 
 void zv_GraphicsEngine::initGLState() {
+  ++glSetUpCount;
   glDisable(GL_LIGHTING);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_ALPHA_TEST);
@@ -120,7 +126,9 @@ double zv_GraphicsEngine::aspect() const {
   return static_cast<double>(m_width) / static_cast<double>(m_height > 0 ? m_height : 1);
 }
 
-bool zv_GraphicsEngine::reprojectEveryTime() const { return glEngineCounter > 2; }
+bool zv_GraphicsEngine::reprojectEveryTime() const {
+  return glEngineCounter > 2 || glSetUpCount > 1;
+}
 
 zv_Scene* zv_GraphicsEngine::scene() const {
   if (!m_displayLink || m_displayLink->getObjectType() != ZV_OBJ_SCENE) return nullptr;

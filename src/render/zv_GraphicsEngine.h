@@ -1,7 +1,8 @@
 // zv_GraphicsEngine: draws one display link with the fixed-function OpenGL
 // pipeline. Per frame it clears to the scene's background colour, applies
 // the projection (only when the display link, its projection or the size
-// changed, unless several engines or texture clears forced it every frame),
+// changed, unless several engines, texture clears or a replaced context
+// forced it every frame),
 // the fog and the camera, enables up to eight lights, and draws every model
 // of the model list through its four drawers (faces, then points, then
 // lines; textures), each with its parents' transforms included, then the
@@ -65,7 +66,8 @@ public:
   void clearTextureMemory();
   static std::int64_t getTextureMemory();
 
-  // The GL state of a new context.
+  // The GL state of a new context. From the second set-up on (a context was
+  // replaced) the projection is applied at every frame.
   static void initGLState();
 
   // One frame; pick true draws with pick names (no frame is meant to be

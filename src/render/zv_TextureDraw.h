@@ -50,7 +50,9 @@ public:
 
   // Enters a texture just uploaded for image: name and image take a new
   // slot, and the image's buffer size (width * height * 4 bytes) is added to
-  // the count. Ignores a null image or the name 0.
+  // the count. An image that already holds a slot (uploaded again into a
+  // replaced context) keeps it with the new name and is counted once.
+  // Ignores a null image or the name 0.
   static void registerTexture(unsigned int name, zv_Image* image);
   // A registered texture was sent again with another size.
   static void adjustTextureMemory(int oldWidth, int oldHeight, int newWidth, int newHeight);

@@ -1,4 +1,5 @@
 // The texture registry of zv_TextureDraw.
+#include <algorithm>
 #include <vector>
 
 #include "zv_GL.h"
@@ -31,6 +32,20 @@ std::int64_t bufferBytes(const zv_Image* image) {
 void zv_TextureDraw::registerTexture(unsigned int name, zv_Image* image) {
   if (!image || name == 0) return;
   Registry& r = registry();
+  // An image uploaded again keeps its one slot with the new name; its bytes,
+  // counted with the same store size, are not counted twice. The old name
+  // goes only while it is a texture that no other slot holds: after a
+  // replaced context the new one may have handed it to another image.
+  for (std::size_t i = 0; i < r.images.size(); ++i) {
+    if (r.images[i] != image) continue;
+    const GLuint old = r.names[i];
+    r.names[i] = name;
+    if (old != name && glIsTexture(old) == GL_TRUE &&
+        std::find(r.names.begin(), r.names.end(), old) == r.names.end()) {
+      glDeleteTextures(1, &old);
+    }
+    return;
+  }
   r.names.push_back(name);
   r.images.push_back(image);
   r.textureMemory += bufferBytes(image);

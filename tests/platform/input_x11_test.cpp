@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fltk_test_util.h"
+#include "private_display.h"
 #include "zv_PlatformInput.h"
 #include "zv_PlatformKeys.h"
 
@@ -184,8 +185,15 @@ TEST_F(SystemInputTest, MouseReadsClientPositionMovementButtonsAndWheel) {
 }
 
 // Without a window manager FLTK's fullscreen re-creates the native window:
-// the devices made for the old handle keep working on the new one.
-TEST_F(SystemInputTest, DevicesFollowTheWindowAcrossFullscreen) {
+// the devices made for the old handle keep working on the new one. On a
+// private display, as fullscreen covers the screen and grabs the keyboard.
+class FullscreenInputTest : public SystemInputTest {};
+
+TEST(SystemInput, DevicesFollowTheWindowOnAPrivateDisplay) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenInputTest.*", 1280, 1024), 0);
+}
+
+ZV_PRIVATE_DISPLAY_TEST(FullscreenInputTest, DevicesFollowTheWindowAcrossFullscreen) {
   std::unique_ptr<zv_KeyboardDevice> keyboard;
   std::unique_ptr<zv_MouseDevice> mouse;
   ASSERT_EQ(zv_GetInputSource()->createKeyboard(handle, &keyboard), S_OK);

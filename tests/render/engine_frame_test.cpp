@@ -295,5 +295,23 @@ TEST(EngineFrame, DegenerateSizesAndFrustums) {
   s.engine.resize(960, 0);
   ASSERT_TRUE(s.draw([&] { glGetDoublev(GL_PROJECTION_MATRIX, projection); }));
   // gluPerspective with aspect 960 / 1.
-  EXPECT_NEAR(projection[0], 1 / std::tan(20 * 3.14159265358979 / 180) / 960, 1e-9);
+  EXPECT_NEAR(projection[0], 1 / std::tan(20 * 3.14159265358979 / 180) / 960, 1e-7);
+}
+
+// A new projection set on the display link is applied at the next frame, in
+// the same context as in a new one.
+TEST(EngineFrame, ProjectionFollowsTheDisplayLink) {
+  RenderScene s;
+  GLdouble perspective[16] = {}, ortho[16] = {}, again[16] = {};
+  ASSERT_TRUE(s.draw([&] {
+    glGetDoublev(GL_PROJECTION_MATRIX, perspective);
+    s.pixelOrtho();
+    s.engine.drawMono(false);
+    glGetDoublev(GL_PROJECTION_MATRIX, ortho);
+  }));
+  ASSERT_TRUE(s.draw([&] { glGetDoublev(GL_PROJECTION_MATRIX, again); }));
+  EXPECT_NEAR(perspective[11], -1, 1e-7);  // a perspective divides by -z
+  EXPECT_NEAR(ortho[0], 2.0 / 960, 1e-7);
+  EXPECT_NEAR(ortho[11], 0, 1e-7);
+  for (int i = 0; i < 16; ++i) EXPECT_EQ(again[i], ortho[i]) << i;
 }

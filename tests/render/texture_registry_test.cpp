@@ -60,15 +60,16 @@ TEST(TextureRegistry, ImageThatLostItsNameStillReleases) {
     EXPECT_FALSE(isTexture(name));
     zv_TextureDraw::clearTextureMemory();  // must not touch the destroyed image
 
-    // An image uploaded twice holds two textures; it frees both.
+    // An image uploaded twice keeps one slot: the first texture goes at
+    // the second upload, and the image is counted once.
     zv_Image twice(64, 64);
     const GLuint first = uploadTexture(twice);
     twice.setTextureID(0);
     const GLuint second = uploadTexture(twice);
-    EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 2 * 64 * 64 * 4);
+    EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 64 * 64 * 4);
+    EXPECT_FALSE(isTexture(first));
     twice.releaseBuffer();
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 0);
-    EXPECT_FALSE(isTexture(first));
     EXPECT_FALSE(isTexture(second));
   });
 }

@@ -1,0 +1,127 @@
+#include "zvut_FullscreenControl.h"
+
+#include <FL/Fl_Window.H>
+
+#include "zv_Window.h"
+
+namespace {
+
+const char kFailCaption[] = "フルスクリーン化失敗";
+const char kFailText[] =
+    "この環境ではフルスクリーン化できませんでした。\n"
+    "画面のプロパティを確認するか、ウィンドウモードでプレイしてください。";
+
+struct SavedPlacement {
+  zv_WindowHandle window;
+  zv_WindowPlacement placement;
+};
+
+// One table for the whole program, as the enumeration callbacks share it.
+SavedPlacement glSaved[zvut_FullscreenControl::kMaxSavedPlacements];
+int glSavedCount = 0;
+
+}  // namespace
+
+bool zvut_SaveWindowPlacementProc(zv_WindowHandle window, void*) {
+  zv_DisplaySource* display = zv_GetDisplaySource();
+  zv_TopWindowInfo info;
+  if (!display->getWindowInfo(window, &info)) return true;
+  if (!info.visible || info.owner != 0 || info.title.empty() || info.className == "Progman") {
+    return true;
+  }
+  if (glSavedCount >= zvut_FullscreenControl::kMaxSavedPlacements) return true;
+  SavedPlacement& entry = glSaved[glSavedCount];
+  if (!display->getPlacement(window, &entry.placement)) return true;
+  entry.window = window;
+  ++glSavedCount;
+  return true;
+}
+
+bool zvut_RestoreWindowPlacementProc(zv_WindowHandle window, void*) {
+  for (int i = 0; i < glSavedCount; ++i) {
+    if (glSaved[i].window == window) {
+      zv_GetDisplaySource()->setPlacement(window, glSaved[i].placement);
+      break;
+    }
+  }
+  return true;
+}
+
+void zvut_FullscreenControl::takeHandle() {
+  const zv_WindowHandle handle = zv_GetWindowHandle(mainWindow);
+  if (handle) windowHandle = handle;
+}
+
+bool zvut_FullscreenControl::enter() {
+  if (fullscreen) return true;
+  if (!mainWindow || !view) return false;
+  glSavedCount = 0;
+  zv_EnumWindows(zvut_SaveWindowPlacementProc, nullptr);
+  savedX = mainWindow->x();
+  savedY = mainWindow->y();
+  savedViewWidth = view->w();
+  savedViewHeight = view->h();
+
+  mainWindow->fullscreen();
+  takeHandle();
+  if (!changeDisplayMode(kModeEnter, windowHandle, savedViewWidth, savedViewHeight)) {
+    mainWindow->fullscreen_off(savedX, savedY, savedViewWidth, savedViewHeight);
+    takeHandle();
+    zv_EnumWindows(zvut_RestoreWindowPlacementProc, nullptr);
+    zv_GetDisplaySource()->messageBox(windowHandle, kFailText, kFailCaption);
+    return false;
+  }
+  mainWindow->resize(0, 0, screenWidth, screenHeight);
+  mainWindow->color(FL_BLACK);
+  view->resizeWindow((screenWidth - savedViewWidth) / 2, (screenHeight - savedViewHeight) / 2,
+                     savedViewWidth, savedViewHeight);
+  fullscreen = true;
+  return true;
+}
+
+void zvut_FullscreenControl::leave() {
+  if (!fullscreen) return;
+  mainWindow->fullscreen_off(savedX, savedY, savedViewWidth, savedViewHeight);
+  takeHandle();
+  view->resizeWindow(0, 0, savedViewWidth, savedViewHeight);
+  changeDisplayMode(kModeLeave, windowHandle, 0, 0);
+  zv_EnumWindows(zvut_RestoreWindowPlacementProc, nullptr);
+  fullscreen = false;
+}
+
+int zvut_FullscreenControl::changeDisplayMode(int mode, zv_WindowHandle window, int width,
+                                              int height) {
+  zv_DisplaySource* display = zv_GetDisplaySource();
+  if (mode == kModeLeave) {
+    display->changeMode(nullptr);
+    display->setTopmost(window, false);
+    screenWidth = screenHeight = 0;
+    return 1;
+  }
+  if (mode != kModeEnter) return 1;
+
+  zv_DisplayMode current;
+  if (!display->getCurrentMode(window, &current)) return 0;
+  if (current.width == width && current.height == height) {
+    screenWidth = width;
+    screenHeight = height;
+  } else {
+    // The first fitting mode, not the closest: the list's order decides.
+    zv_DisplayMode m;
+    bool found = false;
+    for (int i = 0; !found && display->getMode(i, &m); ++i) {
+      found = m.bitsPerPixel == current.bitsPerPixel && m.frequency == kFrequency &&
+              m.width >= width && m.height >= height;
+    }
+    if (!found) return 0;
+    screenWidth = m.width;
+    screenHeight = m.height;
+    const zv_DisplayMode wanted{m.width, m.height, m.bitsPerPixel, kFrequency};
+    if (display->changeMode(&wanted) != ZV_DISP_CHANGE_SUCCESSFUL) {
+      screenWidth = screenHeight = 0;
+      return 0;
+    }
+  }
+  display->setTopmost(window, true);
+  return 1;
+}

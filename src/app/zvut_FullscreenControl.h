@@ -1,0 +1,60 @@
+// zvut_FullscreenControl: switches the application's main window between
+// window mode and fullscreen. Fullscreen takes the first display mode of the
+// current depth at 60 Hz that holds the view (or keeps the mode when the
+// screen already has the view's size), makes the main window cover the
+// screen in black, keeps the view at its own size centred on it and puts the
+// window on top. The placements of the other visible top-level windows are
+// saved before (at most 128) and restored after, since a mode change
+// rearranges them.
+//
+// A failed switch leaves window mode with the geometry from before, restores
+// the saved placements, shows the message box "フルスクリーン化失敗" and
+// returns false; no display mode is changed when none fits.
+//
+// The application fills mainWindow, view and windowHandle once its windows
+// are shown; neither window is owned. FLTK may re-create the native window
+// when it switches fullscreen, so windowHandle is taken again after every
+// switch.
+#ifndef ZVUT_FULLSCREENCONTROL_H
+#define ZVUT_FULLSCREENCONTROL_H
+
+#include "zv_PlatformDisplay.h"
+
+class Fl_Window;
+class zv_Window;
+
+class zvut_FullscreenControl {
+public:
+  static constexpr int kMaxSavedPlacements = 128;
+  static constexpr int kFrequency = 60;
+  enum { kModeEnter = 0, kModeLeave = 1 };
+
+  // True when in fullscreen, also when it already was. False without the
+  // windows, or when the switch failed.
+  bool enter();
+  // Back to window mode; nothing when not in fullscreen.
+  void leave();
+  // kModeEnter: the mode for a width x height view, then topmost; kModeLeave:
+  // the original mode and normal order; 1 on success, 0 on failure; any
+  // other mode does nothing and gives 1.
+  int changeDisplayMode(int mode, zv_WindowHandle window, int width, int height);
+
+  Fl_Window* mainWindow = nullptr;
+  zv_Window* view = nullptr;
+  zv_WindowHandle windowHandle = 0;  // the main window's native window
+  int savedX = 0, savedY = 0;        // the main window's position before
+  int savedViewWidth = 0, savedViewHeight = 0;
+  int screenWidth = 0, screenHeight = 0;  // 0 in window mode
+  bool fullscreen = false;
+
+private:
+  void takeHandle();
+};
+
+// The enumeration callbacks; both always continue. Saving skips windows that
+// are hidden, owned, untitled or the desktop, and stops at 128; restoring
+// gives each saved window its saved placement.
+bool zvut_SaveWindowPlacementProc(zv_WindowHandle window, void* data);
+bool zvut_RestoreWindowPlacementProc(zv_WindowHandle window, void* data);
+
+#endif

@@ -1,0 +1,306 @@
+// The application object with its real windows. Its tests hold keys and go
+// fullscreen, so they run on a private 960 x 544 display; pacing runs on a
+// fake clock.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "fltk_test_util.h"
+#include "private_display.h"
+#include "zv_ExeDirectory.h"
+#include "zv_FakeInput.h"
+#include "zv_PlatformClock.h"
+#include "zv_PlatformDisplay.h"
+#include "zv_PlatformKeys.h"
+#include "zv_PresetMaterial.h"
+#include "zv_Window.h"
+#include "zvut_Application.h"
+
+namespace {
+
+// A widget's rectangle as "x,y,w,h", so that one check shows all four.
+std::string rect(const Fl_Widget* w) {
+  return std::to_string(w->x()) + "," + std::to_string(w->y()) + "," + std::to_string(w->w()) +
+         "," + std::to_string(w->h());
+}
+
+bool xdotool(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
+
+// Lets go of whatever a test pressed, whatever happens.
+struct KeysUp {
+  ~KeysUp() { xdotool("keyup j keyup Return keyup Alt_L"); }
+};
+
+class ApplicationTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zvtest::hasDisplay());
+    m_previousClock = zv_SetClockSource(&clock);
+    app = std::make_unique<zvut_Application>();
+  }
+  void TearDown() override {
+    app.reset();
+    Fl::check();
+    zv_SetInputSource(nullptr);
+    zv_SetClockSource(m_previousClock);
+  }
+
+  // The demo's start: both windows 960 x 544, then shown.
+  void openAt(int x, int y) {
+    app->mainWindow->resize(x, y, 960, 544);
+    app->view->resizeWindow(0, 0, 960, 544);
+    app->open();
+    ASSERT_TRUE(zvtest::pumpUntil([this] { return app->mainWindow->visible() != 0; }));
+  }
+  void expectMainWindowAt(int x, int y) {
+    EXPECT_TRUE(zvtest::pumpUntil([&] { return app->mainWindow->x() == x; }));
+    EXPECT_EQ(rect(app->mainWindow), std::to_string(x) + "," + std::to_string(y) + ",960,544");
+    EXPECT_EQ(rect(app->view), "0,0,960,544");
+  }
+
+  zv_FakeClock clock{1000};
+  std::unique_ptr<zvut_Application> app;
+
+private:
+  zv_ClockSource* m_previousClock = nullptr;
+};
+
+TEST(Application, RunsOnAPrivateDisplay) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("ApplicationTest.*", 960, 544), 0);
+}
+
+ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, BuildsHiddenWindowsAndTheScene) {
+  ASSERT_NE(app->mainWindow, nullptr);
+  EXPECT_STREQ(app->mainWindow->label(), "ZVUT Window");
+  EXPECT_EQ(app->mainWindow->w(), 512);
+  EXPECT_EQ(app->mainWindow->h(), 512);
+  EXPECT_FALSE(app->mainWindow->shown());
+  ASSERT_NE(app->view, nullptr);
+  EXPECT_STREQ(app->view->label(), "ZV Window");
+  EXPECT_EQ(app->view->parent(), app->mainWindow);
+  EXPECT_EQ(rect(app->view), "0,0,512,512");
+
+  EXPECT_EQ(app->targetFrameRate, 60);
+  EXPECT_TRUE(app->frameControl.skipMode);
+  EXPECT_TRUE(app->frameControl.firstCall);
+  EXPECT_FALSE(app->cameraControl);
+  EXPECT_FALSE(app->directInputActive);
+  EXPECT_EQ(app->axisGrid.num, 20);
+  EXPECT_EQ(zv_GetTimerPeriodDepth(), 1);
+  EXPECT_EQ(zv_GetCurrentDirectory(), zv_GetExeDirectory());
+
+  EXPECT_TRUE(app->scene.getBlendMode());
+  EXPECT_EQ(app->scene.getCamera(), &app->cameraModel);
+  EXPECT_TRUE(app->scene.getLightList().contains(&app->lightModel));
+  EXPECT_FALSE(app->scene.getModelList().contains(&app->lightModel));
+  EXPECT_EQ(app->lightModel.getShape(), &app->light);
+  EXPECT_EQ(app->light.getLightType(), 0);
+  zv_Material lightMaterial = zv_PresetMaterial36;  // filled by the constructor
+  lightMaterial.setAmbient(1.0f, 1.0f, 1.0f);
+  lightMaterial.setDiffuse(1.0f, 1.0f, 1.0f);
+  EXPECT_EQ(*app->lightModel.getMaterial(), lightMaterial);
+  const double third = 1 / std::sqrt(3.0);
+  EXPECT_EQ(app->lightModel.getPosition(), zv_Vector(0, 0, 0));
+  EXPECT_NEAR(app->lightModel.getVec().x, -third, 1e-12);
+  EXPECT_NEAR(app->lightModel.getVec().y, -third, 1e-12);
+  EXPECT_NEAR(app->lightModel.getVec().z, -third, 1e-12);
+
+  EXPECT_EQ(app->cameraModel.getShape(), nullptr);
+  EXPECT_EQ(app->cameraModel.getPosition(), zv_Vector(0, 0, 100));
+  EXPECT_EQ(app->cameraModel.getVec(), zv_Vector(0, 0, -1));
+  EXPECT_EQ(app->cameraModel.getUpvec(), zv_Vector(0, 1, 0));
+  ASSERT_NE(app->cameraController, nullptr);
+  EXPECT_EQ(app->cameraController->view, app->view);
+  EXPECT_EQ(app->cameraController->camera, &app->cameraModel);
+}
+
+ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, OpensTitledAt960x544AndReadsEdgesOfAHeldKey) {
+  KeysUp keysUp;
+  openAt(0, 0);
+  const zv_WindowHandle handle = zv_GetWindowHandle(app->mainWindow);
+  zv_TopWindowInfo info;
+  ASSERT_TRUE(zv_GetDisplaySource()->getWindowInfo(handle, &info));
+  EXPECT_EQ(info.title, "ZVUT Window");
+  zv_WindowPlacement placement;
+  ASSERT_TRUE(zv_GetDisplaySource()->getPlacement(handle, &placement));
+  EXPECT_EQ(placement.width, 960);
+  EXPECT_EQ(placement.height, 544);
+  EXPECT_TRUE(app->directInputActive);  // the system devices open on it
+
+  ASSERT_TRUE(app->update());
+  EXPECT_EQ(app->getKeyState('j'), 0);
+  ASSERT_TRUE(xdotool("keydown j"));
+  const int held[] = {2, 3, 3, 3};
+  for (int edge : held) {
+    ASSERT_TRUE(app->update());
+    EXPECT_EQ(app->getKeyState('j'), edge);
+  }
+  ASSERT_TRUE(xdotool("keyup j"));
+  ASSERT_TRUE(app->update());
+  EXPECT_EQ(app->getKeyState('j'), 1);
+  ASSERT_TRUE(app->update());
+  EXPECT_EQ(app->getKeyState('j'), 0);
+  // Outside the tables.
+  EXPECT_EQ(app->getSpecialKeyState(32), 0);
+  EXPECT_EQ(app->getSpecialKeyState(-1), 0);
+  EXPECT_EQ(app->getMouseButtonState(3), 0);
+  EXPECT_EQ(app->getKeyState(static_cast<char>(255)), 0);
+}
+
+ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, AltEnterTogglesFullscreen) {
+  KeysUp keysUp;
+  openAt(0, 0);
+  ASSERT_TRUE(xdotool("keydown Alt_L"));
+  ASSERT_TRUE(app->update());
+  EXPECT_FALSE(app->fullscreenControl.fullscreen);
+
+  ASSERT_TRUE(xdotool("keydown Return"));
+  ASSERT_TRUE(app->update());
+  ASSERT_TRUE(app->fullscreenControl.fullscreen);
+  // The screen already has the view's size: the window covers it, the view
+  // fills it.
+  EXPECT_EQ(rect(app->mainWindow), "0,0,960,544");
+  EXPECT_EQ(rect(app->view), "0,0,960,544");
+  EXPECT_EQ(app->fullscreenControl.screenWidth, 960);
+
+  // Enter still held: no second toggle.
+  ASSERT_TRUE(app->update());
+  ASSERT_TRUE(app->update());
+  EXPECT_TRUE(app->fullscreenControl.fullscreen);
+
+  ASSERT_TRUE(xdotool("keyup Return"));
+  ASSERT_TRUE(app->update());
+  ASSERT_TRUE(xdotool("keydown Return"));
+  ASSERT_TRUE(app->update());
+  EXPECT_FALSE(app->fullscreenControl.fullscreen);
+  expectMainWindowAt(0, 0);
+}
+
+// On a screen larger than the view, whose current mode is the first that
+// fits: the window covers the screen and the view sits centred.
+class ApplicationOnLargerScreenTest : public ApplicationTest {};
+
+TEST(Application, SwitchesOnALargerPrivateDisplay) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("ApplicationOnLargerScreenTest.*", 1024, 768), 0);
+}
+
+ZV_PRIVATE_DISPLAY_TEST(ApplicationOnLargerScreenTest, AltEnterCentresTheView) {
+  KeysUp keysUp;
+  openAt(40, 30);
+  ASSERT_TRUE(xdotool("keydown Alt_L keydown Return"));
+  ASSERT_TRUE(app->update());
+  ASSERT_TRUE(app->fullscreenControl.fullscreen);
+  EXPECT_EQ(rect(app->mainWindow), "0,0,1024,768");
+  EXPECT_EQ(rect(app->view), "32,112,960,544");
+  ASSERT_TRUE(xdotool("keyup Return"));
+  ASSERT_TRUE(app->update());
+  ASSERT_TRUE(xdotool("keydown Return"));
+  ASSERT_TRUE(app->update());
+  EXPECT_FALSE(app->fullscreenControl.fullscreen);
+  expectMainWindowAt(40, 30);
+}
+
+ZV_PRIVATE_DISPLAY_TEST(ApplicationOnLargerScreenTest, LosingTheFocusLeavesFullscreen) {
+  openAt(40, 30);
+  Fl_Window other(10, 10, 60, 40, "zv other window");
+  other.end();
+  other.show();
+  ASSERT_TRUE(zvtest::pumpUntil([&] { return other.visible() != 0; }));
+  ASSERT_TRUE(app->fullscreenControl.enter());
+
+  // FLTK shows the window anew: no focus for a while is no loss.
+  Fl::focus(nullptr);
+  ASSERT_TRUE(app->update());
+  EXPECT_TRUE(app->fullscreenControl.fullscreen);
+  // The view inside the main window holding the focus counts as the window.
+  Fl::focus(app->view);
+  ASSERT_TRUE(app->update());
+  EXPECT_TRUE(app->fullscreenControl.fullscreen);
+  // Another window takes it.
+  Fl::focus(&other);
+  ASSERT_TRUE(app->update());
+  EXPECT_FALSE(app->fullscreenControl.fullscreen);
+  expectMainWindowAt(40, 30);
+}
+
+ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, PadsFollowTheInputWhileTheWindowIsShown) {
+  zv_FakeInputSource input;
+  zv_SetInputSource(&input);
+  app->mainWindow->show();  // the fake takes only the window's own handle
+  input.window = zv_GetWindowHandle(app->mainWindow);
+  openAt(0, 0);
+  ASSERT_TRUE(app->directInputActive);
+
+  input.setKey(DIK_UP, true);
+  ASSERT_TRUE(app->update());
+  EXPECT_EQ(app->padStatus.up, 1);
+  EXPECT_EQ(app->padStatus.stickY[0], -1000);
+  EXPECT_EQ(app->prevPadStatus.up, 0);
+  ASSERT_TRUE(app->update());
+  EXPECT_EQ(app->prevPadStatus.up, 1);
+
+  // Hidden, a step only waits for events: no poll.
+  Fl_Window other(10, 10, 60, 40, "zv other window");
+  other.end();
+  other.show();
+  app->mainWindow->hide();
+  const int reads = input.keyboardReads;
+  input.setKey(DIK_UP, false);
+  Fl::add_timeout(0.02, [](void*) {}, nullptr);  // something to wait for
+  ASSERT_TRUE(app->update());
+  EXPECT_EQ(input.keyboardReads, reads);
+  EXPECT_EQ(app->padStatus.up, 1);
+
+  // With no window left, the step ends the program.
+  other.hide();
+  EXPECT_FALSE(app->update());
+}
+
+ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, RunsWithoutInputDevices) {
+  zv_FakeInputSource input;
+  input.window = 12345;  // not the main window: every device refuses
+  zv_SetInputSource(&input);
+  openAt(0, 0);
+  EXPECT_FALSE(app->directInputActive);
+  input.setKey(DIK_UP, true);
+  ASSERT_TRUE(app->update());
+  EXPECT_EQ(input.keyboardReads, 0);
+  EXPECT_EQ(app->padStatus.up, 0);
+  EXPECT_EQ(app->padStatus.pov, -1);
+  // The camera control reads the view, not the devices.
+  app->cameraControl = true;
+  Fl::e_dy = -1;
+  ASSERT_TRUE(app->update());
+  EXPECT_EQ(app->cameraModel.getPosition(), zv_Vector(0, 0, 95));
+}
+
+ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, PacesAtSixtyOrDrawsEveryStepAtZero) {
+  openAt(0, 0);
+  ASSERT_TRUE(app->update());  // the first call starts the clock
+  EXPECT_TRUE(app->frameControl.drawFlag);
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(app->update());
+  EXPECT_EQ(app->frameControl.frameCount, 4u);
+  EXPECT_EQ(clock.now(), 1000u + 67);  // frame 4 due at 66 ms, released at 67
+  EXPECT_TRUE(zvtest::pumpUntil([this] { return app->view->getDrawStatus(); }));
+
+  app->targetFrameRate = 0;
+  clock.clearSleepCount();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(app->update());
+  EXPECT_EQ(clock.getSleepCount(), 0);
+  EXPECT_EQ(app->frameControl.frameCount, 4u);
+}
+
+ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, ClosingTheMainWindowEndsTheLoop) {
+  openAt(0, 0);
+  ASSERT_TRUE(app->update());
+  app->mainWindow->hide();
+  EXPECT_FALSE(app->update());
+}
+
+}  // namespace

@@ -1,0 +1,204 @@
+// Fullscreen switching of a real main window and view, with the display
+// modes, the other top-level windows and the message box taken from a fake
+// display. Fullscreen covers the screen, so these run on a private display.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+#include <memory>
+#include <string>
+
+#include "fltk_test_util.h"
+#include "private_display.h"
+#include "zv_FakeDisplay.h"
+#include "zv_Window.h"
+#include "zvut_FullscreenControl.h"
+
+namespace {
+
+// A widget's rectangle as "x,y,w,h", so that one check shows all four.
+std::string rect(const Fl_Widget* w) {
+  return std::to_string(w->x()) + "," + std::to_string(w->y()) + "," + std::to_string(w->w()) +
+         "," + std::to_string(w->h());
+}
+
+class FullscreenControlTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zvtest::hasDisplay());
+    m_previous = zv_SetDisplaySource(&display);
+    main = std::make_unique<Fl_Window>(100, 80, 960, 544, "zv fullscreen test");
+    view = new zv_Window(0, 0, 960, 544, "zv fullscreen view");
+    main->end();
+    main->show();
+    ASSERT_TRUE(zvtest::pumpUntil([this] { return main->visible() != 0; }));
+    control.mainWindow = main.get();
+    control.view = view;
+    control.windowHandle = zv_GetWindowHandle(main.get());
+  }
+  void TearDown() override {
+    main.reset();  // deletes the view with it
+    Fl::check();
+    zv_SetDisplaySource(m_previous);
+  }
+
+  void expectWindowMode() {
+    EXPECT_FALSE(control.fullscreen);
+    EXPECT_EQ(control.screenWidth, 0);
+    EXPECT_EQ(control.screenHeight, 0);
+    EXPECT_TRUE(zvtest::pumpUntil([this] { return main->x() == 100 && main->y() == 80; }));
+    EXPECT_EQ(rect(main.get()), "100,80,960,544");
+    EXPECT_EQ(rect(view), "0,0,960,544");
+  }
+
+  zv_FakeDisplay display;
+  std::unique_ptr<Fl_Window> main;
+  zv_Window* view = nullptr;
+  zvut_FullscreenControl control;
+
+private:
+  zv_DisplaySource* m_previous = nullptr;
+};
+
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, TakesTheFirstFittingModeAndCentresTheView) {
+  display.current = {1920, 1080, 32, 60};
+  display.modes = {
+      {800, 600, 32, 60},    // too small
+      {1024, 768, 16, 60},   // another depth
+      {1024, 768, 32, 75},   // another rate
+      {1024, 768, 32, 60},   // the first that fits
+      {1920, 1080, 32, 60},
+  };
+  ASSERT_TRUE(control.enter());
+  EXPECT_TRUE(control.fullscreen);
+  ASSERT_EQ(display.modesSet.size(), 1u);
+  EXPECT_EQ(display.modesSet[0].width, 1024);
+  EXPECT_EQ(display.modesSet[0].height, 768);
+  EXPECT_EQ(display.modesSet[0].frequency, 60);
+  EXPECT_EQ(control.screenWidth, 1024);
+  EXPECT_EQ(control.screenHeight, 768);
+  EXPECT_EQ(rect(main.get()), "0,0,1024,768");
+  EXPECT_EQ(main->color(), FL_BLACK);
+  EXPECT_EQ(rect(view), "32,112,960,544");
+  // The handle is the window's current one, which is on top.
+  EXPECT_EQ(control.windowHandle, zv_GetWindowHandle(main.get()));
+  EXPECT_TRUE(display.topmost[control.windowHandle]);
+  EXPECT_TRUE(display.messages.empty());
+
+  control.leave();
+  expectWindowMode();
+  EXPECT_EQ(display.restores, 1);
+  EXPECT_EQ(display.current.width, 1920);
+  EXPECT_EQ(control.windowHandle, zv_GetWindowHandle(main.get()));
+  EXPECT_FALSE(display.topmost[control.windowHandle]);
+}
+
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, AScreenOfTheViewsSizeKeepsItsMode) {
+  display.current = {960, 544, 32, 60};
+  display.modes = {{1024, 768, 32, 60}};
+  ASSERT_TRUE(control.enter());
+  EXPECT_TRUE(display.modesSet.empty());
+  EXPECT_EQ(control.screenWidth, 960);
+  EXPECT_EQ(rect(main.get()), "0,0,960,544");
+  EXPECT_EQ(rect(view), "0,0,960,544");
+  EXPECT_TRUE(display.topmost[control.windowHandle]);
+  control.leave();
+  expectWindowMode();
+}
+
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, AFailedSwitchShowsTheBoxAndKeepsWindowMode) {
+  struct Case {
+    const char* name;
+    std::vector<zv_DisplayMode> modes;
+    bool changeFails;
+  };
+  const Case cases[] = {
+      {"no fitting mode", {{800, 600, 32, 60}, {1024, 768, 32, 75}, {1024, 768, 24, 60}}, false},
+      {"the change fails", {{1024, 768, 32, 60}}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    display.modes = c.modes;
+    display.changeFails = c.changeFails;
+    display.messages.clear();
+    display.addWindow(7, {10, 20, 300, 200});
+    EXPECT_FALSE(control.enter());
+    expectWindowMode();
+    EXPECT_TRUE(display.modesSet.empty());
+    EXPECT_EQ(display.current.width, 1920);
+    EXPECT_EQ(display.placementsSet, 1);  // the other window's placement restored
+    display.windows.clear();
+    display.placementsSet = 0;
+    ASSERT_EQ(display.messages.size(), 1u);
+    EXPECT_EQ(display.messages[0].caption, "フルスクリーン化失敗");
+    EXPECT_EQ(display.messages[0].text,
+              "この環境ではフルスクリーン化できませんでした。\n"
+              "画面のプロパティを確認するか、ウィンドウモードでプレイしてください。");
+    EXPECT_EQ(display.messages[0].owner, zv_GetWindowHandle(main.get()));
+  }
+}
+
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, EnteringTwiceOrLeavingInWindowModeDoesNothing) {
+  control.leave();
+  EXPECT_EQ(display.restores, 0);
+  display.modes = {{1024, 768, 32, 60}};
+  ASSERT_TRUE(control.enter());
+  display.addWindow(5, {1, 2, 3, 4});
+  ASSERT_TRUE(control.enter());
+  EXPECT_EQ(display.modesSet.size(), 1u);
+  control.leave();
+  EXPECT_EQ(display.placementsSet, 0);  // window 5 came after the saving
+  control.leave();
+  EXPECT_EQ(display.restores, 1);
+}
+
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, SavesAndRestoresAtMost128VisibleTitledWindows) {
+  display.modes = {{1024, 768, 32, 60}};
+  // Skipped: hidden, owned, untitled, the desktop.
+  display.addWindow(1, {0, 0, 10, 10}).info.visible = false;
+  display.addWindow(2, {0, 0, 10, 10}).info.owner = 9;
+  display.addWindow(3, {0, 0, 10, 10}, "");
+  display.addWindow(4, {0, 0, 10, 10}, "Program Manager", "Progman");
+  for (int i = 0; i < 129; ++i) display.addWindow(100 + i, {i, 2 * i, 50 + i, 40});
+
+  ASSERT_TRUE(control.enter());
+  for (zv_FakeDisplay::FakeWindow& w : display.windows) w.placement = {-1, -1, 1, 1};
+  control.leave();
+  EXPECT_EQ(display.placementsSet, 128);
+  for (const zv_FakeDisplay::FakeWindow& w : display.windows) {
+    SCOPED_TRACE(w.handle);
+    const int i = static_cast<int>(w.handle) - 100;
+    if (i >= 0 && i < 128) {
+      EXPECT_EQ(w.placement.x, i);
+      EXPECT_EQ(w.placement.y, 2 * i);
+      EXPECT_EQ(w.placement.width, 50 + i);
+    } else {
+      EXPECT_EQ(w.placement.x, -1);
+    }
+  }
+}
+
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, OtherDisplayModeNumbersDoNothing) {
+  EXPECT_EQ(control.changeDisplayMode(7, control.windowHandle, 960, 544), 1);
+  EXPECT_EQ(control.changeDisplayMode(-1, control.windowHandle, 960, 544), 1);
+  EXPECT_TRUE(display.topmost.empty());
+  EXPECT_EQ(display.restores, 0);
+  // Leaving (mode 1) restores even without a change before.
+  EXPECT_EQ(control.changeDisplayMode(1, control.windowHandle, 0, 0), 1);
+  EXPECT_EQ(display.restores, 1);
+  EXPECT_FALSE(display.topmost[control.windowHandle]);
+}
+
+TEST(FullscreenControl, SwitchesOnAPrivateDisplay) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenControlTest.*", 1280, 1024), 0);
+}
+
+TEST(FullscreenControl, EnterWithoutWindowsRefuses) {
+  zvut_FullscreenControl control;
+  EXPECT_FALSE(control.enter());
+  EXPECT_FALSE(control.fullscreen);
+  control.leave();
+}
+
+}  // namespace

@@ -1,0 +1,98 @@
+#include "private_display.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace zvtest {
+
+namespace {
+
+constexpr char kMarker[] = "ZV_PRIVATE_DISPLAY";
+
+// The server's display number, written by Xvfb to the pipe once it accepts
+// clients; -1 when it does not come within ten seconds.
+int readDisplayNumber(int fd) {
+  std::string text;
+  for (int waited = 0; waited < 100;) {
+    pollfd p{fd, POLLIN, 0};
+    const int ready = poll(&p, 1, 100);
+    if (ready == 0) {
+      ++waited;
+      continue;
+    }
+    char c = 0;
+    if (ready < 0 || read(fd, &c, 1) != 1) return -1;
+    if (c == '\n') return text.empty() ? -1 : std::atoi(text.c_str());
+    if (c < '0' || c > '9' || text.size() > 8) return -1;
+    text += c;
+  }
+  return -1;
+}
+
+pid_t startServer(int width, int height, int* display) {
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  const std::string fd = std::to_string(fds[1]);
+  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    close(fds[0]);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) dup2(null, STDERR_FILENO);
+    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
+           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(fds[1]);
+  *display = pid > 0 ? readDisplayNumber(fds[0]) : -1;
+  close(fds[0]);
+  if (pid > 0 && *display < 0) {
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    return -1;
+  }
+  return pid;
+}
+
+}  // namespace
+
+int runOnPrivateDisplay(const std::string& filter, int width, int height) {
+  int display = -1;
+  const pid_t server = startServer(width, height, &display);
+  if (server <= 0) return -1;
+  const std::string filterArg = "--gtest_filter=" + filter;
+  const std::string displayName = ":" + std::to_string(display);
+  const pid_t child = fork();
+  if (child == 0) {
+    setenv("DISPLAY", displayName.c_str(), 1);
+    setenv(kMarker, "1", 1);
+    execl("/proc/self/exe", "private-display-test", filterArg.c_str(),
+          static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = -1;
+  if (child > 0) waitpid(child, &status, 0);
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  if (child <= 0 || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+bool onPrivateDisplay() { return std::getenv(kMarker) != nullptr; }
+
+bool registerPrivateTest(const char* suite, const char* name, const char* file, int line,
+                         std::function<testing::Test*()> factory) {
+  if (onPrivateDisplay()) {
+    testing::RegisterTest(suite, name, nullptr, nullptr, file, line, std::move(factory));
+  }
+  return true;
+}
+
+}  // namespace zvtest
