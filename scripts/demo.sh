@@ -24,7 +24,9 @@ cleanup() {
 }
 trap cleanup EXIT
 # Xvfb picks a free display itself and writes its number once it is ready.
-Xvfb -displayfd 1 -noreset -screen 0 960x544x24 -nolisten tcp > "$work/display" 2> "$work/xvfb.log" &
+# In a session of its own, Ctrl+C ends the demo first and leaves the display
+# to the clean-up.
+setsid Xvfb -displayfd 1 -noreset -screen 0 960x544x24 -nolisten tcp > "$work/display" 2> "$work/xvfb.log" &
 xvfb_pid=$!
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 [ -s "$work/display" ] || { cat "$work/xvfb.log"; echo "Xvfb did not start"; exit 1; }
