@@ -27,7 +27,7 @@ class zv_DisplayLink;
 class zv_Window;
 
 class zvut_SpriteModel : public zv_Model {
- public:
+public:
   // The distance in front of the camera is the near plane's plus this.
   static constexpr double kNearOffset = 1.0;
 

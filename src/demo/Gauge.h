@@ -19,7 +19,7 @@
 #include "zvut_SpriteModel.h"
 
 class Gauge {
- public:
+public:
   static constexpr int kHeight = 32;    // pixels
   static constexpr int kBandCount = 8;  // horizontal bands of the image
   static constexpr int kBackgroundBand = 3;

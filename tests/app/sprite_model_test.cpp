@@ -1,8 +1,9 @@
 // The sprite model: its set-up, its size from the image, its placement under
 // the camera for each kind of projection, and an image shown pixel for pixel.
+#include <gtest/gtest.h>
+
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
-#include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdio>

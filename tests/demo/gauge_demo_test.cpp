@@ -1,11 +1,11 @@
 // The gauge demo from the outside: the built program runs on a display of its
-// own (Xvfb, 960 x 544), is driven with xdotool and checked on screenshots.
-// Keys are held across frames, since the program polls the keyboard once a
-// frame.
+// own (Xvfb, 960 x 544, so that no other test's window covers it), is driven
+// with xdotool and checked on screenshots. Keys are held across frames, since
+// the program polls the keyboard once a frame.
+#include <gtest/gtest.h>
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
-#include <fcntl.h>
-#include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,10 +13,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <memory>
 #include <string>
 #include <thread>
-#include <vector>
+
+#include "private_display.h"
 
 #ifndef ZV_GAUGE_DEMO
 
@@ -56,6 +56,10 @@ std::string str(const Rgb& c) {
   return "(" + std::to_string(c.r) + ", " + std::to_string(c.g) + ", " + std::to_string(c.b) + ")";
 }
 
+int runPrivately(const std::string& test) {
+  return zvtest::runOnPrivateDisplay("GaugeDemoTest." + test, kScreenWidth, kScreenHeight);
+}
+
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 // Calls done every 50 ms until it is true or the time is up.
@@ -81,7 +85,7 @@ bool holdKey(const std::string& key, int ms = 120) {
 
 // A screenshot of the whole screen.
 class Shot {
- public:
+public:
   explicit Shot(Display* display) {
     m_image = XGetImage(display, DefaultRootWindow(display), 0, 0, kScreenWidth, kScreenHeight,
                         AllPlanes, ZPixmap);
@@ -98,16 +102,17 @@ class Shot {
             static_cast<int>(p & 255)};
   }
 
- private:
+private:
   XImage* m_image = nullptr;
 };
 
-// Runs the demo on a virtual display of its own. The display and the
-// program are ended however the test ends.
-class GaugeDemo : public ::testing::Test {
- protected:
+// Runs the demo on the test's private display; the program is ended however
+// the test ends.
+class GaugeDemoTest : public ::testing::Test {
+protected:
   void SetUp() override {
-    ASSERT_TRUE(startXvfb());
+    m_display = XOpenDisplay(nullptr);
+    ASSERT_NE(m_display, nullptr);
     ASSERT_TRUE(startDemo());
     ASSERT_TRUE(waitFor([&] { return (m_window = findWindow("ZVUT Window")) != 0; }))
         << "no window \"ZVUT Window\"";
@@ -128,35 +133,6 @@ class GaugeDemo : public ::testing::Test {
       waitpid(m_demo, nullptr, 0);
     }
     if (m_display) XCloseDisplay(m_display);
-    if (m_xvfb > 0) {
-      kill(m_xvfb, SIGTERM);
-      waitpid(m_xvfb, nullptr, 0);
-    }
-  }
-
-  bool startXvfb() {
-    int fds[2];
-    if (pipe(fds) != 0) return false;
-    m_xvfb = fork();
-    if (m_xvfb == 0) {
-      dup2(fds[1], 1);
-      close(fds[0]);
-      const int null = open("/dev/null", O_WRONLY);
-      if (null >= 0) dup2(null, 2);
-      execlp("Xvfb", "Xvfb", "-displayfd", "1", "-noreset", "-nolisten", "tcp", "-screen", "0",
-             "960x544x24", static_cast<char*>(nullptr));
-      _exit(127);
-    }
-    close(fds[1]);
-    std::string number;
-    char c;
-    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
-    close(fds[0]);
-    if (number.empty()) return false;
-    const std::string name = ":" + number;
-    setenv("DISPLAY", name.c_str(), 1);  // for the demo and xdotool
-    m_display = XOpenDisplay(name.c_str());
-    return m_display != nullptr;
   }
 
   bool startDemo() {
@@ -258,13 +234,12 @@ class GaugeDemo : public ::testing::Test {
     return n;
   }
 
-  pid_t m_xvfb = 0;
   pid_t m_demo = 0;
   Display* m_display = nullptr;
   Window m_window = 0;
 };
 
-TEST_F(GaugeDemo, OpensItsViewWithAFullBarAndEndsWhenClosed) {
+ZV_PRIVATE_DISPLAY_TEST(GaugeDemoTest, OpensItsViewWithAFullBarAndEndsWhenClosed) {
   XWindowAttributes a;
   ASSERT_TRUE(XGetWindowAttributes(m_display, m_window, &a));
   EXPECT_EQ(a.width, 960);
@@ -276,8 +251,9 @@ TEST_F(GaugeDemo, OpensItsViewWithAFullBarAndEndsWhenClosed) {
   EXPECT_TRUE(waitForGauge(kBand0, kGaugeWidth));
   // Above and below the gauge: the background.
   Shot shot(m_display);
-  EXPECT_TRUE(near(shot.at(100, kGaugeRow - 17), kBackground)) << str(shot.at(100, 31));
-  EXPECT_TRUE(near(shot.at(100, kGaugeRow + 17), kBackground)) << str(shot.at(100, 65));
+  for (int y : {kGaugeRow - 17, kGaugeRow + 17}) {
+    EXPECT_TRUE(near(shot.at(100, y), kBackground)) << "y " << y << ": " << str(shot.at(100, y));
+  }
 
   // Closing the window, as a window manager asks for it.
   XEvent e{};
@@ -294,7 +270,7 @@ TEST_F(GaugeDemo, OpensItsViewWithAFullBarAndEndsWhenClosed) {
 
 // The dialog starts with 512, which selects band 0; 200 selects band 1; an
 // answer that is no number gives an empty bar; cancelling changes nothing.
-TEST_F(GaugeDemo, TheIKeyAsksForTheGaugeValue) {
+ZV_PRIVATE_DISPLAY_TEST(GaugeDemoTest, TheIKeyAsksForTheGaugeValue) {
   answerDialog("key --delay 40 End BackSpace BackSpace BackSpace 2 0 0 Return");
   EXPECT_TRUE(waitForGauge(kBand1, 200));
 
@@ -310,7 +286,7 @@ TEST_F(GaugeDemo, TheIKeyAsksForTheGaugeValue) {
 }
 
 // Held for about a second, Up moves the sphere away from the camera.
-TEST_F(GaugeDemo, HoldingUpMovesTheSphereAway) {
+ZV_PRIVATE_DISPLAY_TEST(GaugeDemoTest, HoldingUpMovesTheSphereAway) {
   const int before = sphereWidth();
   // A sphere of radius 10 at distance 100 under a 40-degree view 544 pixels
   // high: about 150 pixels across, 130 on this row.
@@ -322,6 +298,17 @@ TEST_F(GaugeDemo, HoldingUpMovesTheSphereAway) {
   // About 59 units further: 159 away, about 70 pixels on this row.
   EXPECT_GT(after, 40);
   EXPECT_TRUE(waitForGauge(kBand0, kGaugeWidth));  // the overlay stays
+}
+
+// Each test on a new display, with a new program.
+TEST(GaugeDemo, OpensItsViewWithAFullBarAndEndsWhenClosed) {
+  EXPECT_EQ(runPrivately("OpensItsViewWithAFullBarAndEndsWhenClosed"), 0);
+}
+TEST(GaugeDemo, TheIKeyAsksForTheGaugeValue) {
+  EXPECT_EQ(runPrivately("TheIKeyAsksForTheGaugeValue"), 0);
+}
+TEST(GaugeDemo, HoldingUpMovesTheSphereAway) {
+  EXPECT_EQ(runPrivately("HoldingUpMovesTheSphereAway"), 0);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 // The demo's gauge: its four triangles from gauge.png, the bar's bands and
 // lengths, and a gauge whose image is missing.
-#include "Gauge.h"
-
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -9,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "Gauge.h"
 #include "report_capture.h"
 
 namespace {
@@ -16,7 +15,7 @@ namespace {
 // Runs the test in a folder of its choice: the gauge reads "gauge.png" from
 // the current one.
 class InFolder {
- public:
+public:
   explicit InFolder(const std::string& folder) {
     char old[PATH_MAX];
     if (getcwd(old, sizeof old)) m_old = old;
@@ -27,7 +26,7 @@ class InFolder {
   }
   bool ok = false;
 
- private:
+private:
   std::string m_old;
 };
 
