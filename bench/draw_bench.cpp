@@ -13,10 +13,13 @@
 //   Empty_vs_Clear       an empty scene / a bare clear of the same buffers
 //   Pick                 a 5-pixel pick at the sphere's centre
 // The argument d is the sphere's divide: 16 d^2 - 8 d triangles, 1520 at
-// d = 10, 99224 at 79, 998000 at 250. The face-set paths should stay within
-// about 10 % of the bare loops at every size; the solid pays for walking its
-// loops, separate objects scattered in memory, at a roughly constant cost
-// per loop; the empty frame should cost well under 0.1 ms more than a clear.
+// d = 10, 99224 at 79, 998000 at 250. At d = 10 the frame's fixed costs
+// dominate (the bare loop sets its whole state every frame). From 10^5
+// triangles on, the face-set paths, which issue the bare loops' calls, come
+// within about 10 % of them; the solid costs some 20 to 25 % more than the
+// bare loop, the walk through its loops and their vertices; an empty frame
+// costs a few microseconds more than a bare clear. The figures move by a
+// few per cent from run to run on a loaded machine.
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
 #include <X11/Xlib.h>
@@ -216,8 +219,8 @@ void rawArrays(const SphereScene& s) {
   glEnableClientState(GL_NORMAL_ARRAY);
   glVertexPointer(3, GL_FLOAT, 0, set.getPositions().data());
   glNormalPointer(GL_FLOAT, 0, set.getVertexNormals().data());
-  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(set.getFaceIndices().size()),
-                 GL_UNSIGNED_INT, set.getFaceIndices().data());
+  glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(set.getFaceIndices().size()), GL_UNSIGNED_INT,
+                 set.getFaceIndices().data());
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
   glFlush();
@@ -259,7 +262,8 @@ void engineFrames(benchmark::State& state, bool smooth, bool asSolid, Raw raw) {
   s.model.setShape(asSolid ? static_cast<zv_Shape*>(s.solid().getParserData()) : &s.sphere);
   s.model.setSmoothMode(smooth);
   zv_GraphicsEngine& engine = engineFor(&s.scene);
-  timePaired(state, [&] { engine.drawMono(false); }, [&] { raw(s); });
+  timePaired(
+      state, [&] { engine.drawMono(false); }, [&] { raw(s); });
   state.counters["triangles"] = s.sphere.getFaceSize();
   s.model.setShape(&s.sphere);
   s.model.setSmoothMode(false);
@@ -278,12 +282,13 @@ void BM_Empty_vs_Clear(benchmark::State& state) {
   if (skipWithoutDisplay(state)) return;
   zv_Scene scene;
   zv_GraphicsEngine& engine = engineFor(&scene);
-  timePaired(state, [&] { engine.drawMono(false); },
-             [] {
-               glClearColor(0, 0, 0, 1);
-               glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-               glFlush();
-             });
+  timePaired(
+      state, [&] { engine.drawMono(false); },
+      [] {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        glFlush();
+      });
   engine.setScene(nullptr);
 }
 
@@ -300,10 +305,25 @@ void BM_Pick(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_Empty_vs_Clear)->Unit(benchmark::kMicrosecond)->UseManualTime();
-BENCHMARK(BM_Smooth_vs_Arrays)->ArgName("d")->Arg(10)->Arg(79)->Arg(250)
-    ->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_Flat_vs_Immediate)->ArgName("d")->Arg(10)->Arg(79)->Arg(250)
-    ->Unit(benchmark::kMillisecond)->UseManualTime();
-BENCHMARK(BM_Solid_vs_Immediate)->ArgName("d")->Arg(10)->Arg(79)->Arg(250)
-    ->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_Smooth_vs_Arrays)
+    ->ArgName("d")
+    ->Arg(10)
+    ->Arg(79)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_Flat_vs_Immediate)
+    ->ArgName("d")
+    ->Arg(10)
+    ->Arg(79)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_Solid_vs_Immediate)
+    ->ArgName("d")
+    ->Arg(10)
+    ->Arg(79)
+    ->Arg(250)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
 BENCHMARK(BM_Pick)->ArgName("d")->Arg(10)->Arg(250)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,15 +1,122 @@
+// Recorded edits on a closed quad torus, undone and redone, beside the peer
+// half-edge library's edge split and edge collapse on a torus of the same
+// kind, which run first so that ours print the ratio of the time per edit as
+// x_peer_split and x_peer_collapse.
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <list>
 #include <memory>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "bench_peer.h"
 #include "zv_Operation.h"
 
 namespace {
+
+zv_Vector torusPoint(int i, int j, int side) {
+  const double u = 2 * M_PI * i / side;
+  const double v = 2 * M_PI * j / side;
+  return zv_Vector((3 + std::cos(v)) * std::cos(u), (3 + std::cos(v)) * std::sin(u), std::sin(v));
+}
+
+// The side of the torus that ops edits run on: about ops / 16 quads.
+int sideFor(int ops) { return static_cast<int>(std::sqrt(ops / 16.0)); }
+
+#ifdef ZV_HAVE_OPENMESH
+// The same torus in the peer's mesh.
+void buildPeerTorus(PeerPolyMesh& mesh, int side) {
+  std::vector<PeerPolyMesh::VertexHandle> vertices;
+  for (int i = 0; i < side; ++i) {
+    for (int j = 0; j < side; ++j) {
+      const zv_Vector p = torusPoint(i, j, side);
+      vertices.push_back(mesh.add_vertex(PeerPolyMesh::Point(p.x, p.y, p.z)));
+    }
+  }
+  auto at = [side](int i, int j) { return ((i + side) % side) * side + (j + side) % side; };
+  for (int i = 0; i < side; ++i) {
+    for (int j = 0; j < side; ++j) {
+      mesh.add_face(vertices[at(i, j)], vertices[at(i + 1, j)], vertices[at(i + 1, j + 1)],
+                    vertices[at(i, j + 1)]);
+    }
+  }
+}
+
+// ops edge splits at the midpoint, each of the torus's first edges in turn,
+// as ours grow the torus.
+void BM_PeerEdgeSplit(benchmark::State& state) {
+  const int ops = static_cast<int>(state.range(0));
+  double seconds = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto mesh = std::make_unique<PeerPolyMesh>();
+    buildPeerTorus(*mesh, sideFor(ops));
+    const int edges = static_cast<int>(mesh->n_edges());
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    for (int done = 0; done < ops; ++done) {
+      const PeerPolyMesh::EdgeHandle edge(done % edges);
+      const PeerPolyMesh::HalfedgeHandle half = mesh->halfedge_handle(edge, 0);
+      const PeerPolyMesh::Point mid =
+          (mesh->point(mesh->from_vertex_handle(half)) + mesh->point(mesh->to_vertex_handle(half))) *
+          0.5;
+      mesh->split_edge(edge, mesh->add_vertex(mid));
+    }
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    mesh.reset();
+    state.ResumeTiming();
+  }
+  zvbench::notePeer("split " + std::to_string(ops), seconds / state.iterations() / ops);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ops));
+}
+
+// ops edge collapses where the peer allows them, each between two vertices
+// no earlier collapse touched (so that no vertex gathers edges), then its
+// garbage collection, on a torus with enough vertices (about 3 ops).
+void BM_PeerEdgeCollapse(benchmark::State& state) {
+  const int ops = static_cast<int>(state.range(0));
+  double seconds = 0;
+  int done = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto mesh = std::make_unique<PeerPolyMesh>();
+    buildPeerTorus(*mesh, static_cast<int>(std::sqrt(3.0 * ops)) + 2);
+    std::vector<char> touched(mesh->n_vertices(), 0);
+    mesh->request_vertex_status();
+    mesh->request_edge_status();
+    mesh->request_face_status();
+    mesh->request_halfedge_status();
+    state.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
+    done = 0;
+    for (const auto half : mesh->halfedges()) {
+      if (done == ops) break;
+      const int from = mesh->from_vertex_handle(half).idx();
+      const int to = mesh->to_vertex_handle(half).idx();
+      if (touched[from] || touched[to] || mesh->status(half).deleted() ||
+          !mesh->is_collapse_ok(half)) {
+        continue;
+      }
+      touched[from] = touched[to] = 1;
+      mesh->collapse(half);
+      ++done;
+    }
+    mesh->garbage_collection();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    mesh.reset();
+    state.ResumeTiming();
+  }
+  if (done != ops) state.SkipWithError("too few collapses");
+  zvbench::notePeer("collapse " + std::to_string(ops), seconds / state.iterations() / ops);
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ops));
+}
+#endif
 
 // A closed torus of side x side quads built straight into the store, with the
 // operation layer on it and its draw lists made.
@@ -20,11 +127,8 @@ struct Torus {
     std::vector<zv_Vertex*> vertices;
     for (int i = 0; i < side; ++i) {
       for (int j = 0; j < side; ++j) {
-        const double u = 2 * M_PI * i / side;
-        const double v = 2 * M_PI * j / side;
         zv_Vertex* vertex = db.getNewVertex();
-        vertex->setPosition(zv_Vector((3 + std::cos(v)) * std::cos(u),
-                                      (3 + std::cos(v)) * std::sin(u), std::sin(v)));
+        vertex->setPosition(torusPoint(i, j, side));
         vertices.push_back(vertex);
       }
     }
@@ -79,16 +183,19 @@ struct Torus {
 template <typename Record, typename Check>
 void recordUndoRedo(benchmark::State& state, Record record, Check check) {
   const int ops = static_cast<int>(state.range(0));
-  const int side = static_cast<int>(std::sqrt(ops / 16.0));
+  const int side = sideFor(ops);
+  double seconds = 0;
   for (auto _ : state) {
     state.PauseTiming();
     auto torus = std::make_unique<Torus>(side);
     torus->op.setHistoryMode(true);
     state.ResumeTiming();
 
+    const auto start = std::chrono::steady_clock::now();
     record(*torus, ops);
     torus->op.undoHistory();
     torus->op.redoHistory();
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 
     state.PauseTiming();
     if (torus->op.getHistory().GetComIndex() + 1 != ops || !check(*torus)) {
@@ -99,6 +206,13 @@ void recordUndoRedo(benchmark::State& state, Record record, Check check) {
   }
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(ops) * 3);
   state.counters["faces"] = side * side;
+  const double perEdit = seconds / state.iterations() / (3.0 * ops);
+  for (const char* kind : {"split", "collapse"}) {
+    const auto found = zvbench::peerSeconds().find(std::string(kind) + " " + std::to_string(ops));
+    if (found != zvbench::peerSeconds().end() && found->second > 0) {
+      state.counters[std::string("x_peer_") + kind] = perEdit / found->second;
+    }
+  }
   state.SetComplexityN(ops);
 }
 
@@ -138,6 +252,15 @@ void BM_EulerGrowUndoRedo(benchmark::State& state) {
 
 }  // namespace
 
+#ifdef ZV_HAVE_OPENMESH
+BENCHMARK(BM_PeerEdgeSplit)->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PeerEdgeCollapse)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
+#endif
+
 BENCHMARK(BM_EulerGrowUndoRedo)
     ->Arg(10000)
     ->Arg(100000)
@@ -145,6 +268,7 @@ BENCHMARK(BM_EulerGrowUndoRedo)
     ->Complexity(benchmark::oN);
 
 BENCHMARK(BM_EulerRecordUndoRedo)
+    ->Arg(10000)
     ->Arg(100000)
     ->Arg(1000000)
     ->Unit(benchmark::kMillisecond)

@@ -1,7 +1,9 @@
 // Decoding and encoding the same pictures through zv_Image and through the
 // bare library calls (for BMP, which has no library, a plain read and
-// reorder of the bytes). Each pair is run at 1024 x 1024 and 4096 x 4096; the
-// zv_Image path should cost at most about 10 % more than the bare one.
+// reorder of the bytes), at 1024 x 1024 and 4096 x 4096. The bare decoders
+// deliver the same layout as the image's store (RGBA, rows bottom first, in
+// one zeroed block), so the ratio x_bare printed by each zv_Image case (its
+// time over the bare case's, run just before) is the toolkit's own overhead.
 #include <benchmark/benchmark.h>
 #include <jpeglib.h>
 #include <png.h>
@@ -12,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_peer.h"
 #include "zv_Image.h"
 
 namespace {
@@ -85,19 +88,47 @@ Bytes rgbRows(int side) {
   return rgb;
 }
 
+// Notes the bare case's time, or prints the zv_Image case's ratio to it.
+std::string caseKey(const char* what, const benchmark::State& state) {
+  return std::string(what) + " " + std::to_string(state.range(0));
+}
+void noteBare(const char* what, const benchmark::State& state, const zvbench::LoopClock& clock) {
+  zvbench::notePeer(caseKey(what, state), clock.secondsPerIteration(state));
+}
+void ratioToBare(const char* what, benchmark::State& state, const zvbench::LoopClock& clock) {
+  zvbench::ratioToPeer(state, caseKey(what, state), clock.secondsPerIteration(state), "x_bare");
+}
+
+// The bare decoders' target: a zeroed RGBA block with the rows bottom first,
+// as the image's store.
+struct RgbaStore {
+  explicit RgbaStore(size_t side)
+      : data(static_cast<unsigned char*>(std::calloc(side * side, 4))), rows(side) {
+    for (size_t y = 0; y < side; ++y) rows[y] = data + 4 * side * (side - 1 - y);
+  }
+  ~RgbaStore() { std::free(data); }
+  RgbaStore(const RgbaStore&) = delete;
+  RgbaStore& operator=(const RgbaStore&) = delete;
+  unsigned char* data;
+  std::vector<unsigned char*> rows;  // top row first
+};
+
 // ---- PNG ----
 
 void PngDecodeImage(benchmark::State& state) {
   const std::string& path = encoded("png", int(state.range(0)));
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     zv_Image image;
     if (image.decodePNGFile(path) != ZV_IMAGE_OK) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(image.getBufPointer());
   }
+  ratioToBare("png decode", state, clock);
 }
 
 void PngDecodeBare(benchmark::State& state) {
   const std::string& path = encoded("png", int(state.range(0)));
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -108,27 +139,27 @@ void PngDecodeBare(benchmark::State& state) {
     }
     png_init_io(png, file);
     png_read_info(png, info);
-    const size_t rowBytes = png_get_rowbytes(png, info);
-    const size_t height = png_get_image_height(png, info);
-    auto* data = static_cast<png_bytep>(std::malloc(rowBytes * height));
-    std::vector<png_bytep> rows(height);
-    for (size_t r = 0; r < height; ++r) rows[r] = data + r * rowBytes;
-    png_read_image(png, rows.data());
+    png_set_filler(png, 0xFF, PNG_FILLER_AFTER);  // RGB rows become RGBA
+    png_read_update_info(png, info);
+    RgbaStore store(png_get_image_height(png, info));
+    png_read_image(png, store.rows.data());
     png_read_end(png, info);
     png_destroy_read_struct(&png, &info, nullptr);
     std::fclose(file);
-    benchmark::DoNotOptimize(data);
-    std::free(data);
+    benchmark::DoNotOptimize(store.data);
   }
+  noteBare("png decode", state, clock);
 }
 
 void PngEncodeImage(benchmark::State& state) {
   const int side = int(state.range(0));
   zv_Image image(picture(side));
   const std::string path = benchFile("out", side, "png");
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     if (!image.savePNGFile(path, false)) state.SkipWithError("encode failed");
   }
+  ratioToBare("png encode", state, clock);
 }
 
 void PngEncodeBare(benchmark::State& state) {
@@ -137,6 +168,7 @@ void PngEncodeBare(benchmark::State& state) {
   std::vector<png_bytep> rows(side);
   for (int r = 0; r < side; ++r) rows[r] = &rgb[size_t(r) * side * 3];
   const std::string path = benchFile("out", side, "png");
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -154,21 +186,25 @@ void PngEncodeBare(benchmark::State& state) {
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
   }
+  noteBare("png encode", state, clock);
 }
 
 // ---- JPEG ----
 
 void JpegDecodeImage(benchmark::State& state) {
   const std::string& path = encoded("jpg", int(state.range(0)));
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     zv_Image image;
     if (!image.loadJPEGFile(path)) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(image.getBufPointer());
   }
+  ratioToBare("jpeg decode", state, clock);
 }
 
 void JpegDecodeBare(benchmark::State& state) {
   const std::string& path = encoded("jpg", int(state.range(0)));
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     jpeg_decompress_struct codec;
@@ -177,31 +213,31 @@ void JpegDecodeBare(benchmark::State& state) {
     jpeg_create_decompress(&codec);
     jpeg_stdio_src(&codec, file);
     jpeg_read_header(&codec, TRUE);
-    codec.out_color_space = JCS_RGB;
+    codec.out_color_space = JCS_EXT_RGBA;
     jpeg_start_decompress(&codec);
-    const size_t rowBytes = size_t(codec.output_width) * 3;
     const size_t height = codec.output_height;
-    auto* data = static_cast<JSAMPLE*>(std::malloc(rowBytes * height));
-    std::vector<JSAMPROW> rows(height);
-    for (size_t r = 0; r < height; ++r) rows[r] = data + r * rowBytes;
+    RgbaStore store(height);
     while (codec.output_scanline < height) {
-      jpeg_read_scanlines(&codec, &rows[codec.output_scanline], JDIMENSION(height) - codec.output_scanline);
+      jpeg_read_scanlines(&codec, &store.rows[codec.output_scanline],
+                          JDIMENSION(height) - codec.output_scanline);
     }
     jpeg_finish_decompress(&codec);
     jpeg_destroy_decompress(&codec);
     std::fclose(file);
-    benchmark::DoNotOptimize(data);
-    std::free(data);
+    benchmark::DoNotOptimize(store.data);
   }
+  noteBare("jpeg decode", state, clock);
 }
 
 void JpegEncodeImage(benchmark::State& state) {
   const int side = int(state.range(0));
   zv_Image image(picture(side));
   const std::string path = benchFile("out", side, "jpg");
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     if (!image.saveJPEGFile(path, 90)) state.SkipWithError("encode failed");
   }
+  ratioToBare("jpeg encode", state, clock);
 }
 
 void JpegEncodeBare(benchmark::State& state) {
@@ -210,6 +246,7 @@ void JpegEncodeBare(benchmark::State& state) {
   std::vector<JSAMPROW> rows(side);
   for (int r = 0; r < side; ++r) rows[r] = &rgb[size_t(r) * side * 3];
   const std::string path = benchFile("out", side, "jpg");
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     jpeg_compress_struct codec;
@@ -229,31 +266,35 @@ void JpegEncodeBare(benchmark::State& state) {
     jpeg_destroy_compress(&codec);
     std::fclose(file);
   }
+  noteBare("jpeg encode", state, clock);
 }
 
 // ---- BMP ----
 
 void BmpDecodeImage(benchmark::State& state) {
   const std::string& path = encoded("bmp", int(state.range(0)));
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     zv_Image image;
     if (image.decodeBMPFile(path) != ZV_IMAGE_OK) state.SkipWithError("decode failed");
     benchmark::DoNotOptimize(image.getBufPointer());
   }
+  ratioToBare("bmp decode", state, clock);
 }
 
 // The least any reader does: read the file and turn blue-green-red rows into
-// RGBA.
+// RGBA (file rows run bottom first, as the store's).
 void BmpDecodeBare(benchmark::State& state) {
   const int side = int(state.range(0));
   const std::string& path = encoded("bmp", side);
   const size_t rowBytes = (size_t(side) * 3 + 3) / 4 * 4;
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     auto* bytes = static_cast<unsigned char*>(std::malloc(54 + rowBytes * side));
     const size_t n = std::fread(bytes, 1, 54 + rowBytes * side, file);
     std::fclose(file);
-    auto* rgba = static_cast<unsigned char*>(std::malloc(size_t(side) * side * 4));
+    auto* rgba = static_cast<unsigned char*>(std::calloc(size_t(side) * side, 4));
     for (int y = 0; y < side && n > 0; ++y) {
       const unsigned char* in = bytes + 54 + rowBytes * y;
       unsigned char* out = rgba + size_t(y) * side * 4;
@@ -268,15 +309,18 @@ void BmpDecodeBare(benchmark::State& state) {
     std::free(rgba);
     std::free(bytes);
   }
+  noteBare("bmp decode", state, clock);
 }
 
 void BmpEncodeImage(benchmark::State& state) {
   const int side = int(state.range(0));
   zv_Image image(picture(side));
   const std::string path = benchFile("out", side, "bmp");
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     if (image.encodeBMPFile(path, false) != ZV_IMAGE_OK) state.SkipWithError("encode failed");
   }
+  ratioToBare("bmp encode", state, clock);
 }
 
 void BmpEncodeBare(benchmark::State& state) {
@@ -284,6 +328,7 @@ void BmpEncodeBare(benchmark::State& state) {
   const zv_Image& image = picture(side);
   const size_t rowBytes = (size_t(side) * 3 + 3) / 4 * 4;
   const std::string path = benchFile("out", side, "bmp");
+  const zvbench::LoopClock clock;
   for (auto _ : state) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
     unsigned char header[54] = {'B', 'M'};
@@ -302,6 +347,7 @@ void BmpEncodeBare(benchmark::State& state) {
     }
     std::fclose(file);
   }
+  noteBare("bmp encode", state, clock);
 }
 
 }  // namespace
@@ -309,15 +355,16 @@ void BmpEncodeBare(benchmark::State& state) {
 #define ZV_IMAGE_BENCH(name) \
   BENCHMARK(name)->Arg(1024)->Arg(4096)->Unit(benchmark::kMillisecond)->UseRealTime()
 
-ZV_IMAGE_BENCH(PngDecodeImage);
+// Each bare case runs before its zv_Image case, which prints the ratio.
 ZV_IMAGE_BENCH(PngDecodeBare);
-ZV_IMAGE_BENCH(PngEncodeImage);
+ZV_IMAGE_BENCH(PngDecodeImage);
 ZV_IMAGE_BENCH(PngEncodeBare);
-ZV_IMAGE_BENCH(JpegDecodeImage);
+ZV_IMAGE_BENCH(PngEncodeImage);
 ZV_IMAGE_BENCH(JpegDecodeBare);
-ZV_IMAGE_BENCH(JpegEncodeImage);
+ZV_IMAGE_BENCH(JpegDecodeImage);
 ZV_IMAGE_BENCH(JpegEncodeBare);
-ZV_IMAGE_BENCH(BmpDecodeImage);
+ZV_IMAGE_BENCH(JpegEncodeImage);
 ZV_IMAGE_BENCH(BmpDecodeBare);
-ZV_IMAGE_BENCH(BmpEncodeImage);
+ZV_IMAGE_BENCH(BmpDecodeImage);
 ZV_IMAGE_BENCH(BmpEncodeBare);
+ZV_IMAGE_BENCH(BmpEncodeImage);

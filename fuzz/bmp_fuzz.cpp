@@ -1,37 +1,61 @@
-// Reads arbitrary bytes as a BMP block of known size: no read or write may
-// leave the block or the image's store, whatever the headers claim.
+// Reads arbitrary bytes as a BMP through every reader: a block of known size,
+// a block trusted to hold what its headers promise (padded to that) and a
+// file. No read or write may leave the input or the image's store, and the
+// cost stays with what the input holds, whatever the headers claim.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
+#include "fuzz_support.h"
 #include "zv_Image.h"
 
 namespace {
 
-// The fuzzer's memory budget is 2 GB; a header may ask for a 64 GiB store
-// (refused with status 3 when it cannot be had). Such inputs are skipped
-// here, not in the reader.
-constexpr long long kMaxStoreBytes = 256ll << 20;
+int64_t readLE(const uint8_t* p, int n) {
+  uint64_t v = 0;
+  for (int i = 0; i < n; ++i) v |= uint64_t(p[i]) << (8 * i);
+  return int64_t(v);
+}
 
-long long storeBytes(const uint8_t* data, size_t size) {
-  if (size < 26) return 0;
-  auto side = [&](size_t at) {
-    const int32_t v = int32_t(uint32_t(data[at]) | uint32_t(data[at + 1]) << 8 |
-                              uint32_t(data[at + 2]) << 16 | uint32_t(data[at + 3]) << 24);
-    return v > 0 && v <= zv_Image::kMaxSide ? zv_Image::calcBufferSize(0, v) : 0;
-  };
-  return 4ll * side(18) * side(22);
+// How far a reader trusting its block may read: both headers, a palette of
+// at most 1024 bytes after the information header and the rows from the data
+// offset (at most 4 bytes a pixel).
+unsigned long long extent(const uint8_t* input, size_t size) {
+  uint8_t data[54] = {};  // the headers as the reader sees them, padding included
+  std::memcpy(data, input, size < 54 ? size : 54);
+  const int64_t offset = int32_t(readLE(data + 10, 4));
+  const int64_t infoSize = readLE(data + 14, 4);
+  const int64_t width = int32_t(readLE(data + 18, 4));
+  const int64_t height = int32_t(readLE(data + 22, 4));
+  unsigned long long need = 14 + uint64_t(infoSize) + 1024;
+  if (width > 0 && height > 0 && width <= zv_Image::kMaxSide && height <= zv_Image::kMaxSide &&
+      offset > 0) {
+    const unsigned long long rows = uint64_t(offset) + uint64_t(height) * uint64_t(4 * width);
+    if (rows > need) need = rows;
+  }
+  return need;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (storeBytes(data, size) > kMaxStoreBytes) return 0;
-  zv_Image image;
-  image.decodeBMPMemory(data, size);
-  // Touch what the reader made: every pixel it claims must be in the store.
-  volatile int sum = 0;
-  for (int y = 0; y < image.getHeight(); y += 7) {
-    for (int x = 0; x < image.getWidth(); x += 7) sum = sum + image.getA(x, y);
+  {
+    zv_Image image;
+    image.decodeBMPMemory(data, size);
+    zvfuzz::touchSample(image);
+  }
+  const unsigned long long need = extent(data, size);
+  if (need <= zvfuzz::kMaxPadded) {
+    zvfuzz::PaddedBlock block(data, size, size_t(need));
+    zv_Image image(5, 5);
+    if (block.data()) image.decodeBMPMemory(block.data());
+    zvfuzz::touchSample(image);
+  }
+  static const zvfuzz::ScratchFile scratch(".bmp");
+  if (const char* path = scratch.write(data, size)) {
+    zv_Image image;
+    image.decodeBMPFile(path);
+    zvfuzz::touchSample(image);
   }
   return 0;
 }

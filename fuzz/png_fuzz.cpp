@@ -1,36 +1,56 @@
-// Reads arbitrary bytes as a PNG block of known size: the reader must stay
-// inside the block and the image's store and end every library failure with
-// a status.
+// Reads arbitrary bytes as a PNG through every reader: a block of known size,
+// a block trusted to hold the file (padded to what the chunks claim) and a
+// file. Each must stay inside its input and the image's store, end every
+// library failure with a status and cost only what the input holds, however
+// large a picture the header declares.
 #include <cstddef>
 #include <cstdint>
 
+#include "fuzz_support.h"
 #include "zv_Image.h"
 
 namespace {
 
-// The fuzzer's memory budget is 2 GB; a header may ask for a 64 GiB store.
-// Such inputs are skipped here, not in the reader.
-constexpr long long kMaxStoreBytes = 256ll << 20;
+uint32_t readBigEndian(const uint8_t* p) {
+  return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
 
-long long storeBytes(const uint8_t* data, size_t size) {
-  if (size < 24) return 0;
-  auto side = [&](size_t at) {
-    const uint32_t v = uint32_t(data[at]) << 24 | uint32_t(data[at + 1]) << 16 |
-                       uint32_t(data[at + 2]) << 8 | uint32_t(data[at + 3]);
-    return v > 0 && v <= uint32_t(zv_Image::kMaxSide) ? zv_Image::calcBufferSize(0, int(v)) : 0;
-  };
-  return 4ll * side(16) * side(20);
+// How far a reader trusting its block may read: the chunks are followed as
+// the library follows them, up to the first chunk header past the input (read
+// from the padding: a zero length and type, which the library refuses).
+unsigned long long extent(const uint8_t* data, size_t size) {
+  unsigned long long at = 8;
+  while (at + 8 <= size) {
+    const uint32_t length = readBigEndian(data + at);
+    if (length > 0x7FFFFFFFu) return at + 8;  // refused on sight
+    const bool end = readBigEndian(data + at + 4) == 0x49454E44u;  // IEND
+    at += 12ull + length;
+    if (end) return at;
+  }
+  return at + 8;
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  if (storeBytes(data, size) > kMaxStoreBytes) return 0;
-  zv_Image image(2, 2);
-  image.decodePNGMemory(data, size);
-  volatile int sum = 0;
-  for (int y = 0; y < image.getHeight(); y += 7) {
-    for (int x = 0; x < image.getWidth(); x += 7) sum = sum + image.getR(x, y);
+  {
+    zv_Image image(2, 2);
+    image.decodePNGMemory(data, size);
+    zvfuzz::touchSample(image);
+  }
+  const unsigned long long need = extent(data, size);
+  if (need <= zvfuzz::kMaxPadded) {
+    zvfuzz::PaddedBlock block(data, size, size_t(need));
+    zv_Image image;
+    if (block.data()) image.decodePNGMemory(block.data());
+    zvfuzz::touchSample(image);
+  }
+  static const zvfuzz::ScratchFile scratch(".png");
+  if (const char* path = scratch.write(data, size)) {
+    zv_Image image(3, 3);
+    zv_Image::isPNGFile(path);
+    image.decodePNGFile(path);
+    zvfuzz::touchSample(image);
   }
   return 0;
 }

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
   libfltk1.3-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libgl1-mesa-dev libglu1-mesa-dev libx11-dev libxrandr-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev libopenmesh-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
   fonts-ipafont-gothic
 )

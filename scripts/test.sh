@@ -69,9 +69,19 @@ for fuzzer in build/fuzz/fuzz/zv_fuzz_*; do
   fuzz_dir="$work/fuzz-$name"
   mkdir -p "$fuzz_dir"
   echo "--- $name"
-  if ! ASAN_OPTIONS=detect_leaks=1 LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
+  # A header may declare a 64 GiB image store: such a store is allowed (it
+  # comes zeroed and costs only what gets written, or is refused with a
+  # status), so the malloc limit lies above it while the RSS limit catches an
+  # input that really touches more. The sanitizer writes an eighth of every
+  # block it frees into its shadow, which counts as touched and takes long
+  # for huge blocks, so it refuses blocks above 2 GiB (the readers then
+  # report no memory): a reader touching all of the largest store it may
+  # have still goes past the RSS limit.
+  if ! ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=2048 \
+       LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
        UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
        "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+       -malloc_limit_mb=65600 \
        -print_final_stats=1 "$fuzz_dir" "fuzz/corpus/$name" > "$fuzz_dir.log" 2>&1; then
     tail -n 60 "$fuzz_dir.log"
     echo "fuzzer $name failed"

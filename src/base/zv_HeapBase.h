@@ -19,8 +19,12 @@ class zv_HeapBase;
 // with the one its search meets, as a sorted array would.
 //
 // The entries are found through a hash of grid cells some fifteen times the
-// tolerance wide, so that a lookup costs about one cache miss and a million
-// vectors merge in a fraction of a second. A cell can hold only a bounded
+// tolerance wide, so that a lookup costs a few probes of the hash and a
+// million vectors merge in a fraction of a second. Each probe lands at a
+// random place, so once the table outgrows the processor's caches every
+// lookup waits for memory: on the build machine 10^5 vectors (half of them
+// repeats) merge in about 12 ms and 10^6 in about 0.25 s, some 20 times as
+// long for 10 times the vectors (the benchmark heap_base_bench). A cell can hold only a bounded
 // number of distinct entries; should lookups meet a crowd anyway, the set
 // moves its entries into a B+ tree sorted in the vector order, whose lookups
 // cost a logarithmic number of comparisons whatever the input. Copies are

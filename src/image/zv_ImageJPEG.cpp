@@ -3,6 +3,8 @@
 // The library's fatal-error hook long-jumps back to the guard function that
 // made the failing call (as for PNG, no C++ frame of ours is jumped over);
 // its message hook prints nothing, so warnings are dropped.
+#include <algorithm>
+#include <climits>
 #include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +12,7 @@
 
 // jpeglib.h needs size_t and FILE declared first.
 #include <jpeglib.h>
+#include <jerror.h>
 
 #include "zv_Image.h"
 
@@ -20,6 +23,7 @@ const char kClientData[] = "zv_Image JPEG Proc";
 struct ErrorManager {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
+  bool dataEnded = false;  // the file ended before the picture did
 };
 
 [[noreturn]] void errorExit(j_common_ptr codec) {
@@ -28,16 +32,48 @@ struct ErrorManager {
 
 void outputMessage(j_common_ptr) {}
 
+// Warnings are counted and dropped, as by the library's own hook. The end of
+// the data is noted (the file ran out, or the coded data met the end marker
+// early), since the library would go on making rows of nothing.
+void emitMessage(j_common_ptr codec, int level) {
+  auto* errors = reinterpret_cast<ErrorManager*>(codec->err);
+  if (level >= 0) return;
+  const int code = errors->manager.msg_code;
+  if (code == JWRN_JPEG_EOF ||
+      (code == JWRN_HIT_MARKER && codec->is_decompressor &&
+       reinterpret_cast<j_decompress_ptr>(codec)->unread_marker == JPEG_EOI)) {
+    errors->dataEnded = true;
+  }
+  ++errors->manager.num_warnings;
+}
+
 void setUpErrors(jpeg_common_struct* codec, ErrorManager* errors) {
   codec->err = jpeg_std_error(&errors->manager);
   errors->manager.error_exit = errorExit;
   errors->manager.output_message = outputMessage;
+  errors->manager.emit_message = emitMessage;
   codec->client_data = const_cast<char*>(kClientData);
+}
+
+// A picture coded in several scans is first gathered whole as coefficients
+// (128 bytes a block and component). Every block costs its scan at least one
+// bit of data, so a sound file never needs more than 1024 bytes of them for
+// each byte it holds; larger claims come from a short file's header and are
+// refused, since the library would zero all of it before the first row.
+long jpegWorkingLimit(std::FILE* file) {
+  constexpr long kFloor = 64l << 20;
+  constexpr long kPerByte = 1024;
+  const long here = std::ftell(file);
+  if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return kFloor;
+  const long end = std::ftell(file);
+  if (std::fseek(file, here, SEEK_SET) != 0 || end < 0) return kFloor;
+  return end > (LONG_MAX - kFloor) / kPerByte ? LONG_MAX : kFloor + end * kPerByte;
 }
 
 bool guardedStartRead(jpeg_decompress_struct* codec, ErrorManager* errors, std::FILE* file) {
   if (setjmp(errors->jump)) return false;
   jpeg_create_decompress(codec);
+  codec->mem->max_memory_to_use = jpegWorkingLimit(file);
   jpeg_stdio_src(codec, file);
   jpeg_read_header(codec, TRUE);
   // RGB with an opaque fourth byte: the same colour conversion as plain RGB,
@@ -47,14 +83,28 @@ bool guardedStartRead(jpeg_decompress_struct* codec, ErrorManager* errors, std::
   return true;
 }
 
+// Reads the rows until the picture ends, or the data does in a picture of
+// one scan: past the band of rows being decoded then (and the band the
+// library's smoothing holds back), the rows of such a picture stay as the
+// zeroed store has them, since the library would only make them up (grey)
+// at the cost of the whole declared picture. A picture of several scans is
+// already gathered whole, partly from real data, and is read to its end.
 bool guardedReadRows(jpeg_decompress_struct* codec, ErrorManager* errors, JSAMPARRAY rows,
                      JDIMENSION height) {
   if (setjmp(errors->jump)) return false;
-  while (codec->output_scanline < height) {
+  const bool gathered = jpeg_has_multiple_scans(codec);
+  const JDIMENSION band =
+      static_cast<JDIMENSION>(codec->max_v_samp_factor * codec->min_DCT_scaled_size);
+  JDIMENSION stopAt = height;
+  while (codec->output_scanline < stopAt) {
+    if (!gathered && errors->dataEnded && stopAt == height) {
+      stopAt = std::min(height, (codec->output_scanline / band + 2) * band);
+      if (codec->output_scanline >= stopAt) break;
+    }
     const JDIMENSION line = codec->output_scanline;
-    if (jpeg_read_scanlines(codec, rows + line, height - line) == 0) return false;
+    if (jpeg_read_scanlines(codec, rows + line, stopAt - line) == 0) return false;
   }
-  jpeg_finish_decompress(codec);
+  if (codec->output_scanline == height) jpeg_finish_decompress(codec);
   return true;
 }
 

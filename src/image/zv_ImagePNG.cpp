@@ -99,19 +99,21 @@ bool isSupported(int colorType, int bitDepth) {
   return bitDepth == 1 && colorType == PNG_COLOR_TYPE_GRAY;
 }
 
-// Row pointers over one block of height rows of rowBytes each.
+// Height row pointers, each row allocated by itself when the library first
+// writes it (or one scratch row alone), so that a file declaring a huge
+// picture costs only the rows its data reaches.
 struct RowBlock {
   png_bytep data = nullptr;
   png_bytepp rows = nullptr;
+  std::size_t height = 0;
 
-  bool allocate(std::size_t height, std::size_t rowBytes) {
-    data = static_cast<png_bytep>(std::malloc(height * rowBytes));
-    rows = static_cast<png_bytepp>(std::malloc(height * sizeof(png_bytep)));
-    if (!data || !rows) return false;
-    for (std::size_t r = 0; r < height; ++r) rows[r] = data + r * rowBytes;
-    return true;
+  bool allocatePointers(std::size_t count) {
+    rows = static_cast<png_bytepp>(std::calloc(count, sizeof(png_bytep)));
+    height = rows ? count : 0;
+    return rows != nullptr;
   }
   ~RowBlock() {
+    for (std::size_t r = 0; r < height; ++r) std::free(rows[r]);
     std::free(rows);
     std::free(data);
   }
@@ -151,23 +153,43 @@ void convertRow(const RowFormat& format, png_const_bytep in, unsigned char* out,
 }
 
 // An interlaced image: every pass needs the whole picture, so it is read
-// into a block of rows first.
-bool guardedReadImage(png_structp png, png_infop info, png_bytepp rows) {
+// into rows of its own first, the store staying untouched until the end.
+// A row is allocated just before the first pass that writes it; a row
+// allocation failure sets *outOfMemory.
+bool guardedReadInterlaced(png_structp png, png_infop info, png_uint_32 width,
+                           png_uint_32 height, std::size_t rowBytes, png_bytepp rows,
+                           bool* outOfMemory) {
   if (setjmp(png_jmpbuf(png))) return false;
-  png_read_image(png, rows);
+  const int passes = png_set_interlace_handling(png);
+  png_start_read_image(png);
+  for (int pass = 0; pass < passes; ++pass) {
+    const bool hasColumns = PNG_PASS_COLS(width, pass) != 0;
+    for (png_uint_32 y = 0; y < height; ++y) {
+      if (!rows[y] && hasColumns && PNG_ROW_IN_INTERLACE_PASS(y, pass)) {
+        rows[y] = static_cast<png_bytep>(std::calloc(rowBytes, 1));
+        if (!rows[y]) {
+          *outOfMemory = true;
+          return false;
+        }
+      }
+      png_read_row(png, rows[y], nullptr);
+    }
+  }
   png_read_end(png, info);
   return true;
 }
 
 // Any other image, a row at a time into the store (bottom row first, rows of
 // storeRowBytes): RGBA rows are read in place, the others through scratch.
+// *reached counts the store rows the reading may have written.
 bool guardedReadRows(png_structp png, png_infop info, const RowFormat& format, int width,
                      int height, unsigned char* store, std::size_t storeRowBytes,
-                     png_bytep scratch) {
+                     png_bytep scratch, int* reached) {
   if (setjmp(png_jmpbuf(png))) return false;
   for (int y = 0; y < height; ++y) {
     unsigned char* out = store + storeRowBytes * static_cast<std::size_t>(height - 1 - y);
     png_bytep in = format.colorType == PNG_COLOR_TYPE_RGB_ALPHA ? out : scratch;
+    *reached = y + 1;
     png_read_row(png, in, nullptr);
     convertRow(format, in, out, width);
   }
@@ -221,7 +243,11 @@ int zv_Image::decodePNG(std::FILE* file, const unsigned char* data, std::size_t 
     const int width = static_cast<int>(png_get_image_width(png, info));
     const int height = static_cast<int>(png_get_image_height(png, info));
     const std::size_t rowBytes = png_get_rowbytes(png, info);
-    if (!createBuffer(width, height, true)) {
+    // A fresh zeroed store even when the old one has the same sides:
+    // clearing the old one would touch every page of it.
+    unsigned char* store = allocStore(width, height);
+    if (store) adoptStore(store, width, height);
+    if (!store) {
       status = ZV_IMAGE_NO_MEMORY;
     } else if (!isSupported(colorType, bitDepth)) {
       status = ZV_IMAGE_BAD_DATA;  // the image keeps the PNG's size, all 0
@@ -242,11 +268,19 @@ int zv_Image::decodePNG(std::FILE* file, const unsigned char* data, std::size_t 
       }
       const bool interlaced = png_get_interlace_type(png, info) != PNG_INTERLACE_NONE;
       bool read = false;
+      int reached = 0;  // store rows written before a failure
       if (interlaced) {
-        if (!block.allocate(static_cast<std::size_t>(height), rowBytes)) {
+        bool outOfMemory = false;
+        if (!block.allocatePointers(static_cast<std::size_t>(height))) {
           status = ZV_IMAGE_NO_MEMORY;
-        } else if ((read = guardedReadImage(png, info, block.rows))) {
-          for (int y = 0; y < height; ++y) convertRow(format, block.rows[y], rowPointer(y), width);
+        } else if ((read = guardedReadInterlaced(png, info, png_get_image_width(png, info),
+                                                 png_get_image_height(png, info), rowBytes,
+                                                 block.rows, &outOfMemory))) {
+          for (int y = 0; y < height; ++y) {
+            if (block.rows[y]) convertRow(format, block.rows[y], rowPointer(y), width);
+          }
+        } else if (outOfMemory) {
+          status = ZV_IMAGE_NO_MEMORY;
         }
       } else {
         block.data = static_cast<png_bytep>(std::malloc(rowBytes));
@@ -254,14 +288,18 @@ int zv_Image::decodePNG(std::FILE* file, const unsigned char* data, std::size_t 
           status = ZV_IMAGE_NO_MEMORY;
         } else {
           read = guardedReadRows(png, info, format, width, height, m_pixels,
-                                 4 * static_cast<std::size_t>(m_bufferSize.w), block.data);
+                                 4 * static_cast<std::size_t>(m_bufferSize.w), block.data,
+                                 &reached);
         }
       }
-      if (!read && status == ZV_IMAGE_OK) {
-        // Damaged data: the image keeps the PNG's size with every byte 0.
-        std::memset(m_pixels, 0, storeBytes());
+      if (!read) {
+        // The image keeps the PNG's size with every byte 0: the store came
+        // zeroed, so only the rows the reading reached are cleared again.
+        for (int y = 0; y < reached; ++y) {
+          std::memset(rowPointer(y), 0, 4 * static_cast<std::size_t>(width));
+        }
         setUpdateWhole();
-        status = ZV_IMAGE_BAD_DATA;
+        if (status == ZV_IMAGE_OK) status = ZV_IMAGE_BAD_DATA;
       }
     }
   }

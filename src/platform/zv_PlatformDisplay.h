@@ -13,7 +13,9 @@
 //     server does not know reads 0
 //   - setting a mode: the current one succeeds without a change; another
 //     through RandR when the server offers it, else a failure; restoring
-//     (null) returns to the mode that was in effect before the first change
+//     (null) returns to the mode that was in effect before the first change,
+//     which also happens when the program exits (a fullscreen mode is
+//     temporary, as on Windows)
 //   - topmost: _NET_WM_STATE_ABOVE through the window manager, or raising the
 //     window when no window manager runs
 //   - top-level windows: the children of the root window (XQueryTree) in

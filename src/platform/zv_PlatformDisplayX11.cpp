@@ -7,9 +7,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cstdlib>
+
 #include "zv_PlatformDisplay.h"
 
 namespace {
+
+zv_DisplaySource* SystemDisplay();
 
 constexpr int kModeBits = 32;
 constexpr int kModeFrequency = 60;
@@ -147,7 +151,10 @@ public:
         const Status s = XRRSetScreenConfigAndRate(d, config, root, i, rotation, rates[r],
                                                    CurrentTime);
         const bool ok = trap.ok() && s == RRSetConfigSuccess;
-        if (ok) m_changed = true;
+        if (ok) {
+          m_changed = true;
+          keepTemporary();
+        }
         result = ok ? ZV_DISP_CHANGE_SUCCESSFUL : ZV_DISP_CHANGE_FAILED;
         break;
       }
@@ -267,6 +274,14 @@ private:
     return modes;
   }
 
+  // A fullscreen mode lasts no longer than the program, as on Windows: the
+  // X server would otherwise keep it after the program has gone.
+  static void keepTemporary() {
+    static bool registered = false;
+    if (!registered) std::atexit([] { SystemDisplay()->changeMode(nullptr); });
+    registered = true;
+  }
+
   int restore(Display* d) {
     if (!m_changed) return ZV_DISP_CHANGE_SUCCESSFUL;
     const Window root = DefaultRootWindow(d);
@@ -290,6 +305,8 @@ private:
 
 SystemDisplaySource glSystemDisplay;
 zv_DisplaySource* glDisplay = &glSystemDisplay;
+
+zv_DisplaySource* SystemDisplay() { return &glSystemDisplay; }
 
 }  // namespace
 

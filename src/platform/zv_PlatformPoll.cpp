@@ -6,9 +6,20 @@
 namespace {
 
 struct PollState {
+  PollState() { ForgetKeycodes(); }
+  void ForgetKeycodes() {
+    for (short& code : latin1) code = -1;
+    for (short& code : function) code = -1;
+  }
+
   bool keymapValid = false;
   bool pointerValid = false;
-  bool checkInstalled = false;
+  bool hooksInstalled = false;
+  // The keycodes of the Latin-1 keysyms 0..255 and of the function keysyms
+  // 0xff00..0xffff (every key the view asks for), -1 until looked up:
+  // XKeysymToKeycode searches the whole keyboard mapping at every call.
+  short latin1[256];
+  short function[256];
   char keymap[32] = {};
   int pointerX = 0;
   int pointerY = 0;
@@ -25,14 +36,35 @@ void Invalidate(void*) {
   glPoll.pointerValid = false;
 }
 
+// A new keyboard mapping makes the keycodes found so far stale.
+int WatchMapping(void* event, void*) {
+  if (static_cast<const XEvent*>(event)->type == MappingNotify) glPoll.ForgetKeycodes();
+  return 0;  // FLTK handles the event as usual
+}
+
 bool OpenDisplay() {
-  fl_open_display();
-  if (!fl_display) return false;
-  if (!glPoll.checkInstalled) {
+  if (!fl_display) {
+    // fl_open_display() alone ends the program when there is no display.
+    Display* display = XOpenDisplay(nullptr);
+    if (!display) return false;
+    fl_open_display(display);
+  }
+  if (!glPoll.hooksInstalled) {
     Fl::add_check(Invalidate, nullptr);
-    glPoll.checkInstalled = true;
+    Fl::add_system_handler(WatchMapping, nullptr);
+    glPoll.hooksInstalled = true;
   }
   return true;
+}
+
+int KeycodeOf(int keysym) {
+  short* slot = nullptr;
+  if (keysym < 256) slot = &glPoll.latin1[keysym];
+  if (keysym >= 0xff00 && keysym <= 0xffff) slot = &glPoll.function[keysym - 0xff00];
+  if (slot && *slot >= 0) return *slot;
+  const int code = XKeysymToKeycode(fl_display, static_cast<KeySym>(keysym));
+  if (slot) *slot = static_cast<short>(code);
+  return code;
 }
 
 }  // namespace
@@ -46,7 +78,7 @@ bool zv_PollKey(int flKey) {
   }
   // A negative key number would become a huge keysym: no key.
   if (flKey <= 0) return false;
-  const int code = XKeysymToKeycode(fl_display, static_cast<KeySym>(flKey));
+  const int code = KeycodeOf(flKey);
   if (code <= 0 || code > 255) return false;
   return (glPoll.keymap[code / 8] & (1 << (code % 8))) != 0;
 }

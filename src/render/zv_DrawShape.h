@@ -1,6 +1,6 @@
 // What the drawers share: the shape groups they dispatch on, by object type,
-// the casts from a model's shape to the class a group is drawn through, and
-// the walk over a solid's draw list. A shape whose
+// the casts from a model's shape to the class a group is drawn through, the
+// choice of colours, and the walk over a solid's draw list. A shape whose
 // type names a group but whose class is not the group's is drawn as no
 // group at all (the casts answer null).
 //   solids      6, 8, 13, 46 (the line set 7 joins them for edges)
@@ -10,6 +10,7 @@
 #ifndef ZV_DRAWSHAPE_H
 #define ZV_DRAWSHAPE_H
 
+#include <cstddef>
 #include <list>
 
 #include "zv_Color.h"
@@ -25,9 +26,7 @@ inline bool zv_IsSolidType(int type) {
   return type == 6 || type == 8 || type == 13 || type == ZV_OBJ_SOLID;
 }
 inline bool zv_IsLineSolidType(int type) { return type == ZV_OBJ_LINE || zv_IsSolidType(type); }
-inline bool zv_IsFaceSetType(int type) {
-  return (type >= 10 && type <= 16) && type != 13;
-}
+inline bool zv_IsFaceSetType(int type) { return (type >= 10 && type <= 16) && type != 13; }
 inline bool zv_IsPointSetType(int type) { return type == ZV_OBJ_POINT || type == 49; }
 inline bool zv_IsTextureType(int type) {
   return type >= ZV_OBJ_RECTTEXTURE && type <= ZV_OBJ_IFSTEXTURE;
@@ -46,10 +45,32 @@ inline void zv_Prefetch(const T* element) {
   for (std::size_t at = 0; at < sizeof(T) && at < 192; at += 64) __builtin_prefetch(p + at);
 }
 
+// The colour as four GL floats.
+inline void zv_ColorArray(const zv_Color* color, GLfloat out[4]) {
+  out[0] = color->getR();
+  out[1] = color->getG();
+  out[2] = color->getB();
+  out[3] = color->getA();
+}
+
 // The colour as the current GL colour.
 inline void zv_GLColor(const zv_Color* color) {
-  const GLfloat rgba[4] = {color->getR(), color->getG(), color->getB(), color->getA()};
+  GLfloat rgba[4];
+  zv_ColorArray(color, rgba);
   glColor4fv(rgba);
+}
+
+// The primitive of a face set's faces: triangles, quads, or 0 (nothing to
+// draw) for a set without a face type.
+inline GLenum zv_FacePrimitive(const zv_IndexFaceSet* set) {
+  switch (set->getFaceType()) {
+    case ZV_FACE_TRIANGLE:
+      return GL_TRIANGLES;
+    case ZV_FACE_QUAD:
+      return GL_QUADS;
+    default:
+      return 0;
+  }
 }
 
 // The colour choice of the line and point drawers, from the model's and the

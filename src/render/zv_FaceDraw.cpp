@@ -1,5 +1,6 @@
 #include "zv_FaceDraw.h"
 
+#include <utility>
 #include <vector>
 
 #include "zv_DrawShape.h"
@@ -8,24 +9,6 @@
 #include "zv_Model.h"
 
 namespace {
-
-void colorArray(const zv_Color* color, GLfloat out[4]) {
-  out[0] = color->getR();
-  out[1] = color->getG();
-  out[2] = color->getB();
-  out[3] = color->getA();
-}
-
-GLenum facePrimitive(const zv_IndexFaceSet* set) {
-  switch (set->getFaceType()) {
-    case ZV_FACE_TRIANGLE:
-      return GL_TRIANGLES;
-    case ZV_FACE_QUAD:
-      return GL_QUADS;
-    default:
-      return 0;
-  }
-}
 
 // The triangles of a tessellated loop, after the normal when one is given;
 // false when the loop is not tessellated (it is then drawn as one polygon).
@@ -105,7 +88,7 @@ struct LoopVertices {
   void operator()(zv_Loop* loop) const {
     const std::vector<zv_Vertex*>& vertices = loop->getTesselateVertex();
     for (std::size_t i = 0; i < vertices.size() && i < 4; ++i) {
-      __builtin_prefetch(vertices[i]->getPositionPtr());
+      if (vertices[i]) __builtin_prefetch(vertices[i]->getPositionPtr());
     }
   }
 };
@@ -122,25 +105,23 @@ const std::list<zv_Loop*>* loopList(zv_SolidBase* solid) {
 
 void zv_FaceDraw::applyMaterial(const zv_Material* material, bool lighting) {
   if (!material) return;
-  if (lighting) {
-    GLfloat color[4];
-    glEnable(GL_LIGHTING);
-    colorArray(material->getAmbient(), color);
-    glMaterialfv(GL_FRONT, GL_AMBIENT, color);
-    colorArray(material->getDiffuse(), color);
-    glMaterialfv(GL_FRONT, GL_DIFFUSE, color);
-    colorArray(material->getSpecular(), color);
-    glMaterialfv(GL_FRONT, GL_SPECULAR, color);
-    colorArray(material->getEmission(), color);
-    glMaterialfv(GL_FRONT, GL_EMISSION, color);
-    const GLfloat shininess = material->getShininess();
-    glMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
-  } else {
-    GLfloat color[4];
+  if (!lighting) {
     glDisable(GL_LIGHTING);
-    colorArray(material->getAmbient(), color);
-    glColor4fv(color);
+    zv_GLColor(material->getAmbient());
+    return;
   }
+  glEnable(GL_LIGHTING);
+  const std::pair<GLenum, const zv_Color*> colors[] = {{GL_AMBIENT, material->getAmbient()},
+                                                       {GL_DIFFUSE, material->getDiffuse()},
+                                                       {GL_SPECULAR, material->getSpecular()},
+                                                       {GL_EMISSION, material->getEmission()}};
+  GLfloat rgba[4];
+  for (const auto& color : colors) {
+    zv_ColorArray(color.second, rgba);
+    glMaterialfv(GL_FRONT, color.first, rgba);
+  }
+  const GLfloat shininess = material->getShininess();
+  glMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
 }
 
 void zv_FaceDraw::applyModelMaterial(zv_Model* model, bool lighting, bool modelOnly) {
@@ -166,8 +147,13 @@ void zv_FaceDraw::drawShapeFaces(zv_Model* model, bool lighting, int drawMode, b
     glEnable(GL_CULL_FACE);
     glPolygonMode(GL_FRONT, GL_FILL);
   }
+  zv_Shape* shape = model->getShape();
+  const int type = shape->getObjectType();
+  zv_SolidBase* solid = zv_IsSolidType(type) ? zv_AsSolid(shape) : nullptr;
+  zv_IndexFaceSet* set = zv_IsFaceSetType(type) ? zv_AsFaceSet(shape) : nullptr;
+  if (!solid && !set) return;
   if (pick) {
-    drawPick(model);
+    drawPick(model, solid, set);
     return;
   }
   bool modelOnly = true;
@@ -175,70 +161,51 @@ void zv_FaceDraw::drawShapeFaces(zv_Model* model, bool lighting, int drawMode, b
     case 1:
       break;
     case 2:
-      if (model->getShape()->getMaterialMode() == ZV_SHAPE_MATERIAL_ELEMENT) {
-        drawPalette(model, lighting);
+      if (shape->getMaterialMode() == ZV_SHAPE_MATERIAL_ELEMENT) {
+        drawPalette(model, solid, set, lighting);
         return;
       }
-      if (model->getShape()->getMaterialMode() != ZV_SHAPE_MATERIAL_ONE) return;
+      if (shape->getMaterialMode() != ZV_SHAPE_MATERIAL_ONE) return;
       modelOnly = false;
       break;
     default:
       return;
   }
   if (model->getSmoothMode()) {
-    drawSmooth(model, lighting, modelOnly);
+    drawSmooth(model, solid, set, lighting, modelOnly);
   } else {
-    drawFlat(model, lighting, modelOnly);
+    drawFlat(model, solid, set, lighting, modelOnly);
   }
 }
 
-// --- dispatch --------------------------------------------------------------
+// --- dispatch: exactly one of solid and set is not null --------------------
 
-void zv_FaceDraw::drawPick(zv_Model* model) {
-  zv_Shape* shape = model->getShape();
-  const int type = shape->getObjectType();
-  if (zv_IsSolidType(type)) {
-    if (zv_SolidBase* solid = zv_AsSolid(shape)) drawSolidPick(model, solid);
-  } else if (zv_IsFaceSetType(type)) {
-    if (zv_IndexFaceSet* set = zv_AsFaceSet(shape)) drawIFSPick(set);
-  }
+void zv_FaceDraw::drawPick(zv_Model* model, zv_SolidBase* solid, zv_IndexFaceSet* set) {
+  solid ? drawSolidPick(model, solid) : drawIFSPick(set);
 }
 
-void zv_FaceDraw::drawPalette(zv_Model* model, bool lighting) {
-  zv_Shape* shape = model->getShape();
-  const int type = shape->getObjectType();
-  if (zv_IsSolidType(type)) {
-    if (zv_SolidBase* solid = zv_AsSolid(shape)) drawSolidPalette(model, solid, lighting);
-  } else if (zv_IsFaceSetType(type)) {
-    if (zv_IndexFaceSet* set = zv_AsFaceSet(shape)) drawIFSPalette(model, set, lighting);
-  }
+void zv_FaceDraw::drawPalette(zv_Model* model, zv_SolidBase* solid, zv_IndexFaceSet* set,
+                              bool lighting) {
+  solid ? drawSolidPalette(model, solid, lighting) : drawIFSPalette(model, set, lighting);
 }
 
-void zv_FaceDraw::drawSmooth(zv_Model* model, bool lighting, bool modelOnly) {
-  zv_Shape* shape = model->getShape();
-  const int type = shape->getObjectType();
-  if (zv_IsSolidType(type)) {
-    if (zv_SolidBase* solid = zv_AsSolid(shape)) drawSolidSmooth(model, solid, lighting, modelOnly);
-  } else if (zv_IsFaceSetType(type)) {
-    if (zv_IndexFaceSet* set = zv_AsFaceSet(shape)) drawIFSSmooth(model, set, lighting, modelOnly);
-  }
+void zv_FaceDraw::drawSmooth(zv_Model* model, zv_SolidBase* solid, zv_IndexFaceSet* set,
+                             bool lighting, bool modelOnly) {
+  solid ? drawSolidSmooth(model, solid, lighting, modelOnly)
+        : drawIFSSmooth(model, set, lighting, modelOnly);
 }
 
-void zv_FaceDraw::drawFlat(zv_Model* model, bool lighting, bool modelOnly) {
-  zv_Shape* shape = model->getShape();
-  const int type = shape->getObjectType();
-  if (zv_IsSolidType(type)) {
-    if (zv_SolidBase* solid = zv_AsSolid(shape)) drawSolidFlat(model, solid, lighting, modelOnly);
-  } else if (zv_IsFaceSetType(type)) {
-    if (zv_IndexFaceSet* set = zv_AsFaceSet(shape)) drawIFSFlat(model, set, lighting, modelOnly);
-  }
+void zv_FaceDraw::drawFlat(zv_Model* model, zv_SolidBase* solid, zv_IndexFaceSet* set,
+                           bool lighting, bool modelOnly) {
+  solid ? drawSolidFlat(model, solid, lighting, modelOnly)
+        : drawIFSFlat(model, set, lighting, modelOnly);
 }
 
 // --- face sets -------------------------------------------------------------
 
 void zv_FaceDraw::drawIFSFlat(zv_Model* model, zv_IndexFaceSet* set, bool lighting,
                               bool modelOnly) {
-  const GLenum primitive = facePrimitive(set);
+  const GLenum primitive = zv_FacePrimitive(set);
   if (!primitive) return;
   applyModelMaterial(model, lighting, modelOnly);
   glShadeModel(GL_FLAT);
@@ -260,7 +227,7 @@ void zv_FaceDraw::drawIFSFlat(zv_Model* model, zv_IndexFaceSet* set, bool lighti
 
 void zv_FaceDraw::drawIFSSmooth(zv_Model* model, zv_IndexFaceSet* set, bool lighting,
                                 bool modelOnly) {
-  const GLenum primitive = facePrimitive(set);
+  const GLenum primitive = zv_FacePrimitive(set);
   if (!primitive) return;
   applyModelMaterial(model, lighting, modelOnly);
   glShadeModel(GL_SMOOTH);
@@ -287,7 +254,7 @@ void zv_FaceDraw::drawIFSSmooth(zv_Model* model, zv_IndexFaceSet* set, bool ligh
 }
 
 void zv_FaceDraw::drawIFSPalette(zv_Model* model, zv_IndexFaceSet* set, bool lighting) {
-  const GLenum primitive = facePrimitive(set);
+  const GLenum primitive = zv_FacePrimitive(set);
   if (!primitive) return;
   glShadeModel(GL_FLAT);
   set->updateFaceNormals();
@@ -327,7 +294,7 @@ void zv_FaceDraw::drawIFSPalette(zv_Model* model, zv_IndexFaceSet* set, bool lig
 }
 
 void zv_FaceDraw::drawIFSPick(zv_IndexFaceSet* set) {
-  if (!facePrimitive(set)) return;
+  if (!zv_FacePrimitive(set)) return;
   zv_GLClientArrays(false, false, false);
   const std::vector<zv_FVector>& positions = set->getPositions();
   const std::vector<std::uint32_t>& indices = set->getFaceIndices();

@@ -40,10 +40,13 @@ public:
   static void applyModelMaterial(zv_Model* model, bool lighting, bool modelOnly);
 
 private:
-  void drawPick(zv_Model* model);
-  void drawPalette(zv_Model* model, bool lighting);
-  void drawSmooth(zv_Model* model, bool lighting, bool modelOnly);
-  void drawFlat(zv_Model* model, bool lighting, bool modelOnly);
+  // By the shape's group: exactly one of solid and set is not null.
+  void drawPick(zv_Model* model, zv_SolidBase* solid, zv_IndexFaceSet* set);
+  void drawPalette(zv_Model* model, zv_SolidBase* solid, zv_IndexFaceSet* set, bool lighting);
+  void drawSmooth(zv_Model* model, zv_SolidBase* solid, zv_IndexFaceSet* set, bool lighting,
+                  bool modelOnly);
+  void drawFlat(zv_Model* model, zv_SolidBase* solid, zv_IndexFaceSet* set, bool lighting,
+                bool modelOnly);
 
   void drawIFSFlat(zv_Model* model, zv_IndexFaceSet* set, bool lighting, bool modelOnly);
   void drawIFSSmooth(zv_Model* model, zv_IndexFaceSet* set, bool lighting, bool modelOnly);

@@ -3,12 +3,13 @@
 #include "zv_GraphicsEngine.h"
 
 #include <cmath>
+#include <utility>
 
 #include "zv_DisplayLink.h"
 #include "zv_DrawShape.h"
 #include "zv_FaceDraw.h"
-#include "zv_LineDraw.h"
 #include "zv_Light.h"
+#include "zv_LineDraw.h"
 #include "zv_Model.h"
 #include "zv_PointDraw.h"
 #include "zv_ProjectBase.h"
@@ -28,13 +29,6 @@ int glEngineCounter = 1;
 int glSetUpCount = 0;
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
-
-void colorArray(const zv_Color* color, GLfloat out[4]) {
-  out[0] = color->getR();
-  out[1] = color->getG();
-  out[2] = color->getB();
-  out[3] = color->getA();
-}
 
 // The inverse of one placement without its scale: Rz(b) Rx(-p) Ry(h) T(-pos).
 void applyInversePlacement(const zv_Model* model) {
@@ -166,12 +160,9 @@ void zv_GraphicsEngine::applyProjection(const zv_ProjectBase* projection) {
   }
 }
 
-void zv_GraphicsEngine::setProjection() {
-  glViewport(0, 0, m_width, m_height);
-  glMatrixMode(GL_PROJECTION);
-  glLoadIdentity();
+void zv_GraphicsEngine::loadProjection(const zv_ProjectBase* projection) {
   if (m_displayLink) {
-    applyProjection(m_displayLink->getProjection());
+    applyProjection(projection);
   } else {
     applyDefaultPerspective();
   }
@@ -180,18 +171,18 @@ void zv_GraphicsEngine::setProjection() {
   gluLookAt(0, 0, 0, 0, 0, -1, 0, 1, 0);
 }
 
+void zv_GraphicsEngine::setProjection() {
+  glViewport(0, 0, m_width, m_height);
+  glMatrixMode(GL_PROJECTION);
+  glLoadIdentity();
+  loadProjection(m_displayLink ? m_displayLink->getProjection() : nullptr);
+}
+
 void zv_GraphicsEngine::setEyeProjection(int eye) {
   glViewport(0, 0, m_width, m_height);
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
-  if (m_displayLink) {
-    applyProjection(m_displayLink->getStereoProjection(eye));
-  } else {
-    applyDefaultPerspective();
-  }
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  gluLookAt(0, 0, 0, 0, 0, -1, 0, 1, 0);
+  loadProjection(m_displayLink ? m_displayLink->getStereoProjection(eye) : nullptr);
 }
 
 void zv_GraphicsEngine::prepareFrame(bool reproject) {
@@ -252,7 +243,7 @@ void zv_GraphicsEngine::applyFog(zv_Scene* scene) {
   glFogf(GL_FOG_END, static_cast<GLfloat>(scene->getFogEnd()));
   const zv_Color color = scene->getFogColor();
   GLfloat rgba[4];
-  colorArray(&color, rgba);
+  zv_ColorArray(&color, rgba);
   glFogfv(GL_FOG_COLOR, rgba);
 }
 
@@ -300,14 +291,15 @@ bool zv_GraphicsEngine::applyLights() {
   for (zv_Model* model : m_displayLink->getLightList()) {
     if (i >= 8) break;
     const GLenum light = GL_LIGHT0 + i++;
-    GLfloat rgba[4];
     const zv_Material* material = model->getEffectiveMaterial();
-    colorArray(material->getAmbient(), rgba);
-    glLightfv(light, GL_AMBIENT, rgba);
-    colorArray(material->getDiffuse(), rgba);
-    glLightfv(light, GL_DIFFUSE, rgba);
-    colorArray(material->getSpecular(), rgba);
-    glLightfv(light, GL_SPECULAR, rgba);
+    const std::pair<GLenum, const zv_Color*> colors[] = {{GL_AMBIENT, material->getAmbient()},
+                                                         {GL_DIFFUSE, material->getDiffuse()},
+                                                         {GL_SPECULAR, material->getSpecular()}};
+    GLfloat rgba[4];
+    for (const auto& color : colors) {
+      zv_ColorArray(color.second, rgba);
+      glLightfv(light, color.first, rgba);
+    }
     const zv_Light* shape = dynamic_cast<const zv_Light*>(model->getShape());
     const int type = shape ? shape->getLightType() : -1;
     if (type == ZV_LIGHT_PARALLEL) {

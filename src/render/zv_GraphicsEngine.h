@@ -2,12 +2,11 @@
 // pipeline. Per frame it clears to the scene's background colour, applies
 // the projection (only when the display link, its projection or the size
 // changed, unless several engines, texture clears or a replaced context
-// forced it every frame),
-// the fog and the camera, enables up to eight lights, and draws every model
-// of the model list through its four drawers (faces, then points, then
-// lines; textures), each with its parents' transforms included, then the
-// overlay models without depth test. It also picks in GL selection mode,
-// converts between window and space positions and reads the frame back.
+// forced it every frame), the fog and the camera, enables up to eight
+// lights, and draws every model of the model list through its four drawers
+// (faces, then points, then lines; textures), each with its parents'
+// transforms included, then the overlay models without depth test. It also picks in GL selection
+// mode, converts between window and space positions and reads the frame back.
 //
 // Every call needs the view's GL context current. Without a display link a
 // frame clears to black and draws nothing; without lights every model is
@@ -111,6 +110,10 @@ public:
 
 private:
   double aspect() const;
+  // The given projection (the default perspective without a display link)
+  // on the projection matrix, then the model-view matrix reset to the view
+  // along -z.
+  void loadProjection(const zv_ProjectBase* projection);
   void setProjection();
   void setEyeProjection(int eye);
   void applyProjection(const zv_ProjectBase* projection);
@@ -131,6 +134,8 @@ private:
   void setPickProjection(int size, int x, int y);
   zv_GeneralMatrix updateViewMatrix();
   bool windowToRay(double x, double y, zv_Vector* nearPoint, zv_Vector* farPoint);
+  // windowToRay for the space conversions: false without a display link.
+  bool spaceRay(double x, double y, zv_Vector* nearPoint, zv_Vector* farPoint);
 
   zv_PointDraw* m_pointDraw;
   zv_LineDraw* m_lineDraw;

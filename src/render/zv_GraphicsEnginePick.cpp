@@ -36,14 +36,7 @@ void zv_GraphicsEngine::setPickProjection(int size, int x, int y) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   gluPickMatrix(x, m_height - y, size, size, m_viewport);
-  if (m_displayLink) {
-    applyProjection(m_displayLink->getProjection());
-  } else {
-    applyDefaultPerspective();
-  }
-  glMatrixMode(GL_MODELVIEW);
-  glLoadIdentity();
-  gluLookAt(0, 0, 0, 0, 0, -1, 0, 1, 0);
+  loadProjection(m_displayLink ? m_displayLink->getProjection() : nullptr);
 }
 
 void zv_GraphicsEngine::pick(zv_PickData* data, int size, int x, int y) {
@@ -80,8 +73,7 @@ zv_GeneralMatrix zv_GraphicsEngine::updateViewMatrix() {
   return fromGL(projection) * fromGL(modelView);
 }
 
-bool zv_GraphicsEngine::windowToRay(double x, double y, zv_Vector* nearPoint,
-                                    zv_Vector* farPoint) {
+bool zv_GraphicsEngine::windowToRay(double x, double y, zv_Vector* nearPoint, zv_Vector* farPoint) {
   zv_GeneralMatrix inverse = updateViewMatrix();
   if (!inverse.inverse()) return false;
   const double vw = std::max(m_viewport[2], 1);
@@ -96,23 +88,24 @@ bool zv_GraphicsEngine::windowToRay(double x, double y, zv_Vector* nearPoint,
   return true;
 }
 
+bool zv_GraphicsEngine::spaceRay(double x, double y, zv_Vector* nearPoint, zv_Vector* farPoint) {
+  if (!m_displayLink) return false;
+  if (reprojectEveryTime()) setProjection();
+  return windowToRay(x, y, nearPoint, farPoint);
+}
+
 bool zv_GraphicsEngine::getSpacePosOnPlane(double x, double y, const zv_Plane& plane,
                                            zv_Vector* out) {
-  if (!m_displayLink || !out) return false;
-  if (reprojectEveryTime()) setProjection();
   zv_Vector nearPoint;
   zv_Vector farPoint;
-  if (!windowToRay(x, y, &nearPoint, &farPoint)) return false;
+  if (!out || !spaceRay(x, y, &nearPoint, &farPoint)) return false;
   return plane.calcCrossPos(nearPoint, farPoint, *out);
 }
 
-bool zv_GraphicsEngine::getSpacePosAtDistance(double x, double y, double distance,
-                                              zv_Vector* out) {
-  if (!m_displayLink || !out) return false;
-  if (reprojectEveryTime()) setProjection();
+bool zv_GraphicsEngine::getSpacePosAtDistance(double x, double y, double distance, zv_Vector* out) {
   zv_Vector nearPoint;
   zv_Vector farPoint;
-  if (!windowToRay(x, y, &nearPoint, &farPoint)) return false;
+  if (!out || !spaceRay(x, y, &nearPoint, &farPoint)) return false;
   zv_Vector direction = farPoint - nearPoint;
   if (!direction.normalize()) return false;
   const zv_Model* camera = m_displayLink->getCamera();

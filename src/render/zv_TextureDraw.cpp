@@ -1,5 +1,7 @@
 // The drawing members of zv_TextureDraw; the registry is in
 // zv_TextureRegistry.cpp.
+#include "zv_TextureDraw.h"
+
 #include <algorithm>
 #include <cstring>
 #include <vector>
@@ -12,7 +14,6 @@
 #include "zv_MeshTexture.h"
 #include "zv_Model.h"
 #include "zv_Texture.h"
-#include "zv_TextureDraw.h"
 
 namespace {
 
@@ -101,17 +102,6 @@ bool meshReady(const zv_MeshTexture* mesh) {
   const int n = mesh->getTriNum();
   return n > 0 && mesh->getPositionArray()->size() >= static_cast<std::size_t>(n) * 3 &&
          mesh->getTexCoordArray()->size() >= static_cast<std::size_t>(n) * 3;
-}
-
-GLenum facePrimitive(const zv_IndexFaceSet* set) {
-  switch (set->getFaceType()) {
-    case ZV_FACE_TRIANGLE:
-      return GL_TRIANGLES;
-    case ZV_FACE_QUAD:
-      return GL_QUADS;
-    default:
-      return 0;
-  }
 }
 
 }  // namespace
@@ -316,7 +306,7 @@ void zv_TextureDraw::DrawMeshTextureObj(zv_MeshTexture* texture) {
 void zv_TextureDraw::drawIFSTexture(zv_IFSTexture* texture) {
   zv_IndexFaceSet* set = texture->getIFS();
   if (!set) return;
-  const GLenum primitive = facePrimitive(set);
+  const GLenum primitive = zv_FacePrimitive(set);
   if (!primitive) return;
   const std::vector<zv_FVector>& positions = set->getPositions();
   if (set->isNormalsDirty() || set->getVertexNormals().size() < positions.size()) {
@@ -352,7 +342,7 @@ void zv_TextureDraw::drawPick(zv_Texture* texture) {
   if (type == ZV_OBJ_IFSTEXTURE) {
     auto* ifs = dynamic_cast<zv_IFSTexture*>(texture);
     zv_IndexFaceSet* set = ifs ? ifs->getIFS() : nullptr;
-    if (!set || !facePrimitive(set)) return;
+    if (!set || !zv_FacePrimitive(set)) return;
     zv_GLClientArrays(false, false, false);
     const std::vector<zv_FVector>& positions = set->getPositions();
     const std::vector<std::uint32_t>& indices = set->getFaceIndices();

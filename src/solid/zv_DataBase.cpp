@@ -5,11 +5,11 @@
 namespace {
 
 template <typename T>
-T* takeNew(zv_IDAdmin& admin, std::vector<T*>& slots) {
+T* takeNew(zv_IDAdmin& admin, std::vector<T*>& slots, zv_ElementPool<T>& pool) {
   const int id = admin.allocID();
   const size_t slot = static_cast<size_t>(id - 1);
   if (slot == slots.size()) {
-    slots.push_back(new T(id));
+    slots.push_back(pool.make(id));
   } else if (slot < slots.size()) {
     slots[slot]->init(id);
   } else {
@@ -22,12 +22,12 @@ T* takeNew(zv_IDAdmin& admin, std::vector<T*>& slots) {
 }
 
 template <typename T>
-T* takeNew(zv_IDAdmin& admin, std::vector<T*>& slots, int id) {
+T* takeNew(zv_IDAdmin& admin, std::vector<T*>& slots, zv_ElementPool<T>& pool, int id) {
   if (id < 1 || static_cast<size_t>(id - 1) > slots.size()) return nullptr;
   if (!admin.allocID(id)) return nullptr;
   const size_t slot = static_cast<size_t>(id - 1);
   if (slot == slots.size()) {
-    slots.push_back(new T(id));
+    slots.push_back(pool.make(id));
   } else {
     slots[slot]->init(id);
   }
@@ -65,17 +65,21 @@ T* last(const zv_IDAdmin& admin, const std::vector<T*>& slots) {
 }
 
 template <typename T>
-void deleteAll(std::vector<T*>& slots) {
-  for (T* element : slots) delete element;
+void deleteAll(std::vector<T*>& slots, zv_ElementPool<T>& pool) {
+  for (T* element : slots) pool.destroy(element);
+  // The room stays for the next build, as the slot table keeps its own.
   slots.clear();
+  pool.reuse();
 }
 
 template <typename T>
-void resizeSlots(zv_IDAdmin& admin, std::vector<T*>& slots, int count) {
+void resizeSlots(zv_IDAdmin& admin, std::vector<T*>& slots, zv_ElementPool<T>& pool,
+                 int count) {
   const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
-  while (slots.size() < n) slots.push_back(new T(static_cast<int>(slots.size()) + 1));
+  if (slots.size() < n) slots.reserve(n);
+  while (slots.size() < n) slots.push_back(pool.make(static_cast<int>(slots.size()) + 1));
   while (slots.size() > n) {
-    delete slots.back();
+    pool.destroy(slots.back());
     slots.pop_back();
   }
   // Every kept slot becomes live, so an erased object in it must carry the
@@ -138,15 +142,15 @@ zv_DataBase::zv_DataBase() : m_vertexIDs(1), m_halfIDs(1), m_edgeIDs(1), m_loopI
 
 zv_DataBase::~zv_DataBase() { allClear(); }
 
-zv_Vertex* zv_DataBase::getNewVertex() { return takeNew(m_vertexIDs, m_vertices); }
-zv_Half* zv_DataBase::getNewHalf() { return takeNew(m_halfIDs, m_halves); }
-zv_Edge* zv_DataBase::getNewEdge() { return takeNew(m_edgeIDs, m_edges); }
-zv_Loop* zv_DataBase::getNewLoop() { return takeNew(m_loopIDs, m_loops); }
+zv_Vertex* zv_DataBase::getNewVertex() { return takeNew(m_vertexIDs, m_vertices, m_vertexPool); }
+zv_Half* zv_DataBase::getNewHalf() { return takeNew(m_halfIDs, m_halves, m_halfPool); }
+zv_Edge* zv_DataBase::getNewEdge() { return takeNew(m_edgeIDs, m_edges, m_edgePool); }
+zv_Loop* zv_DataBase::getNewLoop() { return takeNew(m_loopIDs, m_loops, m_loopPool); }
 
-zv_Vertex* zv_DataBase::getNewVertex(int id) { return takeNew(m_vertexIDs, m_vertices, id); }
-zv_Half* zv_DataBase::getNewHalf(int id) { return takeNew(m_halfIDs, m_halves, id); }
-zv_Edge* zv_DataBase::getNewEdge(int id) { return takeNew(m_edgeIDs, m_edges, id); }
-zv_Loop* zv_DataBase::getNewLoop(int id) { return takeNew(m_loopIDs, m_loops, id); }
+zv_Vertex* zv_DataBase::getNewVertex(int id) { return takeNew(m_vertexIDs, m_vertices, m_vertexPool, id); }
+zv_Half* zv_DataBase::getNewHalf(int id) { return takeNew(m_halfIDs, m_halves, m_halfPool, id); }
+zv_Edge* zv_DataBase::getNewEdge(int id) { return takeNew(m_edgeIDs, m_edges, m_edgePool, id); }
+zv_Loop* zv_DataBase::getNewLoop(int id) { return takeNew(m_loopIDs, m_loops, m_loopPool, id); }
 
 bool zv_DataBase::eraseVertex(int id) { return erase(m_vertexIDs, m_vertices, id); }
 bool zv_DataBase::eraseHalf(int id) { return erase(m_halfIDs, m_halves, id); }
@@ -194,10 +198,10 @@ int zv_DataBase::getEdgeNum() const { return m_edgeIDs.getUsedCount(); }
 int zv_DataBase::getLoopNum() const { return m_loopIDs.getUsedCount(); }
 
 void zv_DataBase::resizeData(int vNum, int hNum, int eNum, int lNum) {
-  resizeSlots(m_vertexIDs, m_vertices, vNum);
-  resizeSlots(m_halfIDs, m_halves, hNum);
-  resizeSlots(m_edgeIDs, m_edges, eNum);
-  resizeSlots(m_loopIDs, m_loops, lNum);
+  resizeSlots(m_vertexIDs, m_vertices, m_vertexPool, vNum);
+  resizeSlots(m_halfIDs, m_halves, m_halfPool, hNum);
+  resizeSlots(m_edgeIDs, m_edges, m_edgePool, eNum);
+  resizeSlots(m_loopIDs, m_loops, m_loopPool, lNum);
 }
 
 void zv_DataBase::resizeData(const zv_DataBase& other) {
@@ -270,10 +274,10 @@ void zv_DataBase::allClear() {
   m_halfIDs.init(1);
   m_edgeIDs.init(1);
   m_loopIDs.init(1);
-  deleteAll(m_vertices);
-  deleteAll(m_halves);
-  deleteAll(m_edges);
-  deleteAll(m_loops);
+  deleteAll(m_vertices, m_vertexPool);
+  deleteAll(m_halves, m_halfPool);
+  deleteAll(m_edges, m_edgePool);
+  deleteAll(m_loops, m_loopPool);
 }
 
 void zv_DataBase::VPrint(int id) const {

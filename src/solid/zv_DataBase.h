@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "zv_ElementPool.h"
 #include "zv_HalfEdge.h"
 #include "zv_IDAdmin.h"
 
@@ -114,6 +115,11 @@ private:
   std::vector<zv_Half*> m_halves;
   std::vector<zv_Edge*> m_edges;
   std::vector<zv_Loop*> m_loops;
+  // The elements' memory, in blocks per kind.
+  zv_ElementPool<zv_Vertex> m_vertexPool;
+  zv_ElementPool<zv_Half> m_halfPool;
+  zv_ElementPool<zv_Edge> m_edgePool;
+  zv_ElementPool<zv_Loop> m_loopPool;
 };
 
 #endif

@@ -26,20 +26,23 @@ void zv_DrawCache::StorePosition(const zv_Vertex* vertex) {
 
 void zv_DrawCache::makeVertexCache() {
   m_vertexCache.clear();
+  if (hasDataBase()) m_vertexCache.reserve(getDataBase()->getVertexSlots().size());
   for (zv_Vertex* v = getNextVertex(nullptr); v; v = getNextVertex(v)) {
-    m_vertexCache.moveToEnd(v);
+    m_vertexCache.append(v);  // the list was emptied above
     StorePosition(v);
   }
 }
 
 void zv_DrawCache::makeEdgeCache() {
   m_edgeCache.clear();
-  for (zv_Edge* e = getNextEdge(nullptr); e; e = getNextEdge(e)) m_edgeCache.moveToEnd(e);
+  if (hasDataBase()) m_edgeCache.reserve(getDataBase()->getEdgeSlots().size());
+  for (zv_Edge* e = getNextEdge(nullptr); e; e = getNextEdge(e)) m_edgeCache.append(e);
 }
 
 void zv_DrawCache::makeLoopCache() {
   m_loopCache.clear();
-  for (zv_Loop* l = getNextLoop(nullptr); l; l = getNextLoop(l)) m_loopCache.moveToEnd(l);
+  if (hasDataBase()) m_loopCache.reserve(getDataBase()->getLoopSlots().size());
+  for (zv_Loop* l = getNextLoop(nullptr); l; l = getNextLoop(l)) m_loopCache.append(l);
 }
 
 void zv_DrawCache::makeAllCache() {
@@ -120,9 +123,10 @@ zv_Loop* zv_DrawCache::getNewLoop(int id) {
 }
 
 bool zv_DrawCache::eraseVertex(zv_Vertex* vertex) {
-  if (!zv_DataAccess::eraseVertex(vertex)) return false;
+  // Unlisted while it still carries its id, which finds it in the list's index.
+  if (!vertex || !hasDataBase() || !getDataBase()->existVertex(vertex->getID())) return false;
   removeVertexCache(vertex);
-  return true;
+  return zv_DataAccess::eraseVertex(vertex);
 }
 
 bool zv_DrawCache::eraseVertex(int id) { return eraseVertex(getVertex(id)); }
@@ -131,17 +135,19 @@ bool zv_DrawCache::eraseHalf(zv_Half* half) { return zv_DataAccess::eraseHalf(ha
 bool zv_DrawCache::eraseHalf(int id) { return zv_DataAccess::eraseHalf(getHalf(id)); }
 
 bool zv_DrawCache::eraseEdge(zv_Edge* edge) {
-  if (!zv_DataAccess::eraseEdge(edge)) return false;
+  // Unlisted while it still carries its id, which finds it in the list's index.
+  if (!edge || !hasDataBase() || !getDataBase()->existEdge(edge->getID())) return false;
   removeEdgeCache(edge);
-  return true;
+  return zv_DataAccess::eraseEdge(edge);
 }
 
 bool zv_DrawCache::eraseEdge(int id) { return eraseEdge(getEdge(id)); }
 
 bool zv_DrawCache::eraseLoop(zv_Loop* loop) {
-  if (!zv_DataAccess::eraseLoop(loop)) return false;
+  // Unlisted while it still carries its id, which finds it in the list's index.
+  if (!loop || !hasDataBase() || !getDataBase()->existLoop(loop->getID())) return false;
   removeLoopCache(loop);
-  return true;
+  return zv_DataAccess::eraseLoop(loop);
 }
 
 bool zv_DrawCache::eraseLoop(int id) { return eraseLoop(getLoop(id)); }

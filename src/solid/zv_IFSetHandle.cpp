@@ -1,5 +1,6 @@
 #include "zv_IFSetHandle.h"
 
+#include <algorithm>
 #include <string>
 
 #include "zv_ErrorQueue.h"
@@ -30,36 +31,57 @@ std::string edgeDump(const zv_Edge* edge) {
 
 // ---- zv_EdgeLookup ----
 
-unsigned long long zv_EdgeLookup::key(int a, int b) {
-  const unsigned int low = static_cast<unsigned int>(a < b ? a : b);
-  const unsigned int high = static_cast<unsigned int>(a < b ? b : a);
-  return (static_cast<unsigned long long>(high) << 32) | low;
-}
-
-void zv_EdgeLookup::add(int vertexID1, int vertexID2, zv_Edge* edge) {
-  m_pairs.emplace(key(vertexID1, vertexID2), edge);  // an earlier entry stays first
-  for (int id : {vertexID1, vertexID2}) {
-    if (id < 0) continue;
-    const size_t slot = static_cast<size_t>(id);
-    if (slot >= m_first.size()) m_first.resize(slot + 1, nullptr);
-    if (!m_first[slot]) m_first[slot] = edge;
+void zv_EdgeLookup::enter(int vertexID, int otherID, zv_Edge* edge) {
+  const size_t slot = static_cast<size_t>(vertexID);
+  if (slot >= m_ends.size()) m_ends.resize(slot + 1);
+  const int index = static_cast<int>(m_entries.size());
+  m_entries.push_back({otherID, -1, edge});
+  Ends& ends = m_ends[slot];
+  if (ends.tail >= 0) {
+    m_entries[static_cast<size_t>(ends.tail)].next = index;
+  } else {
+    ends.head = index;
   }
+  ends.tail = index;
+  ++ends.count;
 }
 
-zv_Edge* zv_EdgeLookup::first(int vertexID) const {
-  return vertexID >= 0 && static_cast<size_t>(vertexID) < m_first.size()
-             ? m_first[static_cast<size_t>(vertexID)]
+const zv_EdgeLookup::Ends* zv_EdgeLookup::endsOf(int vertexID) const {
+  return vertexID > 0 && static_cast<size_t>(vertexID) < m_ends.size()
+             ? &m_ends[static_cast<size_t>(vertexID)]
              : nullptr;
 }
 
+void zv_EdgeLookup::add(int vertexID1, int vertexID2, zv_Edge* edge) {
+  // Ids below 1 name no vertex: nothing can be found under them.
+  if (!edge || vertexID1 < 1 || vertexID2 < 1) return;
+  enter(vertexID1, vertexID2, edge);
+  enter(vertexID2, vertexID1, edge);
+}
+
+zv_Edge* zv_EdgeLookup::first(int vertexID) const {
+  const Ends* ends = endsOf(vertexID);
+  return ends && ends->head >= 0 ? m_entries[static_cast<size_t>(ends->head)].edge : nullptr;
+}
+
 zv_Edge* zv_EdgeLookup::between(int vertexID1, int vertexID2) const {
-  const auto found = m_pairs.find(key(vertexID1, vertexID2));
-  return found == m_pairs.end() ? nullptr : found->second;
+  const Ends* ends1 = endsOf(vertexID1);
+  const Ends* ends2 = endsOf(vertexID2);
+  if (!ends1 || !ends2) return nullptr;
+  // Entry order is the same under both ends, so either list finds the first.
+  const bool fromFirst = ends1->count <= ends2->count;
+  const int other = fromFirst ? vertexID2 : vertexID1;
+  for (int at = (fromFirst ? ends1 : ends2)->head; at >= 0;) {
+    const Entry& entry = m_entries[static_cast<size_t>(at)];
+    if (entry.other == other) return entry.edge;
+    at = entry.next;
+  }
+  return nullptr;
 }
 
 void zv_EdgeLookup::clear() {
-  m_pairs.clear();
-  m_first.clear();
+  m_entries.clear();
+  m_ends.clear();
 }
 
 // ---- Open ends ----
@@ -133,22 +155,27 @@ bool zv_IFSetHandle::makeTopology(const std::vector<zv_Vector>* vertices,
     vertex->setPosition(position);
   }
   zv_EdgeLookup lookup;
+  m_onceUsed = 0;
   size_t corners = 0;
   for (const std::vector<int>& face : *faces) corners += face.size();
   lookup.reserve(solid ? corners / 2 + 1 : corners);
   for (const std::vector<int>& face : *faces) {
     if (!makeFace(face, lookup, solid)) return Fail();
   }
-  if (solid && (!SearchUndefLoop() || !m_dataBase->checkAll())) return Fail();
+  // Halves are left open only on edges that one face alone took; a closed
+  // surface has none, and the rings need no search.
+  if (solid && ((m_onceUsed > 0 && !SearchUndefLoop()) || !m_dataBase->checkAll())) {
+    return Fail();
+  }
   return true;
 }
 
 bool zv_IFSetHandle::makeFace(const std::vector<int>& ids, zv_EdgeLookup& lookup, bool solid) {
   if (!m_dataBase || ids.empty()) return false;
-  std::vector<zv_Half*> faceHalves;
-  std::vector<zv_Half*> backHalves;
-  faceHalves.reserve(ids.size());
-  if (!solid) backHalves.reserve(ids.size());
+  std::vector<zv_Half*>& faceHalves = m_faceHalves;
+  std::vector<zv_Half*>& backHalves = m_backHalves;
+  faceHalves.clear();
+  backHalves.clear();
   for (size_t k = 1; k < ids.size(); ++k) {
     if (!DefineNewEH(ids[k - 1], ids[k], lookup, faceHalves, backHalves, solid)) return false;
   }
@@ -157,7 +184,8 @@ bool zv_IFSetHandle::makeFace(const std::vector<int>& ids, zv_EdgeLookup& lookup
   if (solid) return true;
   // Each back half runs against its face half, so the back ring runs the
   // pairs in reverse.
-  return linkHalves(std::vector<zv_Half*>(backHalves.rbegin(), backHalves.rend()), false);
+  std::reverse(backHalves.begin(), backHalves.end());
+  return linkHalves(backHalves, false);
 }
 
 bool zv_IFSetHandle::DefineNewEH(int a, int b, zv_EdgeLookup& lookup,
@@ -178,7 +206,7 @@ bool zv_IFSetHandle::DefineNewEH(int a, int b, zv_EdgeLookup& lookup,
       int& uses = UseCount(edge);
       if (!sameWay) {
         faceHalves.push_back(left);
-        ++uses;
+        if (++uses == 2) --m_onceUsed;
       }
       if (sameWay || uses > 2) {
         zv_ReportError(kClass, "DefineNewEH", 2, edgeDump(edge));
@@ -192,6 +220,7 @@ bool zv_IFSetHandle::DefineNewEH(int a, int b, zv_EdgeLookup& lookup,
   faceHalves.push_back(right);
   if (!solid) backHalves.push_back(right->getParentEdge()->getLeftHalf());
   UseCount(right->getParentEdge()) = 1;
+  ++m_onceUsed;
   return true;
 }
 

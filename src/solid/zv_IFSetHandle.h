@@ -18,7 +18,6 @@
 #ifndef ZV_IFSETHANDLE_H
 #define ZV_IFSETHANDLE_H
 
-#include <unordered_map>
 #include <vector>
 
 #include "zv_DataBase.h"
@@ -26,8 +25,10 @@
 // The edges made during one build, found by their two end vertex ids (in
 // either order) and by either end. For each pair and each vertex the edge
 // entered first is the one found, as a search of the edges entered under a
-// vertex, in entry order, would find it; a lookup costs the same however many
-// edges meet at the vertex.
+// vertex, in entry order, would find it. Each vertex keeps the list of its
+// edges in entry order and a pair is searched under the end with fewer
+// edges, so a lookup walks a few neighbouring entries even at a vertex that
+// many edges meet.
 class zv_EdgeLookup {
 public:
   zv_EdgeLookup() = default;
@@ -39,14 +40,27 @@ public:
   zv_Edge* first(int vertexID) const;
   // The first edge entered between the two ids, null when none.
   zv_Edge* between(int vertexID1, int vertexID2) const;
-  void reserve(size_t edges) { m_pairs.reserve(edges); }
+  void reserve(size_t edges) { m_entries.reserve(2 * edges); }
   void clear();
 
 private:
-  static unsigned long long key(int a, int b);
+  // One edge entered under one of its ends.
+  struct Entry {
+    int other;  // the other end's id
+    int next;   // the next entry under the same vertex, -1 at the end
+    zv_Edge* edge;
+  };
+  // The ends' lists, by vertex id.
+  struct Ends {
+    int head = -1;
+    int tail = -1;
+    int count = 0;
+  };
+  void enter(int vertexID, int otherID, zv_Edge* edge);
+  const Ends* endsOf(int vertexID) const;
 
-  std::unordered_map<unsigned long long, zv_Edge*> m_pairs;
-  std::vector<zv_Edge*> m_first;  // by vertex id
+  std::vector<Entry> m_entries;
+  std::vector<Ends> m_ends;
 };
 
 class zv_IFSetHandle {
@@ -108,6 +122,11 @@ private:
   zv_DataBase* m_dataBase = nullptr;
   // By edge id: how many faces took a half of the edge.
   std::vector<int> m_useCounts;
+  // Edges of this build that one face alone took so far.
+  long long m_onceUsed = 0;
+  // One face's halves and their mates, kept from face to face.
+  std::vector<zv_Half*> m_faceHalves;
+  std::vector<zv_Half*> m_backHalves;
 };
 
 #endif

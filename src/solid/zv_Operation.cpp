@@ -46,6 +46,40 @@ bool hasAtLeast(const zv_Loop* loop, int count) {
   return false;
 }
 
+// Calls f for each half from first on, step by step, until the walk comes
+// back or a link is missing, as the topology queries list them but without
+// making the list: the edits walk on every change.
+template <typename Step, typename F>
+void walkFrom(zv_Half* first, Step step, F f) {
+  for (zv_Half* half = first; half;) {
+    f(half);
+    half = step(half);
+    if (half == first) return;
+  }
+}
+
+// The outgoing halves of a vertex: the next of each one's mate.
+template <typename F>
+void forEachHalfAround(const zv_Vertex* vertex, F f) {
+  if (!vertex) return;
+  walkFrom(vertex->getOneHalf(), [](zv_Half* half) {
+    zv_Half* mate = zv_MateOf(half);
+    return mate ? mate->getNext() : nullptr;
+  }, f);
+}
+
+// The ring of a loop from its one half.
+template <typename F>
+void forEachHalfAlong(const zv_Loop* loop, F f) {
+  if (loop) walkFrom(loop->getOneHalf(), [](zv_Half* half) { return half->getNext(); }, f);
+}
+
+void invalidateCorners(const zv_Loop* loop) {
+  forEachHalfAlong(loop, [](zv_Half* half) {
+    if (zv_Vertex* corner = half->getVertex()) corner->invalidateNormal();
+  });
+}
+
 }  // namespace
 
 zv_Operation::zv_Operation(zv_DataBase* dataBase) {
@@ -137,11 +171,9 @@ void zv_Operation::clearLoopTesselateMode() {
 }
 
 void zv_Operation::invalidateNormals(zv_Vertex* vertex) {
-  for (zv_Loop* loop : getAllLoopsOfVertex(vertex)) {
-    for (zv_Vertex* corner : getAllVerticesOfLoop(loop)) {
-      if (corner) corner->invalidateNormal();
-    }
-  }
+  forEachHalfAround(vertex, [](zv_Half* half) {
+    if (const zv_Loop* loop = half->getParentLoop()) invalidateCorners(loop);
+  });
 }
 
 // ---- Store replacement ----
@@ -282,7 +314,9 @@ bool zv_Operation::MoveVertex(zv_Vertex* vertex, const zv_Vector& position) {
   if (!existVertex(vertex)) return false;
   const zv_Vector old = vertex->getPosition();
   vertex->setPosition(position);
-  for (zv_Loop* loop : getAllLoopsOfVertex(vertex)) loop->invalidateNormal();
+  forEachHalfAround(vertex, [](zv_Half* half) {
+    if (zv_Loop* loop = half->getParentLoop()) loop->invalidateNormal();
+  });
   invalidateNormals(vertex);
   Record(ZV_COM_MOVE_VERTEX, {vertex->getID()}, {}, {old, position});
   return true;
@@ -494,9 +528,7 @@ zv_Loop* zv_Operation::SetLoop(zv_Half* start, bool newFlag, zv_Loop* loop, int 
 zv_Loop* zv_Operation::MakeLoop(zv_Half* half, int loopID) {
   zv_Loop* loop = SetLoop(half, true, nullptr, loopID);
   if (!loop) return nullptr;
-  for (zv_Vertex* vertex : getAllVerticesOfLoop(loop)) {
-    if (vertex) vertex->invalidateNormal();
-  }
+  invalidateCorners(loop);
   Record(ZV_COM_MAKE_LOOP, {loop->getID(), half->getID()});
   return loop;
 }

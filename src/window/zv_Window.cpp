@@ -123,16 +123,16 @@ Fl_Widget* zv_Window::findTopWidget(Fl_Widget* widget) {
   return widget;
 }
 
-void zv_Window::viewOrigin(int* x, int* y) const {
+void zv_Window::viewOrigin(int* x, int* y) {
   // The view's corner on the screen: its top-level window's corner plus the
   // viewport (a view that is itself top-level sits at its own corner).
-  const Fl_Widget* top = findTopWidget(const_cast<zv_Window*>(this));
+  Fl_Widget* top = findTopWidget(this);
   if (top == this) {
     *x = x_root();
     *y = y_root();
     return;
   }
-  const Fl_Window* window = const_cast<Fl_Widget*>(top)->as_window();
+  const Fl_Window* window = top->as_window();
   *x = (window ? window->x_root() : top->x()) + m_viewportX;
   *y = (window ? window->y_root() : top->y()) + m_viewportY;
 }
@@ -290,17 +290,18 @@ void zv_Window::waitClickPosition(int* x, int* y) {
 }
 
 bool zv_Window::getSpacePosAtDistance(double x, double y, double distance, zv_Vector* out) {
-  makeContextCurrent();
+  // The matrices live in the view's context; without one there are none.
+  if (!makeContextCurrent()) return false;
   return m_engine.getSpacePosAtDistance(x, y, distance, out);
 }
 
 bool zv_Window::getSpacePosOnPlane(double x, double y, const zv_Plane& plane, zv_Vector* out) {
-  makeContextCurrent();
+  if (!makeContextCurrent()) return false;
   return m_engine.getSpacePosOnPlane(x, y, plane, out);
 }
 
 bool zv_Window::getWindowPos(const zv_Vector& world, zv_Vector* out) {
-  makeContextCurrent();
+  if (!makeContextCurrent()) return false;
   return m_engine.getWindowPos(world, out);
 }
 

@@ -26,9 +26,9 @@
 //
 // Failures: drawWindow on a view inside no widget returns false and does
 // nothing; a stereo request the display cannot serve is refused and changes
-// nothing; a snapshot into a null image, of a view not shown (screen copy)
-// or through a failing writer returns false (the snapshot image keeps what
-// was captured).
+// nothing; a snapshot into a null image, of a view not shown or through a
+// failing writer returns false (the snapshot image keeps what was
+// captured), and so do conversions while the view is not shown.
 //
 // The last view destroyed deletes the text output window and closes the
 // text output file.
@@ -153,7 +153,8 @@ public:
   // view has drawn; (-1, -1) when none was taken.
   void waitClickPosition(int* x, int* y);
 
-  // Conversions of the engine (view pixels, y growing downwards).
+  // Conversions of the engine (view pixels, y growing downwards); false
+  // also while the view is not shown (it has no context).
   bool getSpacePosAtDistance(double x, double y, double distance, zv_Vector* out);
   bool getSpacePosOnPlane(double x, double y, const zv_Plane& plane, zv_Vector* out);
   bool getWindowPos(const zv_Vector& world, zv_Vector* out);
@@ -174,7 +175,7 @@ public:
 private:
   void initNewContext();
   bool makeContextCurrent();
-  void viewOrigin(int* x, int* y) const;
+  void viewOrigin(int* x, int* y);
 
   zv_GraphicsEngine m_engine;
   zv_Image m_snapImage;

@@ -7,6 +7,8 @@
 #include "zv_Light.h"
 
 using zvtest::colorNear;
+using zvtest::kGreen;
+using zvtest::kRed;
 using zvtest::kSky;
 using zvtest::RenderScene;
 using zvtest::RGB;
@@ -16,14 +18,25 @@ namespace {
 // A square of side 2 * half in the plane z, facing +z (counter-clockwise
 // seen from the camera) unless flipped.
 void makeSquare(zv_IndexFaceSet* set, double half, double z = 0, bool flipped = false) {
-  const zv_Vector corners[4] = {{-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}};
+  const zv_Vector corners[4] = {
+      {-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}};
   const int front[4] = {0, 1, 2, 3};
   const int back[4] = {0, 3, 2, 1};
   set->makeIFSet(1, 4, flipped ? back : front, 4, corners, 0);
 }
 
-const RGB kRed{255, 0, 0};
-const RGB kGreen{0, 255, 0};
+// The pixel-exact view showing one square of side 2 * half at the origin.
+struct SquareScene {
+  SquareScene(double half, const zv_Material& material) : model(&square) {
+    s.pixelOrtho();
+    makeSquare(&square, half);
+    model.setMaterial(material);
+    s.scene.addModel(&model);
+  }
+  RenderScene s;
+  zv_IndexFaceSet square;
+  zv_Model model;
+};
 
 }  // namespace
 
@@ -140,30 +153,17 @@ TEST(EngineFrame, ChildrenAndOverlays) {
 // A parallel light along -z lights a face turned to it fully; a light
 // beyond the eighth is ignored; every light off means unlit drawing.
 TEST(EngineFrame, LightsAreAppliedInListOrderUpToEight) {
-  RenderScene s;
-  s.pixelOrtho();
-  zv_IndexFaceSet square;
-  makeSquare(&square, 50);
-  zv_Model model(&square);
-  zv_Material surface;
-  surface.setAmbient(0.f, 0.f, 0.f);
-  surface.setDiffuse(1.f, 1.f, 1.f);
-  surface.setSpecular(0.f, 0.f, 0.f);
-  model.setMaterial(surface);
-  s.scene.addModel(&model);
+  SquareScene q(50, zvtest::diffuseMaterial(1, 1, 1));
+  RenderScene& s = q.s;
 
   std::vector<zv_Light*> shapes;
   std::vector<zv_Model*> lights;
   for (int i = 0; i < 9; ++i) {
     shapes.push_back(new zv_Light(ZV_LIGHT_PARALLEL));
     lights.push_back(new zv_Model(shapes.back()));
-    zv_Material colour;
-    colour.setAmbient(0.f, 0.f, 0.f);
-    colour.setSpecular(0.f, 0.f, 0.f);
     // Eight dim lights and a bright ninth.
     const float d = i < 8 ? 0.1f : 1.f;
-    colour.setDiffuse(d, d, d);
-    lights.back()->setMaterial(colour);
+    lights.back()->setMaterial(zvtest::diffuseMaterial(d, d, d));
     lights.back()->glVec(0, 0, -1);
   }
   std::vector<GLboolean> enabled(8, GL_FALSE);
@@ -191,13 +191,8 @@ TEST(EngineFrame, LightsAreAppliedInListOrderUpToEight) {
 
 // Fog modes 1 and 2 are both exponential; mode 3 is off.
 TEST(EngineFrame, FogModesOneAndTwoGiveTheSamePicture) {
-  RenderScene s;
-  s.pixelOrtho();
-  zv_IndexFaceSet square;
-  makeSquare(&square, 50);
-  zv_Model model(&square);
-  model.setMaterial(zvtest::ambientMaterial(1, 1, 1));
-  s.scene.addModel(&model);
+  SquareScene q(50, zvtest::ambientMaterial(1, 1, 1));
+  RenderScene& s = q.s;
   s.scene.setFogColor(0.0f, 0.0f, 1.0f, 1.0f);
   s.scene.setFogDensity(0.005);
 
@@ -217,14 +212,9 @@ TEST(EngineFrame, FogModesOneAndTwoGiveTheSamePicture) {
 
 // The camera's whole parent chain is undone, the parent's parent too.
 TEST(EngineFrame, CameraParentsAreAppliedUpTheChain) {
-  RenderScene s;
-  s.pixelOrtho();
-  zv_IndexFaceSet square;
-  makeSquare(&square, 10);
-  zv_Model model(&square);
-  model.setMaterial(zvtest::ambientMaterial(1, 0, 0));
-  model.glMoveTo(60, 30, 0);
-  s.scene.addModel(&model);
+  SquareScene q(10, zvtest::ambientMaterial(1, 0, 0));
+  RenderScene& s = q.s;
+  q.model.glMoveTo(60, 30, 0);
   zv_Model grandparent;
   zv_Model parent;
   zv_Model camera;
@@ -314,4 +304,125 @@ TEST(EngineFrame, ProjectionFollowsTheDisplayLink) {
   EXPECT_NEAR(ortho[0], 2.0 / 960, 1e-7);
   EXPECT_NEAR(ortho[11], 0, 1e-7);
   for (int i = 0; i < 16; ++i) EXPECT_EQ(again[i], ortho[i]) << i;
+}
+
+// An eye frame uses that eye's camera and projection; overlays follow the
+// eye unless the stereo overlay mode is off, when they take the main
+// projection and camera.
+TEST(EngineFrame, EyeFramesUseTheEyesCameraAndProjection) {
+  SquareScene q(10, zvtest::ambientMaterial(1, 0, 0));
+  RenderScene& s = q.s;
+  zv_Model overlay(&q.square);
+  overlay.setMaterial(zvtest::ambientMaterial(0, 1, 0));
+  overlay.glMoveTo(0, 100, 0);
+  s.scene.addOverlayModel(&overlay);
+  zv_Model leftEye;
+  leftEye.glMoveTo(50, 0, 100);
+  s.scene.setStereoCamera(0, &leftEye);
+  const zv_Ortho pixels(-480, 480, -272, 272, 0, 10000);
+  s.scene.setStereoProjection(0, &pixels);
+  const auto eyeFrame = [&](int eye) { return s.draw([&, eye] { s.engine.drawEye(eye); }); };
+  ASSERT_TRUE(eyeFrame(0));  // the eye looks from x = 50: everything 50 to the left
+  EXPECT_TRUE(colorNear(s.at(430, 272), kRed, 0));
+  EXPECT_TRUE(colorNear(s.at(480, 272), {0, 0, 0}, 0));
+  EXPECT_TRUE(colorNear(s.at(430, 172), kGreen, 0));
+  ASSERT_TRUE(eyeFrame(1));  // no camera of its own: the main camera
+  EXPECT_TRUE(colorNear(s.at(480, 272), kRed, 0));
+
+  s.scene.setStereoOverlayMode(false);
+  ASSERT_TRUE(eyeFrame(0));
+  EXPECT_TRUE(colorNear(s.at(430, 272), kRed, 0));
+  EXPECT_TRUE(colorNear(s.at(480, 172), kGreen, 0));
+  EXPECT_TRUE(colorNear(s.at(430, 172), {0, 0, 0}, 0));
+}
+
+// Point and spot lights shine from the light model's world position; a spot
+// only within its cut-off around the model's world direction; a light of
+// another type keeps the position it had. Lighting is computed at the
+// vertices: a flat square shows the light at its corners, here at (+-100,
+// +-100, 0) seen from (0, 0, 50), 70.5 degrees off the normal, so 1/3 lit.
+TEST(EngineFrame, PointAndSpotLights) {
+  SquareScene q(100, zvtest::diffuseMaterial(1, 1, 1));
+  RenderScene& s = q.s;
+  zv_Light lamp(ZV_LIGHT_POINT);
+  zv_Model holder;
+  zv_Model light(&lamp);
+  holder.glMoveTo(0, 0, 40);
+  ASSERT_TRUE(light.attachParent(&holder, false));
+  light.glMoveTo(0, 0, 10);  // (0, 0, 50) in the world
+  light.setMaterial(zvtest::diffuseMaterial(1, 1, 1));
+  s.scene.addModel(&light);
+  const auto centre = [&] { return int(s.at(480, 272)[0]); };
+  ASSERT_TRUE(s.draw());
+  EXPECT_NEAR(centre(), 85, 2);
+
+  lamp.setLightType(ZV_LIGHT_SPOT);
+  lamp.setSpotCutOff(1.4);  // 80 degrees: the corners are inside
+  ASSERT_TRUE(s.draw());
+  EXPECT_NEAR(centre(), 85, 2);
+  lamp.setSpotCutOff(1.2);  // 69 degrees: outside
+  ASSERT_TRUE(s.draw());
+  EXPECT_EQ(centre(), 0);
+  // Turned towards the corner (-100, 100) that gives a flat quad its colour
+  // (its last vertex): 45 degrees off, inside a cut-off of 0.9 (52 degrees).
+  lamp.setSpotCutOff(0.9);
+  ASSERT_TRUE(s.draw());
+  EXPECT_EQ(centre(), 0);
+  light.glVec(-1, 0, -1);
+  ASSERT_TRUE(s.draw());
+  EXPECT_NEAR(centre(), 85, 2);
+
+  // Another type: colours and enabling only; in a new context the position
+  // keeps GL's default, a light along -z, which lights every corner fully.
+  lamp.setLightType(7);
+  ASSERT_TRUE(s.draw());
+  EXPECT_NEAR(centre(), 255, 2);
+}
+
+// The camera's and the models' rotations: a camera turned to look at a
+// point sees it in the middle; a model banked by 90 degrees stands upright.
+TEST(EngineFrame, CameraAndModelRotations) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_IndexFaceSet bar;
+  const zv_Vector corners[4] = {{-20, -5, 0}, {20, -5, 0}, {20, 5, 0}, {-20, 5, 0}};
+  const int quad[4] = {0, 1, 2, 3};
+  bar.makeIFSet(1, 4, quad, 4, corners, 0);
+  zv_Model model(&bar);
+  model.setMaterial(zvtest::ambientMaterial(1, 0, 0));
+  model.setDrawMode(20);  // both sides: the camera may see its back
+  s.scene.addModel(&model);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(480 + 15, 272), kRed, 0));
+  EXPECT_FALSE(colorNear(s.at(480, 272 - 15), kRed, 0));
+
+  model.glAngle(0, 0, 1.5707963267948966);
+  ASSERT_TRUE(s.draw());
+  EXPECT_FALSE(colorNear(s.at(480 + 15, 272), kRed, 0));
+  EXPECT_TRUE(colorNear(s.at(480, 272 - 15), kRed, 0));
+
+  // A bank of 90 degrees turns a shape right of the origin clockwise as the
+  // camera sees it, to below the origin: Rz(-b).
+  zv_IndexFaceSet offset;
+  const zv_Vector right[4] = {{20, -5, 0}, {40, -5, 0}, {40, 5, 0}, {20, 5, 0}};
+  offset.makeIFSet(1, 4, quad, 4, right, 0);
+  zv_Model turned(&offset);
+  turned.setMaterial(zvtest::ambientMaterial(0, 1, 0));
+  turned.glMoveTo(-200, 0, 0);
+  turned.glAngle(0, 0, 1.5707963267948966);
+  s.scene.addModel(&turned);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(480 - 200, 272 + 30), zvtest::kGreen, 0));
+  EXPECT_FALSE(colorNear(s.at(480 - 200, 272 - 30), zvtest::kGreen, 0));
+  s.scene.removeModel(&turned);
+
+  // The bar moved to (300, 80, -50); a camera at the origin turned to look
+  // at it sees it in the middle.
+  model.glMoveTo(300, 80, -50);
+  zv_Model camera;
+  camera.glFocus(300, 80, -50);
+  s.scene.setCamera(&camera);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(480, 272), kRed, 0));
+  EXPECT_FALSE(colorNear(s.at(480 + 60, 272), kRed, 0));
 }

@@ -7,14 +7,13 @@
 #include "zv_Solid.h"
 
 using zvtest::colorNear;
+using zvtest::kBlack;
+using zvtest::kGreen;
+using zvtest::kRed;
 using zvtest::RenderScene;
 using zvtest::RGB;
 
 namespace {
-
-const RGB kBlack{0, 0, 0};
-const RGB kRed{255, 0, 0};
-const RGB kGreen{0, 255, 0};
 
 zv_Material colored(float r, float g, float b) { return zvtest::ambientMaterial(r, g, b); }
 
@@ -32,12 +31,12 @@ void makeQuadRow(zv_IndexFaceSet* set, int count, double half, double x0, double
   for (int i = 0; i < count; ++i) {
     const double x = x0 + i * step;
     const int base = static_cast<int>(positions.size());
-    positions.insert(positions.end(), {{x - half, -half, 0}, {x + half, -half, 0},
-                                       {x + half, half, 0}, {x - half, half, 0}});
+    positions.insert(
+        positions.end(),
+        {{x - half, -half, 0}, {x + half, -half, 0}, {x + half, half, 0}, {x - half, half, 0}});
     for (int k = 0; k < 4; ++k) indices.push_back(base + k);
   }
-  set->makeIFSet(count, 4, indices.data(), static_cast<int>(positions.size()), positions.data(),
-                 0);
+  set->makeIFSet(count, 4, indices.data(), static_cast<int>(positions.size()), positions.data(), 0);
 }
 
 }  // namespace
@@ -57,8 +56,8 @@ TEST(FaceDraw, ConcaveSolidFaceFillsExactlyItsShape) {
     double x, y;
     bool inside;
   };
-  const Case cases[] = {{0, 50, true},    {-60, -60, true}, {60, -60, true},  {0, -15, true},
-                        {0, -60, false},  {0, -30, false},  {-30, -50, false}, {0, 105, false}};
+  const Case cases[] = {{0, 50, true},   {-60, -60, true}, {60, -60, true},   {0, -15, true},
+                        {0, -60, false}, {0, -30, false},  {-30, -50, false}, {0, 105, false}};
   for (const Case& c : cases) {
     const unsigned char* p = s.at(480 + int(c.x), 272 - int(c.y));
     EXPECT_EQ(colorNear(p, kRed, 0), c.inside) << c.x << ", " << c.y;
@@ -81,18 +80,10 @@ TEST(FaceDraw, FlatAndSmoothShadingOfAFoldedFaceSet) {
   zv_IndexFaceSet roof;
   roof.makeIFSet(2, 4, indices, 6, positions, 0);
   zv_Model model(&roof);
-  zv_Material surface;
-  surface.setAmbient(0.f, 0.f, 0.f);
-  surface.setDiffuse(1.f, 1.f, 1.f);
-  surface.setSpecular(0.f, 0.f, 0.f);
-  model.setMaterial(surface);
+  model.setMaterial(zvtest::diffuseMaterial(1, 1, 1));
   zv_Light sun(ZV_LIGHT_PARALLEL);
   zv_Model light(&sun);
-  zv_Material white;
-  white.setAmbient(0.f, 0.f, 0.f);
-  white.setDiffuse(1.f, 1.f, 1.f);
-  white.setSpecular(0.f, 0.f, 0.f);
-  light.setMaterial(white);
+  light.setMaterial(zvtest::diffuseMaterial(1, 1, 1));
   light.glVec(0, 0, -1);
   s.scene.addModel(&model);
   s.scene.addModel(&light);
@@ -155,8 +146,17 @@ TEST(FaceDraw, SolidPaletteAndDrawSkip) {
   s.pixelOrtho();
   zv_Solid solid;
   makeSolid(&solid,
-            {{-120, -20, 0}, {-80, -20, 0}, {-80, 20, 0}, {-120, 20, 0}, {-20, -20, 0},
-             {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {80, -20, 0}, {120, -20, 0}, {120, 20, 0},
+            {{-120, -20, 0},
+             {-80, -20, 0},
+             {-80, 20, 0},
+             {-120, 20, 0},
+             {-20, -20, 0},
+             {20, -20, 0},
+             {20, 20, 0},
+             {-20, 20, 0},
+             {80, -20, 0},
+             {120, -20, 0},
+             {120, 20, 0},
              {80, 20, 0}},
             {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12}});
   solid.pushPalette(colored(1, 0, 0));
@@ -191,8 +191,14 @@ TEST(FaceDraw, ReverseDrawModeChangesWhichCoplanarFaceWins) {
   s.pixelOrtho();
   zv_Solid solid;
   makeSolid(&solid,
-            {{-20, -20, 0}, {20, -20, 0}, {20, 20, 0}, {-20, 20, 0}, {-20, -20, 0}, {20, -20, 0},
-             {20, 20, 0}, {-20, 20, 0}},
+            {{-20, -20, 0},
+             {20, -20, 0},
+             {20, 20, 0},
+             {-20, 20, 0},
+             {-20, -20, 0},
+             {20, -20, 0},
+             {20, 20, 0},
+             {-20, 20, 0}},
             {{1, 2, 3, 4}, {5, 6, 7, 8}});
   solid.pushPalette(colored(1, 0, 0));
   solid.pushPalette(colored(0, 1, 0));

@@ -9,15 +9,13 @@
 #include "zv_Solid.h"
 
 using zvtest::colorNear;
+using zvtest::kBlack;
+using zvtest::kBlue;
+using zvtest::kGreen;
+using zvtest::kRed;
 using zvtest::RenderScene;
-using zvtest::RGB;
 
 namespace {
-
-const RGB kBlack{0, 0, 0};
-const RGB kRed{255, 0, 0};
-const RGB kGreen{0, 255, 0};
-const RGB kBlue{0, 0, 255};
 
 // The lit rows of window column x between rows from and to (from the top).
 std::vector<int> litRows(const RenderScene& s, int x, int from, int to) {
@@ -77,8 +75,8 @@ TEST(LineDraw, EdgeWidths) {
 TEST(LineDraw, LineColours) {
   RenderScene s;
   s.pixelOrtho();
-  const std::vector<zv_Vector> ends = {{-100, 0.5, 0}, {100, 0.5, 0}, {-100, 50.5, 0},
-                                       {100, 50.5, 0}};
+  const std::vector<zv_Vector> ends = {
+      {-100, 0.5, 0}, {100, 0.5, 0}, {-100, 50.5, 0}, {100, 50.5, 0}};
   zv_Line lines(&ends);
   zv_Model parent;
   zv_Model model(&lines);
@@ -130,8 +128,8 @@ TEST(LineDraw, CurvedEdgeFollowsItsSamples) {
 TEST(LineDraw, FaceSetEdges) {
   RenderScene s;
   s.pixelOrtho();
-  const zv_Vector corners[4] = {{-50.5, -50.5, 0}, {50.5, -50.5, 0}, {50.5, 50.5, 0},
-                                {-50.5, 50.5, 0}};
+  const zv_Vector corners[4] = {
+      {-50.5, -50.5, 0}, {50.5, -50.5, 0}, {50.5, 50.5, 0}, {-50.5, 50.5, 0}};
   const int quad[4] = {0, 1, 2, 3};
   zv_IndexFaceSet set;
   set.makeIFSet(1, 4, quad, 4, corners, 0);
@@ -184,9 +182,9 @@ TEST(PointDraw, PointSets) {
   points.setColorID(3, 0);
   model.setMaterialMode(2);
   ASSERT_TRUE(s.draw());
-  EXPECT_TRUE(colorNear(s.at(480 - 51, 271), kRed, 0));       // no colour id: the model's
-  EXPECT_TRUE(colorNear(s.at(480 + 149, 271), kGreen, 0));    // palette colour 0
-  EXPECT_TRUE(colorNear(s.at(480 - 151, 271), kBlack, 0));    // still hidden
+  EXPECT_TRUE(colorNear(s.at(480 - 51, 271), kRed, 0));     // no colour id: the model's
+  EXPECT_TRUE(colorNear(s.at(480 + 149, 271), kGreen, 0));  // palette colour 0
+  EXPECT_TRUE(colorNear(s.at(480 - 151, 271), kBlack, 0));  // still hidden
 }
 
 // A solid's vertices at their own sizes; the face set draws every vertex.

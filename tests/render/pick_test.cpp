@@ -17,7 +17,8 @@ namespace {
 
 // A square of side 2 * half at depth z, facing the camera.
 void makeSquare(zv_IndexFaceSet* set, double half, double z = 0) {
-  const zv_Vector corners[4] = {{-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}};
+  const zv_Vector corners[4] = {
+      {-half, -half, z}, {half, -half, z}, {half, half, z}, {-half, half, z}};
   const int quad[4] = {0, 1, 2, 3};
   set->makeIFSet(1, 4, quad, 4, corners, 0);
 }
@@ -194,7 +195,8 @@ TEST(Conversion, WorldToWindowAndBack) {
   zv_Vector origin(-1, -1, -1), further, atDistance;
   bool originOk = false, furtherOk = false, distanceOk = false;
   std::vector<zv_Vector> roundTrips;
-  const std::vector<zv_Vector> windowPoints = {{480, 271, 0}, {100.5, 30.25, 0}, {959, 543, 0}, {0, 0, 0}};
+  const std::vector<zv_Vector> windowPoints = {
+      {480, 271, 0}, {100.5, 30.25, 0}, {959, 543, 0}, {0, 0, 0}};
   zv_Plane ground;  // z = 0
   ASSERT_TRUE(s.draw([&] {
     originOk = s.engine.getWindowPos(zv_Vector(0, 0, 0), &origin);

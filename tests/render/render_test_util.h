@@ -33,16 +33,17 @@ struct RenderScene {
   // One frame (a new context: the GL state is set first), then inside with
   // the context still current; the back buffer is read after both.
   bool draw(const std::function<void()>& inside = nullptr) {
-    return renderOffscreen(width, height,
-                           [&](int, int) {
-                             zv_GraphicsEngine::initGLState();
-                             engine.drawMono(false);
-                             if (inside) inside();
-                             glFinish();
-                             // The textures die with the window's context.
-                             zv_TextureDraw::clearTextureMemory();
-                           },
-                           pixels);
+    return renderOffscreen(
+        width, height,
+        [&](int, int) {
+          zv_GraphicsEngine::initGLState();
+          engine.drawMono(false);
+          if (inside) inside();
+          glFinish();
+          // The textures die with the window's context.
+          zv_TextureDraw::clearTextureMemory();
+        },
+        pixels);
   }
 
   // The pixel at window column x, row y counted from the top.
@@ -69,10 +70,25 @@ inline testing::AssertionResult colorNear(const unsigned char* p, RGB e, int tol
 
 // The background colour (0.3, 0.6, 0.8) as read back.
 constexpr RGB kSky{77, 153, 204};
+constexpr RGB kBlack{0, 0, 0};
+constexpr RGB kRed{255, 0, 0};
+constexpr RGB kGreen{0, 255, 0};
+constexpr RGB kBlue{0, 0, 255};
+constexpr RGB kWhite{255, 255, 255};
 
+// Unlit drawing shows a material's ambient colour.
 inline zv_Material ambientMaterial(float r, float g, float b) {
   zv_Material m;
   m.setAmbient(r, g, b);
+  return m;
+}
+
+// Only diffuse light: no ambient, no specular part (for surfaces and lights).
+inline zv_Material diffuseMaterial(float r, float g, float b) {
+  zv_Material m;
+  m.setAmbient(0.f, 0.f, 0.f);
+  m.setDiffuse(r, g, b);
+  m.setSpecular(0.f, 0.f, 0.f);
   return m;
 }
 

@@ -8,16 +8,15 @@
 #include "zv_TextureDraw.h"
 
 using zvtest::colorNear;
+using zvtest::kBlack;
+using zvtest::kBlue;
+using zvtest::kGreen;
+using zvtest::kRed;
+using zvtest::kWhite;
 using zvtest::RenderScene;
 using zvtest::RGB;
 
 namespace {
-
-const RGB kBlack{0, 0, 0};
-const RGB kRed{255, 0, 0};
-const RGB kGreen{0, 255, 0};
-const RGB kBlue{0, 0, 255};
-const RGB kWhite{255, 255, 255};
 
 // A w x h image, grey inside, with its four corner pixels red (top left),
 // green (top right), blue (bottom left) and white (bottom right).
@@ -164,14 +163,57 @@ TEST(TextureDraw, MaterialModes) {
     RGB seen;
   };
   // The default material's ambient grey is 0.3.
-  const Case cases[] = {{2, -1, kGreen}, {1, 2, kRed}, {1, 7, {76, 76, 76}}, {1, -1, kGreen},
-                        {0, 0, kBlack}};
+  const Case cases[] = {
+      {2, -1, kGreen}, {1, 2, kRed}, {1, 7, {76, 76, 76}}, {1, -1, kGreen}, {0, 0, kBlack}};
   for (const Case& c : cases) {
     t.texture.getPaletteData()->setColorID(c.colorID);
     t.texture.setMaterialMode(static_cast<unsigned char>(c.shapeMode));
     ASSERT_TRUE(s.draw());
     EXPECT_TRUE(colorNear(s.at(480, 272), c.seen, 1)) << c.shapeMode << " " << c.colorID;
   }
+}
+
+// The model hears of every texture bound for it. With the bind cache on, a
+// texture shared by two models is bound once per scene: a texture unbound
+// behind the drawer's back after the first model stays unbound for the
+// second (which then shows the bare colour); without the cache each model
+// binds it.
+class BindModel : public zv_Model {
+public:
+  using zv_Model::zv_Model;
+  void onTextureBind(int name) override { names.push_back(name); }
+  void postDraw() override {
+    if (unbindAfter) glBindTexture(GL_TEXTURE_2D, 0);
+  }
+  std::vector<int> names;
+  bool unbindAfter = false;
+};
+
+TEST(TextureDraw, BindHookAndBindCache) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_Image image;
+  paintCorners(&image, 64, 64);
+  zv_RectTexture texture(&image);
+  texture.setTextureSize(64, 64);
+  texture.setTextureMode(ZV_TEXTURE_REPLACE);
+  BindModel first(&texture);
+  BindModel second(&texture);
+  first.unbindAfter = true;
+  second.glMoveTo(100, 0, 0);
+  s.scene.addModel(&first);
+  s.scene.addModel(&second);
+  int name = 0;
+  ASSERT_TRUE(s.draw([&] { name = image.getTextureID(); }));
+  EXPECT_NE(name, 0);
+  EXPECT_EQ(first.names, std::vector<int>(1, name));
+  EXPECT_EQ(second.names, std::vector<int>(1, name));
+  EXPECT_TRUE(colorNear(s.at(480, 272), {128, 128, 128}, 0));
+  EXPECT_FALSE(colorNear(s.at(580, 272), {128, 128, 128}, 30));
+
+  s.engine.setTextureBindMode(false);
+  ASSERT_TRUE(s.draw());
+  EXPECT_TRUE(colorNear(s.at(580, 272), {128, 128, 128}, 0));
 }
 
 // Triangles and meshes take their corners' coordinates over the image; a
@@ -200,6 +242,15 @@ TEST(TextureDraw, TrianglesAndMeshes) {
   EXPECT_TRUE(colorNear(s.at(480 + 40, 272 + 40), kGreen, 0));
   EXPECT_TRUE(colorNear(s.at(480 - 40, 272 - 40), kBlack, 0));
 
+  tri.setVertexPos(2, 0, -50, 0);  // on the line through the other two
+  {
+    zvtest::ReportCapture reports;
+    ASSERT_TRUE(s.draw());
+    EXPECT_EQ(reports.text(), zvtest::fullReport("zv_Window", "DrawTriTextureObj", 1,
+                                                 "Triangle Normal Vector Error."));
+  }
+  EXPECT_TRUE(colorNear(s.at(480 + 40, 272 + 40), kBlack, 0));
+
   zv_MeshTexture mesh(&image);
   mesh.setTextureMode(ZV_TEXTURE_REPLACE);
   mesh.setVertexPos(0, 0, -50, -50, 0);
@@ -212,8 +263,8 @@ TEST(TextureDraw, TrianglesAndMeshes) {
   ASSERT_TRUE(s.draw());
   EXPECT_TRUE(colorNear(s.at(480 - 40, 272 - 40), kGreen, 0));
   EXPECT_TRUE(colorNear(s.at(480 + 40, 272 + 40), kBlack, 0));
-  EXPECT_NE(reports.text().find(zvtest::fullReport("zv_Window", "DrawMeshTextureObj", 1,
-                                                   "Normal Vector Error.")),
+  EXPECT_NE(reports.text().find(
+                zvtest::fullReport("zv_Window", "DrawMeshTextureObj", 1, "Normal Vector Error.")),
             std::string::npos);
 }
 

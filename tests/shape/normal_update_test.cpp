@@ -145,7 +145,10 @@ TEST_F(NormalUpdate, FirstVertexUpdateUsesFreshFaceNormals) {
     EXPECT_TRUE(near(s.getFaceNormal(f), trueFaceNormal(f)));
   for (int v = 0; v < s.getPosSize(); ++v)
     EXPECT_TRUE(near(s.getVertexNormal(v), zvtest::expectedVertexNormal(s, v)));
-  EXPECT_FALSE(near(s.getVertexNormal(0), zv_Vector(0, 0, 1)));
+  // Vertex 0, lifted to (0, 0, 1), lies on the faces (0, 1, 6) facing
+  // (1, 0, 1) and (0, 6, 5) facing (0, 1, 1).
+  const double r6 = 1 / std::sqrt(6.0);
+  EXPECT_TRUE(near(s.getVertexNormal(0), zv_Vector(r6, r6, 2 * r6)));
 }
 
 // Moves made before the first (full) update are done with by it: a later

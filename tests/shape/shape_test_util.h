@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -51,15 +52,24 @@ inline Grid makeGrid(int w, int h) {
   return g;
 }
 
-// The sum of the face normals of the faces that use the vertex, one per
-// corner, normalised: what a vertex normal must be.
+// What a vertex normal must be: the normalised sum, one per corner, of the
+// unit normals of the faces that use the vertex, each worked out here from
+// the corner positions (first three corners), never from the normals the
+// set keeps.
 inline zv_Vector expectedVertexNormal(const zv_IndexFaceSet& s, int vertex) {
   zv_Vector sum;
-  for (int f = 0; f < s.getFaceSize(); ++f)
-    for (int id : s.getFaceData(f))
-      if (id == vertex) sum += s.getFaceNormal(f);
-  if (!sum.normalize()) sum.setZero();
-  return sum;
+  for (int f = 0; f < s.getFaceSize(); ++f) {
+    const std::vector<int> c = s.getFaceData(f);
+    const zv_Vector a = s.getPosVec(c[0]), b = s.getPosVec(c[1]), d = s.getPosVec(c[2]);
+    const zv_Vector u = b - a, w = d - a;
+    zv_Vector n(u.y * w.z - u.z * w.y, u.z * w.x - u.x * w.z, u.x * w.y - u.y * w.x);
+    const double length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+    if (length > 0) n = zv_Vector(n.x / length, n.y / length, n.z / length);
+    for (int id : c)
+      if (id == vertex) sum = sum + n;
+  }
+  const double length = std::sqrt(sum.x * sum.x + sum.y * sum.y + sum.z * sum.z);
+  return length > 0 ? zv_Vector(sum.x / length, sum.y / length, sum.z / length) : zv_Vector();
 }
 
 }  // namespace zvtest

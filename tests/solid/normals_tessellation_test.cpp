@@ -221,11 +221,14 @@ TEST(VertexNormal, SumsTheLoopsAround) {
   s.d->setPosition(zv_Vector(0, 1, 1));
   s.t2->invalidateNormal();
   s.a->invalidateNormal();
-  zv_Vector n2 = *s.t2->getNormal();
-  zv_Vector expected = zv_Vector(0, 0, 1) + n2;
-  expected.normalize();
+  // t2 = a c d now faces (1, -1, 1) / sqrt(3).
+  const double k = 1 / std::sqrt(3.0);
+  const double length = std::sqrt(k * k + k * k + (1 + k) * (1 + k));
   ASSERT_NE(s.a->getNormalPtr(), nullptr);
-  EXPECT_EQ(*s.a->getNormalPtr(), expected);
+  const zv_Vector n = *s.a->getNormalPtr();
+  EXPECT_NEAR(n.x, k / length, 1e-12);
+  EXPECT_NEAR(n.y, -k / length, 1e-12);
+  EXPECT_NEAR(n.z, (1 + k) / length, 1e-12);
   EXPECT_EQ(s.b->getNormal(), zv_Vector(0, 0, 1));  // only t1
 }
 

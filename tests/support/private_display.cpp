@@ -6,9 +6,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <vector>
+#include <fstream>
+#include <iterator>
 
 namespace zvtest {
 
@@ -63,17 +64,28 @@ pid_t startServer(int width, int height, int* display) {
 
 }  // namespace
 
+// The number of tests a child's JSON report counts; 0 when there is none.
+int countReportedTests(const std::string& path) {
+  std::ifstream in(path);
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string key = "\"tests\": ";
+  const auto at = text.find(key);
+  return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + key.size());
+}
+
 int runOnPrivateDisplay(const std::string& filter, int width, int height) {
   int display = -1;
   const pid_t server = startServer(width, height, &display);
   if (server <= 0) return -1;
   const std::string filterArg = "--gtest_filter=" + filter;
+  const std::string report = "/tmp/zv_private_display_" + std::to_string(getpid()) + ".json";
+  const std::string reportArg = "--gtest_output=json:" + report;
   const std::string displayName = ":" + std::to_string(display);
   const pid_t child = fork();
   if (child == 0) {
     setenv("DISPLAY", displayName.c_str(), 1);
     setenv(kMarker, "1", 1);
-    execl("/proc/self/exe", "private-display-test", filterArg.c_str(),
+    execl("/proc/self/exe", "private-display-test", filterArg.c_str(), reportArg.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -81,7 +93,11 @@ int runOnPrivateDisplay(const std::string& filter, int width, int height) {
   if (child > 0) waitpid(child, &status, 0);
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
+  const int tests = countReportedTests(report);
+  std::remove(report.c_str());
   if (child <= 0 || !WIFEXITED(status)) return -1;
+  // A filter that matched nothing would pass without testing anything.
+  if (WEXITSTATUS(status) == 0 && tests == 0) return -2;
   return WEXITSTATUS(status);
 }
 

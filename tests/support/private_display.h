@@ -20,7 +20,8 @@ namespace zvtest {
 
 // Starts Xvfb with one width x height x 24 screen, runs this test program on
 // it with --gtest_filter=filter and stops the server. The child's exit
-// status, or -1 when the server or the child could not be started.
+// status; -1 when the server or the child could not be started, -2 when the
+// child ran no test.
 int runOnPrivateDisplay(const std::string& filter, int width, int height);
 
 // True inside the child started by runOnPrivateDisplay.

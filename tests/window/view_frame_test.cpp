@@ -75,25 +75,38 @@ struct SquareScene {
   zv_Model model;
 };
 
+// A 64 x 64 image on a rectangle texture in the scene, for as long as the
+// object lives.
+struct TexturedModel {
+  explicit TexturedModel(zv_Scene& scene)
+      : image(64, 64), texture(&image), model(&texture), scene(scene) {
+    scene.addModel(&model);
+  }
+  ~TexturedModel() { scene.removeModel(&model); }
+  static constexpr std::int64_t kBytes = 64 * 64 * 4;
+  zv_Image image;
+  zv_RectTexture texture;
+  zv_Model model;
+  zv_Scene& scene;
+};
+
 }  // namespace
 
 // The hooks run in order: the context set-up once, then one pair per frame.
-// A new context (hide and show) runs the set-up again and uploads the
-// texture once more, counted once.
+// A new context (hide and show) runs the set-up again, uploads the texture
+// once more, counted once, and gets the scene's fog.
 TEST(ViewFrame, HooksAndNewContexts) {
   NEED_DISPLAY();
   ViewFixture f;
-  zv_Image image;
-  ASSERT_TRUE(image.createBuffer(64, 64, true));
-  zv_RectTexture texture(&image);
-  zv_Model model(&texture);
-  f.scene.addModel(&model);
+  TexturedModel textured(f.scene);
+  f.scene.setFogMode(ZV_FOG_LINEAR);
   ASSERT_TRUE(f.show());
   ASSERT_TRUE(f.nextFrame());
+  EXPECT_TRUE(f.view.fogOn);
   EXPECT_EQ(f.view.calls, (std::vector<std::string>{"preInit", "postInit", "preDraw", "postDraw",
                                                     "preDraw", "postDraw"}));
-  EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 64 * 64 * 4);
-  EXPECT_NE(image.getTextureID(), 0);
+  EXPECT_EQ(zv_TextureDraw::getTextureMemory(), TexturedModel::kBytes);
+  EXPECT_NE(textured.image.getTextureID(), 0);
 
   for (int again = 0; again < 2; ++again) {
     f.view.calls.clear();
@@ -104,10 +117,48 @@ TEST(ViewFrame, HooksAndNewContexts) {
     ASSERT_TRUE(zvtest::pumpUntil([&] { return f.view.frames > frames; }));
     EXPECT_EQ(f.view.calls, (std::vector<std::string>{"preInit", "postInit", "preDraw",
                                                       "postDraw"}));
-    EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 64 * 64 * 4);
-    EXPECT_NE(image.getTextureID(), 0);
+    EXPECT_EQ(zv_TextureDraw::getTextureMemory(), TexturedModel::kBytes);
+    EXPECT_NE(textured.image.getTextureID(), 0);
+    EXPECT_TRUE(f.view.fogOn);  // the new context has the scene's fog too
   }
-  f.scene.removeModel(&model);
+}
+
+// Names of an old context mean nothing in a new one: a texture uploaded
+// first into the new context may get the name another image still holds
+// from the old one. That image must upload its own again, not show the
+// other's.
+TEST(ViewFrame, NewContextNamesAreNotTakenForOldOnes) {
+  NEED_DISPLAY();
+  ViewFixture f;
+  const zv_Ortho ortho(-80, 80, -60, 60, 0, 10000);
+  f.scene.setProjection(&ortho);
+  f.scene.getCamera()->glMoveTo(0, 0, 100);
+  TexturedModel red(f.scene), green(f.scene);
+  red.image.fillColor(255, 0, 0, 255);
+  green.image.fillColor(0, 255, 0, 255);
+  for (TexturedModel* t : {&red, &green}) {
+    t->texture.setTextureSize(40, 40);
+    t->texture.setTextureMode(ZV_TEXTURE_REPLACE);
+  }
+  red.model.glMoveTo(-40, 0, 0);
+  green.model.glMoveTo(40, 0, 0);
+  ASSERT_TRUE(f.show());
+
+  f.top.hide();
+  Fl::check();
+  f.scene.removeModel(&red.model);
+  const int frames = f.view.frames;
+  f.top.show();
+  ASSERT_TRUE(zvtest::pumpUntil([&] { return f.view.frames > frames; }));
+  f.scene.addModel(&red.model);
+  ASSERT_TRUE(f.nextFrame());
+  zv_Image shot;
+  ASSERT_TRUE(f.view.snapImage(&shot, ZV_SNAP_BACK));
+  EXPECT_EQ(shot.getR(40, 60), 255);  // the red square, left of the centre
+  EXPECT_EQ(shot.getG(40, 60), 0);
+  EXPECT_EQ(shot.getR(120, 60), 0);  // the green one
+  EXPECT_EQ(shot.getG(120, 60), 255);
+  EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 2 * TexturedModel::kBytes);
 }
 
 // Skip mode with interval 16: a frame 17 ms after the last drawn one is
@@ -123,19 +174,17 @@ TEST(ViewFrame, SkipModeOnTheFakeClock) {
     view.setFrameInterval(16);
     view.setFrameMode(ZV_FRAME_SKIP);
     EXPECT_EQ(view.getSkipFrame(), 0);
-    clock.setTime(start + 17);
-    EXPECT_TRUE(view.drawWindow(true));
-    EXPECT_EQ(view.getSkipFrame(), 1) << start;
-    clock.setTime(start + 30);
-    EXPECT_TRUE(view.drawWindow(true));
-    EXPECT_EQ(view.getSkipFrame(), 0) << start;
-    // The next frame is due 16 ms after this one.
-    clock.setTime(start + 46);
-    EXPECT_TRUE(view.drawWindow(true));
-    EXPECT_EQ(view.getSkipFrame(), 0) << start;
-    clock.setTime(start + 63);
-    EXPECT_TRUE(view.drawWindow(true));
-    EXPECT_EQ(view.getSkipFrame(), 1) << start;
+    // At +30 two frames are due (16 x 2); the next one is due 16 ms after
+    // the frame drawn at +30.
+    struct Step {
+      std::uint32_t at;
+      int skipped;
+    };
+    for (const Step& step : {Step{17, 1}, Step{30, 0}, Step{46, 0}, Step{63, 1}}) {
+      clock.setTime(start + step.at);
+      EXPECT_TRUE(view.drawWindow(true));
+      EXPECT_EQ(view.getSkipFrame(), step.skipped) << start << " + " << step.at;
+    }
     // A frame not to be drawn leaves the pacing alone.
     EXPECT_TRUE(view.drawWindow(false));
     EXPECT_EQ(view.getSkipFrame(), 1) << start;
@@ -179,7 +228,8 @@ TEST(ViewFrame, WaitModeEndsEarly) {
   }
 }
 
-// A view inside no widget does nothing and says so.
+// A view inside no widget does nothing and says so; one not shown has no
+// context to convert or read back with.
 TEST(ViewFrame, ViewWithoutParent) {
   Fl_Group::current(nullptr);
   zv_Window view(0, 0, 50, 50);
@@ -188,6 +238,12 @@ TEST(ViewFrame, ViewWithoutParent) {
   EXPECT_FALSE(view.drawWindow(true));
   EXPECT_FALSE(view.drawWindow(false));
   EXPECT_FALSE(view.getDrawStatus());
+  zv_Vector out;
+  EXPECT_FALSE(view.getWindowPos(zv_Vector(0, 0, 0), &out));
+  EXPECT_FALSE(view.getSpacePosAtDistance(1, 1, 10, &out));
+  zv_Image image;
+  EXPECT_FALSE(view.snapImage(&image, ZV_SNAP_BACK));
+  EXPECT_FALSE(view.snapImage(&image, ZV_SNAP_SCREEN));
   EXPECT_EQ(zv_Window::findTopWidget(&view), &view);
   EXPECT_EQ(zv_Window::findTopWidget(nullptr), nullptr);
 }
@@ -309,20 +365,15 @@ TEST(ViewFrame, StereoRefusedWithoutAStereoVisual) {
     GTEST_SKIP() << "this display has a stereo visual";
   }
   ViewFixture f;
-  zv_Image image;
-  ASSERT_TRUE(image.createBuffer(64, 64, true));
-  zv_RectTexture texture(&image);
-  zv_Model model(&texture);
-  f.scene.addModel(&model);
+  TexturedModel textured(f.scene);
   ASSERT_TRUE(f.show());
   const int mode = f.view.mode();
   f.view.setStereoMode(true);
   EXPECT_FALSE(f.view.getStereoMode());
   EXPECT_EQ(f.view.mode(), mode);
   EXPECT_TRUE(f.view.shown());
-  EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 64 * 64 * 4);
+  EXPECT_EQ(zv_TextureDraw::getTextureMemory(), TexturedModel::kBytes);
   EXPECT_TRUE(f.nextFrame());
-  f.scene.removeModel(&model);
 }
 
 // The last view closes the text output file; a later line in file mode goes

@@ -24,6 +24,12 @@ struct ReleaseKeys {
   }
 };
 
+// Presses the keys (xdotool names) and waits until the view sees Up down.
+bool holdWithUp(zv_Window& view, const std::string& keys) {
+  return xdo("keydown " + keys) &&
+         zvtest::pumpUntil([&] { return view.getSpecialKeyStatus(18, false); });
+}
+
 }  // namespace
 
 // Up is special code 18: true while held, false after; codes and buttons
@@ -33,8 +39,7 @@ TEST(ViewInput, SpecialKeysAndKeys) {
   ViewFixture f;
   ASSERT_TRUE(f.show());
   ReleaseKeys release;
-  ASSERT_TRUE(xdo("keydown Up keydown a"));
-  ASSERT_TRUE(zvtest::pumpUntil([&] { return f.view.getSpecialKeyStatus(18, false); }));
+  ASSERT_TRUE(holdWithUp(f.view, "Up keydown a"));
   EXPECT_TRUE(f.view.getKeyStatus('a', false));
   EXPECT_TRUE(f.view.getKeyStatus('A', false));  // the same key
   EXPECT_FALSE(f.view.getKeyStatus('b', false));
@@ -78,8 +83,7 @@ TEST(ViewInput, PointerInsideAndOutside) {
   ViewFixture f;
   ASSERT_TRUE(f.show());
   ReleaseKeys release;
-  ASSERT_TRUE(xdo("keydown Up"));
-  ASSERT_TRUE(zvtest::pumpUntil([&] { return f.view.getSpecialKeyStatus(18, false); }));
+  ASSERT_TRUE(holdWithUp(f.view, "Up"));
 
   struct Case {
     int x, y;
@@ -165,4 +169,31 @@ TEST(ViewInput, LastKeyFollowsTheFocus) {
   Fl::focus(nullptr);
   Fl::e_keysym = 'z';
   EXPECT_EQ(f.view.getLastKey(), 'x');
+}
+
+// In fullscreen the view keeps its size, centred by resizeWindow: positions
+// and the inside test follow the new viewport.
+TEST(ViewInput, PositionsFollowTheViewportInFullscreen) {
+  NEED_DISPLAY();
+  ViewFixture f;
+  ASSERT_TRUE(f.show());
+  f.top.fullscreen();
+  const int sw = Fl::w();
+  const int sh = Fl::h();
+  ASSERT_TRUE(zvtest::pumpUntil([&] { return f.top.w() == sw && f.top.shown(); }));
+  const int left = (sw - ViewFixture::kWidth) / 2;
+  const int top = (sh - ViewFixture::kHeight) / 2;
+  f.view.resizeWindow(left, top, ViewFixture::kWidth, ViewFixture::kHeight);
+  ASSERT_TRUE(zvtest::pumpUntil([&] { return f.view.x() == left && f.view.shown(); }));
+  ASSERT_TRUE(zvtest::pointerToScreen(left + 30, top + 40));
+  zv_InvalidatePoll();
+  EXPECT_TRUE(f.view.isMouseInside());
+  int x = 0, y = 0;
+  f.view.getMousePosition(&x, &y, true);
+  EXPECT_EQ(x, 30);
+  EXPECT_EQ(y, 40);
+  ASSERT_TRUE(zvtest::pointerToScreen(left - 3, top + 40));
+  zv_InvalidatePoll();
+  EXPECT_FALSE(f.view.isMouseInside());
+  f.top.fullscreen_off();
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fltk_test_util.h"
+#include "zv_GL.h"
 #include "zv_Scene.h"
 #include "zv_Window.h"
 
@@ -24,10 +25,12 @@ public:
   void preDraw() override { calls.push_back("preDraw"); }
   void postDraw() override {
     calls.push_back("postDraw");
+    fogOn = glIsEnabled(GL_FOG) == GL_TRUE;
     ++frames;
   }
   std::vector<std::string> calls;
   int frames = 0;
+  bool fogOn = false;  // in the last frame
 };
 
 // The view at (20, 30), 160 x 120, in a 240 x 180 window at (1000, 800) on
@@ -42,7 +45,9 @@ struct ViewFixture {
   static constexpr int kWidth = 160;
   static constexpr int kHeight = 120;
 
-  ViewFixture() : top(kLeft, kTop, 240, 180, "zv view test"), view(20, 30, kWidth, kHeight, "ZV Window") {
+  ViewFixture()
+      : top(kLeft, kTop, 240, 180, "zv view test"),
+        view(20, 30, kWidth, kHeight, "ZV Window") {
     top.end();
     scene.setBGColor(0.3f, 0.6f, 0.8f);
     view.setScene(&scene);
@@ -73,17 +78,16 @@ inline bool xdo(const std::string& args) {
   return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
 }
 
-// Moves the pointer to the view's pixel (x, y) and waits until FLTK has the
-// motion.
+// Moves the pointer to the screen's pixel (x, y) and waits until FLTK has
+// the motion.
+inline bool pointerToScreen(int x, int y) {
+  if (!xdo("mousemove " + std::to_string(x) + " " + std::to_string(y))) return false;
+  return pumpUntil([&] { return Fl::event_x_root() == x && Fl::event_y_root() == y; }, 100);
+}
+
+// The same for the fixture view's pixel (x, y).
 inline bool pointerTo(int x, int y) {
-  if (!xdo("mousemove " + std::to_string(ViewFixture::kScreenX + x) + " " +
-           std::to_string(ViewFixture::kScreenY + y))) {
-    return false;
-  }
-  return pumpUntil([&] {
-    return Fl::event_x_root() == ViewFixture::kScreenX + x &&
-           Fl::event_y_root() == ViewFixture::kScreenY + y;
-  }, 100);
+  return pointerToScreen(ViewFixture::kScreenX + x, ViewFixture::kScreenY + y);
 }
 
 }  // namespace zvtest
