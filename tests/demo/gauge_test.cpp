@@ -82,6 +82,13 @@ TEST(Gauge, ShowsABackgroundStripAndABarOfOneBand) {
                  {{0, 0, 0, 1}, {1024, -32, 0.390625, 0.75}, {1024, 0, 0.390625, 0.875}});
   // The background stays as it was.
   expectTriangle(gauge.meshTexture, 1, {{0, 0, 0, 0.625}, {512, -32, 1, 0.5}, {512, 0, 1, 0.625}});
+
+  // An answer of "nan": its coordinates are out of range like any other.
+  gauge.setValue(2, std::nan(""));
+  for (const zv_UVCoord& uv : *gauge.meshTexture.getTexCoordArray()) {
+    EXPECT_FALSE(std::isnan(uv.s) || std::isnan(uv.t));
+  }
+  EXPECT_FLOAT_EQ(gauge.meshTexture.getTextureCoord(3, 2).s, 0.390625f);
 }
 
 // Without gauge.png there is no width to measure a value against: the bar
