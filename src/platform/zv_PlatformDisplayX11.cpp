@@ -265,7 +265,9 @@ private:
     for (int i = 0; i < sizeCount; ++i) {
       int rateCount = 0;
       const short* rates = XRRConfigRates(config, i, &rateCount);
-      if (rateCount <= 0) modes.push_back(zv_DisplayMode{sizes[i].width, sizes[i].height, kModeBits, 0});
+      if (rateCount <= 0) {
+        modes.push_back(zv_DisplayMode{sizes[i].width, sizes[i].height, kModeBits, 0});
+      }
       for (int r = 0; r < rateCount; ++r) {
         modes.push_back(zv_DisplayMode{sizes[i].width, sizes[i].height, kModeBits, rates[r]});
       }

@@ -64,9 +64,12 @@ TEST(AxisGridModelTest, BuildsTheDefaultGridWithoutReports) {
   EXPECT_DOUBLE_EQ(grid.gridModel[2].getAngle().b, halfPi);
   // Turned planes: the grid's Z lines stand along Y in plane 1, its X lines
   // along Y in plane 2.
-  const zv_Vector up1 = (grid.gridModel[1].getOrthoMatrix() * zv_HVector(zv_Vector(0, 0, -1), 0)).getV();
+  auto turned = [&](int plane, const zv_Vector& v) {
+    return (grid.gridModel[plane].getOrthoMatrix() * zv_HVector(v, 0)).getV();
+  };
+  const zv_Vector up1 = turned(1, zv_Vector(0, 0, -1));
   EXPECT_NEAR(up1.y, 1, 1e-12);
-  const zv_Vector up2 = (grid.gridModel[2].getOrthoMatrix() * zv_HVector(zv_Vector(1, 0, 0), 0)).getV();
+  const zv_Vector up2 = turned(2, zv_Vector(1, 0, 0));
   EXPECT_NEAR(std::fabs(up2.y), 1, 1e-12);
 }
 

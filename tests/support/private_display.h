@@ -33,14 +33,16 @@ bool registerPrivateTest(const char* suite, const char* name, const char* file, 
 
 }  // namespace zvtest
 
-#define ZV_PRIVATE_DISPLAY_TEST(Fixture, Name)                                              \
-  class Fixture##_##Name##_Private : public Fixture {                                       \
-  public:                                                                                   \
-    void TestBody() override;                                                               \
-  };                                                                                        \
-  [[maybe_unused]] static const bool Fixture##_##Name##_registered =                        \
-      zvtest::registerPrivateTest(#Fixture, #Name, __FILE__, __LINE__,                      \
-                                  []() -> testing::Test* { return new Fixture##_##Name##_Private; }); \
+#define ZV_PRIVATE_DISPLAY_TEST(Fixture, Name)                                 \
+  class Fixture##_##Name##_Private : public Fixture {                          \
+  public:                                                                      \
+    void TestBody() override;                                                  \
+  };                                                                           \
+  [[maybe_unused]] static const bool Fixture##_##Name##_registered =           \
+      zvtest::registerPrivateTest(#Fixture, #Name, __FILE__, __LINE__,         \
+                                  []() -> testing::Test* {                     \
+                                    return new Fixture##_##Name##_Private;     \
+                                  });                                          \
   void Fixture##_##Name##_Private::TestBody()
 
 #endif
