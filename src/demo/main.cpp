@@ -25,6 +25,9 @@ constexpr int kLeft = 16;
 constexpr int kRight = 17;
 constexpr int kUp = 18;
 constexpr int kDown = 19;
+// Edge states of the application's key queries.
+constexpr int kPressed = 2;  // went down in this frame
+constexpr int kHeld = 3;     // down since the previous frame
 
 // Moves the model one unit a frame for each arrow key held since the
 // previous frame; the frame in which a key goes down does not move it.
@@ -36,7 +39,7 @@ void moveModelByArrowKeys(const zvut_Application& app, zv_Model& model) {
   static const Step steps[] = {
       {kUp, 0, 0, -1}, {kDown, 0, 0, 1}, {kLeft, -1, 0, 0}, {kRight, 1, 0, 0}};
   for (const Step& s : steps) {
-    if (app.getSpecialKeyState(s.key) == 3) model.glTranslate(s.x, s.y, s.z);
+    if (app.getSpecialKeyState(s.key) == kHeld) model.glTranslate(s.x, s.y, s.z);
   }
 }
 
@@ -78,7 +81,7 @@ int main() {
 
   while (app.update()) {
     moveModelByArrowKeys(app, sphere);
-    if (app.getKeyState('i') == 2) askGaugeValue(gauge);
+    if (app.getKeyState('i') == kPressed) askGaugeValue(gauge);
   }
   return 0;
 }
