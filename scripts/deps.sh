@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   # peers the benchmarks run side by side with the toolkit
   libassimp-dev libopenmesh-dev
-  xvfb xauth xdotool fonts-dejavu-core
+  xvfb xauth xdotool imagemagick fonts-dejavu-core
   fonts-ipafont-gothic
 )
 
