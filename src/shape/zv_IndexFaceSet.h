@@ -72,8 +72,9 @@ public:
   // Nothing to prepare: MakeMesh replaces the arrays itself. True.
   bool Init() override;
 
-  // The file operations. Until the model-file readers and writers exist they
-  // return false and change nothing (zv_IndexFaceSetFile.cpp).
+  // The file operations (zv_IndexFaceSetFile.cpp): each runs the reader or
+  // writer of its format once. A failed read leaves the set as the reader
+  // left it; a failed write leaves no file behind.
   bool readSMFFile(std::string fileName) override;
   bool readVRMLFile(std::string fileName, bool material, bool merge) override;
   bool readSTLFile(std::string fileName, bool solid, double unused) override;
@@ -88,6 +89,15 @@ public:
   bool writeVRMLFile(std::string fileName, const zv_Material* material, bool triangle) override;
   bool writeSTLFile(std::string fileName) override;
   bool writeDXFFile(std::string fileName, bool triangle) override;
+  // One object of an MQO file or of MQO text in memory; a negative material
+  // id reads the faces of every material, another id only that material's.
+  bool readMQOFile(std::string fileName, std::string objectName, int materialID, bool solid,
+                   bool textureMode, bool materialMode);
+  bool readMQOData(const char* text, std::string objectName, int materialID, bool solid,
+                   bool textureMode, bool materialMode);
+  bool readMQOData(const char* text, std::string objectName, bool solid, bool textureMode,
+                   bool materialMode);
+  bool writeMQOFile(std::string fileName);
 
   // --- Building from arrays ------------------------------------------------
   // False (nothing changed) unless faceCount >= 1, corners is 3 or 4 and

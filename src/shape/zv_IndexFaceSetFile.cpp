@@ -1,8 +1,8 @@
 // The face set's file operations: each creates the reader or writer of one
 // format for the call, attaches the set and runs it. A failed read leaves
 // the set as the reader left it; every reader here touches the set's mesh
-// only through MakeMesh, so a failed read keeps the old mesh. The MQO reader
-// and the writers return false and change nothing until they exist.
+// only through MakeMesh, so a failed read keeps the old mesh. A failed write
+// leaves no file behind.
 #include "zv_DXFParser.h"
 #include "zv_HRCParser.h"
 #include "zv_IndexFaceSet.h"
@@ -47,15 +47,69 @@ bool zv_IndexFaceSet::readDXFFile(std::string fileName, bool merge) {
   return parser.ReadDXFFile(fileName, merge);
 }
 
-bool zv_IndexFaceSet::readMQOFile(std::string, std::string, bool, bool, bool) { return false; }
+// The MQO reader and the model writers.
+#include "zv_DXFOut.h"
+#include "zv_MQOOut.h"
+#include "zv_MQOParser.h"
+#include "zv_STLOut.h"
+#include "zv_VRMLOut.h"
 
-bool zv_IndexFaceSet::writeVRMLFile(std::string, const std::vector<double>*,
-                                    const std::vector<zv_Vector>*, const zv_Material*, bool) {
-  return false;
+namespace {
+
+template <class Read>
+bool readMQO(zv_IndexFaceSet* set, bool textureMode, bool materialMode, Read read) {
+  zv_MQOParser parser;
+  parser.SetTarget(set);
+  parser.SetTextureMode(textureMode);
+  parser.SetMaterialMode(materialMode);
+  return read(parser);
 }
 
-bool zv_IndexFaceSet::writeVRMLFile(std::string, const zv_Material*, bool) { return false; }
+}  // namespace
 
-bool zv_IndexFaceSet::writeSTLFile(std::string) { return false; }
+bool zv_IndexFaceSet::readMQOFile(std::string fileName, std::string objectName, int materialID,
+                                  bool solid, bool textureMode, bool materialMode) {
+  return readMQO(this, textureMode, materialMode, [&](zv_MQOParser& p) {
+    return p.ReadMQOFile(fileName, objectName, materialID, solid);
+  });
+}
 
-bool zv_IndexFaceSet::writeDXFFile(std::string, bool) { return false; }
+bool zv_IndexFaceSet::readMQOFile(std::string fileName, std::string objectName, bool solid,
+                                  bool textureMode, bool materialMode) {
+  return readMQOFile(fileName, objectName, -1, solid, textureMode, materialMode);
+}
+
+bool zv_IndexFaceSet::readMQOData(const char* text, std::string objectName, int materialID,
+                                  bool solid, bool textureMode, bool materialMode) {
+  return readMQO(this, textureMode, materialMode, [&](zv_MQOParser& p) {
+    return p.ReadMQOBuffer(text, objectName, materialID, solid);
+  });
+}
+
+bool zv_IndexFaceSet::readMQOData(const char* text, std::string objectName, bool solid,
+                                  bool textureMode, bool materialMode) {
+  return readMQOData(text, objectName, -1, solid, textureMode, materialMode);
+}
+
+bool zv_IndexFaceSet::writeVRMLFile(std::string fileName, const std::vector<double>* keyTimes,
+                                    const std::vector<zv_Vector>* keyPositions,
+                                    const zv_Material* material, bool triangle) {
+  return zv_VRMLOut(this).WriteVRMLFile(fileName, keyTimes, keyPositions, material, triangle);
+}
+
+bool zv_IndexFaceSet::writeVRMLFile(std::string fileName, const zv_Material* material,
+                                    bool triangle) {
+  return zv_VRMLOut(this).WriteVRMLFile(fileName, material, triangle);
+}
+
+bool zv_IndexFaceSet::writeSTLFile(std::string fileName) {
+  return zv_STLOut(this).WriteSTLFile(fileName);
+}
+
+bool zv_IndexFaceSet::writeDXFFile(std::string fileName, bool triangle) {
+  return zv_DXFOut(this).WriteDXFFile(fileName, triangle);
+}
+
+bool zv_IndexFaceSet::writeMQOFile(std::string fileName) {
+  return zv_MQOOut(this).WriteMQOFile(fileName);
+}

@@ -48,11 +48,15 @@ public:
   bool checkDB() const;
   // Prints the palette (no indentation) under the tag.
   void printPalette(const std::string& tag) const;
+  // One object of an MQO file, faces of the given material (all for a
+  // negative id); the MQO writer (zv_SolidFile.cpp).
+  bool readMQOFile(std::string fileName, std::string objectName, int materialID, bool solid,
+                   bool textureMode, bool materialMode);
+  bool writeMQOFile(std::string fileName);
 
   // The file operations (zv_SolidFile.cpp). Each read empties the draw lists
-  // first; what a failed read leaves behind is the reader's business. The
-  // MQO reader and the writers return false and change nothing until they
-  // exist.
+  // first; what a failed read leaves behind is the reader's business. A
+  // failed write leaves no file behind.
   bool readSMFFile(std::string fileName) override;
   bool readVRMLFile(std::string fileName, bool material, bool merge) override;
   bool readSTLFile(std::string fileName, bool solid, double unused) override;

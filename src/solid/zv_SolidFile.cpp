@@ -60,18 +60,44 @@ bool zv_Solid::readSRFFile(std::string fileName) {
   return readInto<zv_SRFParser>(this, [&](zv_SRFParser& p) { return p.ReadSRFFile(fileName); });
 }
 
-bool zv_Solid::readMQOFile(std::string, std::string, bool, bool, bool) { return false; }
+// The MQO reader and the model writers.
+#include "zv_DXFOut.h"
+#include "zv_MQOOut.h"
+#include "zv_MQOParser.h"
+#include "zv_STLOut.h"
+#include "zv_VRMLOut.h"
 
-bool zv_Solid::writeVRMLFile(std::string, const std::vector<double>*,
-                             const std::vector<zv_Vector>*, const zv_Material*, bool) {
-  return false;
+bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, int materialID,
+                           bool solid, bool textureMode, bool materialMode) {
+  return readInto<zv_MQOParser>(this, [&](zv_MQOParser& p) {
+    p.SetTextureMode(textureMode);
+    p.SetMaterialMode(materialMode);
+    return p.ReadMQOFile(fileName, objectName, materialID, solid);
+  });
 }
 
-bool zv_Solid::writeVRMLFile(std::string, const zv_Material*, bool) { return false; }
+bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, bool solid,
+                           bool textureMode, bool materialMode) {
+  return readMQOFile(fileName, objectName, -1, solid, textureMode, materialMode);
+}
 
-bool zv_Solid::writeSTLFile(std::string) { return false; }
+bool zv_Solid::writeVRMLFile(std::string fileName, const std::vector<double>* keyTimes,
+                             const std::vector<zv_Vector>* keyPositions,
+                             const zv_Material* material, bool triangle) {
+  return zv_VRMLOut(this).WriteVRMLFile(fileName, keyTimes, keyPositions, material, triangle);
+}
 
-bool zv_Solid::writeDXFFile(std::string, bool) { return false; }
+bool zv_Solid::writeVRMLFile(std::string fileName, const zv_Material* material, bool triangle) {
+  return zv_VRMLOut(this).WriteVRMLFile(fileName, material, triangle);
+}
+
+bool zv_Solid::writeSTLFile(std::string fileName) { return zv_STLOut(this).WriteSTLFile(fileName); }
+
+bool zv_Solid::writeDXFFile(std::string fileName, bool triangle) {
+  return zv_DXFOut(this).WriteDXFFile(fileName, triangle);
+}
+
+bool zv_Solid::writeMQOFile(std::string fileName) { return zv_MQOOut(this).WriteMQOFile(fileName); }
 
 // ---- The native data file
 

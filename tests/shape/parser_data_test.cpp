@@ -40,24 +40,25 @@ TEST(ParserData, FaceSetIsADataSinkShape) {
   // that the whole face set goes.
 }
 
-// Reads of a file that does not exist, and the operations still to come, fail
-// and leave the set as it was.
-TEST(ParserData, FailedFileOperationsLeaveTheSetAlone) {
+// Reads of a missing file and writes into a missing folder fail and leave
+// the set as it was.
+TEST(ParserData, FileOperationsOnMissingFilesFailAndKeepTheSet) {
   zv_IndexFaceSet s;
   buildSquare(s);
   zv_ParserData& sink = s;
-  EXPECT_FALSE(sink.readSMFFile("a.smf"));
-  EXPECT_FALSE(sink.readVRMLFile("a.wrl", true, true));
-  EXPECT_FALSE(sink.readSTLFile("a.stl", true, 0.0));
-  EXPECT_FALSE(sink.readHRCFile("a.hrc"));
-  EXPECT_FALSE(sink.readRDSFile("a.rds", true));
-  EXPECT_FALSE(sink.readDXFFile("a.dxf", true));
-  EXPECT_FALSE(sink.readMQOFile("a.mqo", "obj1", true, false, false));
+  EXPECT_FALSE(sink.readSMFFile("no_such_folder/a.smf"));
+  EXPECT_FALSE(sink.readVRMLFile("no_such_folder/a.wrl", true, true));
+  EXPECT_FALSE(sink.readSTLFile("no_such_folder/a.stl", true, 0.0));
+  EXPECT_FALSE(sink.readHRCFile("no_such_folder/a.hrc"));
+  EXPECT_FALSE(sink.readRDSFile("no_such_folder/a.rds", true));
+  EXPECT_FALSE(sink.readDXFFile("no_such_folder/a.dxf", true));
+  EXPECT_FALSE(sink.readMQOFile("no_such_folder/a.mqo", "obj1", true, false, false));
   const std::vector<double> times = {0.0};
-  EXPECT_FALSE(sink.writeVRMLFile("a.wrl", &times, &kSquare, nullptr, true));
-  EXPECT_FALSE(sink.writeVRMLFile("a.wrl", nullptr, true));
-  EXPECT_FALSE(sink.writeSTLFile("a.stl"));
-  EXPECT_FALSE(sink.writeDXFFile("a.dxf", true));
+  EXPECT_FALSE(sink.writeVRMLFile("no_such_folder/a.wrl", &times, &kSquare, nullptr, true));
+  EXPECT_FALSE(sink.writeVRMLFile("no_such_folder/a.wrl", nullptr, true));
+  EXPECT_FALSE(sink.writeSTLFile("no_such_folder/a.stl"));
+  EXPECT_FALSE(sink.writeDXFFile("no_such_folder/a.dxf", true));
+  EXPECT_FALSE(s.writeMQOFile("no_such_folder/a.mqo"));
   expectSquare(s);
 }
 

@@ -191,18 +191,29 @@ TEST(Solid, CloneCompareAndCheck) {
   EXPECT_FALSE(target.compareShape(&source));
 }
 
-// The readers are tested with the formats; the operations still to come
-// answer false and change nothing.
-TEST(Solid, MissingFileOperationsChangeNothing) {
+// Writes into a missing folder fail and change nothing; reads of a missing
+// file fail, and the SMF and STL reads leave the solid empty.
+TEST(Solid, FileOperationsOnMissingFilesFail) {
   zv_Solid solid;
   solid.makeBlock(1, 1, 1);
   zv_ParserData* sink = &solid;
-  EXPECT_FALSE(sink->readMQOFile("a.mqo", "obj", true, false, false));
-  EXPECT_FALSE(sink->writeVRMLFile("a.wrl", nullptr, nullptr, nullptr, true));
-  EXPECT_FALSE(sink->writeVRMLFile("a.wrl", nullptr, true));
-  EXPECT_FALSE(sink->writeSTLFile("a.stl"));
-  EXPECT_FALSE(sink->writeDXFFile("a.dxf", true));
+  EXPECT_FALSE(sink->writeVRMLFile("no_such_folder/a.wrl", nullptr, nullptr, nullptr, true));
+  EXPECT_FALSE(sink->writeVRMLFile("no_such_folder/a.wrl", nullptr, true));
+  EXPECT_FALSE(sink->writeSTLFile("no_such_folder/a.stl"));
+  EXPECT_FALSE(sink->writeDXFFile("no_such_folder/a.dxf", true));
+  EXPECT_FALSE(solid.writeMQOFile("no_such_folder/a.mqo"));
   EXPECT_EQ(solid.getVertexNum(), 8);
+  EXPECT_FALSE(sink->readVRMLFile("no_such_folder/a.wrl", true, true));
+  EXPECT_FALSE(sink->readHRCFile("no_such_folder/a.hrc"));
+  EXPECT_FALSE(sink->readRDSFile("no_such_folder/a.rds", true));
+  EXPECT_FALSE(sink->readDXFFile("no_such_folder/a.dxf", true));
+  EXPECT_FALSE(sink->readMQOFile("no_such_folder/a.mqo", "obj", true, false, false));
+  EXPECT_EQ(solid.getVertexNum(), 8);
+  EXPECT_FALSE(sink->readSMFFile("no_such_folder/a.smf"));
+  EXPECT_EQ(solid.getVertexNum(), 0);
+  solid.makeBlock(1, 1, 1);
+  EXPECT_FALSE(sink->readSTLFile("no_such_folder/a.stl", true, 0));
+  EXPECT_EQ(solid.getVertexNum(), 0);
 }
 
 TEST(LineSet, LinesFromPositions) {

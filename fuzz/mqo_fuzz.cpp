@@ -1,0 +1,90 @@
+// Reads arbitrary MQO text into each kind of target. A read may fail, never
+// crash, read outside its lists or hang; what it accepts must be a mesh the
+// target can walk.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "zv_IFSTexture.h"
+#include "zv_Image.h"
+#include "zv_MQOParser.h"
+#include "zv_MeshTexture.h"
+#include "zv_Solid.h"
+
+namespace {
+
+// Byte 0 bits 0-1: target (face set, solid, mesh texture, face-set
+// texture); bit 2: solid flag; bit 3: texture mode; bit 4: material mode;
+// bit 5: material filter 1 instead of all; bit 6: through a file (with the
+// header check) instead of memory. The object read is "o".
+bool readInto(zv_MQOParser* parser, const std::string& text, bool viaFile, int filter,
+              bool solid) {
+  if (!viaFile) return parser->ReadMQOBuffer(text.c_str(), "o", filter, solid);
+  static const std::string path = "/tmp/zv_fuzz_mqo_" + std::to_string(getpid()) + ".mqo";
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return false;
+  std::fwrite(text.data(), 1, text.size(), f);
+  std::fclose(f);
+  const bool ok = parser->ReadMQOFile(path, "o", filter, solid);
+  std::remove(path.c_str());
+  return ok;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 1) return 0;
+  const uint8_t mode = data[0];
+  // The reader takes zero-terminated text: anything after a zero byte is
+  // not part of it.
+  const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+  const bool solidFlag = mode & 4;
+  const int filter = (mode & 32) ? 1 : -1;
+  const bool viaFile = mode & 64;
+
+  zv_MQOParser parser;
+  parser.SetTextureMode(mode & 8);
+  parser.SetMaterialMode(mode & 16);
+  switch (mode & 3) {
+    case 0: {
+      zv_IndexFaceSet set;
+      parser.SetTarget(&set);
+      if (readInto(&parser, text, viaFile, filter, solidFlag)) {
+        set.updateVertexNormals();
+        for (int f = 0; f < set.getFaceSize(); ++f) {
+          for (int id : set.getFaceData(f)) {
+            if (id < 0 || id >= set.getPosSize()) __builtin_trap();
+          }
+        }
+      }
+      break;
+    }
+    case 1: {
+      zv_Solid solid;
+      parser.SetTarget(solid.getParserData());
+      if (readInto(&parser, text, viaFile, filter, solidFlag) && !solid.checkDB())
+        __builtin_trap();
+      break;
+    }
+    case 2: {
+      zv_MeshTexture mesh;
+      parser.SetMeshTexture(&mesh);
+      readInto(&parser, text, viaFile, filter, solidFlag);
+      break;
+    }
+    default: {
+      zv_Image image(64, 64);
+      zv_IFSTexture texture(&image);
+      parser.SetIFSTexture(&texture);
+      if (readInto(&parser, text, viaFile, filter, solidFlag)) {
+        texture.getTexCoordArray();
+        texture.connectNormals();
+      }
+      break;
+    }
+  }
+  return 0;
+}

@@ -1,0 +1,140 @@
+#include "zv_FileWriter.h"
+
+#include <atomic>
+#include <charconv>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+// The room one formatted number may need: a double in fixed form can have
+// 309 digits before the point.
+constexpr size_t kNumberRoom = 400;
+
+// A name that no other writer of this or another process picks at the same
+// moment; fopen's exclusive mode settles the rare collision.
+std::string temporaryName(const std::string& target, int attempt) {
+  static std::atomic<unsigned long> counter{0};
+  const unsigned long long stamp =
+      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+  const unsigned long long mix = stamp * 6364136223846793005ULL +
+                                 (counter.fetch_add(1) << 8) +
+                                 static_cast<unsigned long long>(attempt) +
+                                 reinterpret_cast<std::uintptr_t>(&counter);
+  char suffix[32];
+  std::snprintf(suffix, sizeof suffix, ".%016llx~", mix);
+  return target + suffix;
+}
+
+}  // namespace
+
+zv_FileWriter::zv_FileWriter() : m_buffer(new char[kBufferSize]) {}
+
+zv_FileWriter::~zv_FileWriter() {
+  discard();
+  delete[] m_buffer;
+}
+
+bool zv_FileWriter::open(const std::string& target) {
+  discard();
+  if (target.empty()) return false;
+  for (int attempt = 0; attempt < 16 && !m_file; ++attempt) {
+    m_temporary = temporaryName(target, attempt);
+    // "x": never write into a file that exists; the mode bits follow the
+    // process's umask as for any file fopen creates.
+    m_file = std::fopen(m_temporary.c_str(), "wx");
+  }
+  if (!m_file) {
+    m_temporary.clear();
+    return false;
+  }
+  m_target = target;
+  m_used = 0;
+  m_failed = false;
+  return true;
+}
+
+void zv_FileWriter::put(std::string_view text) {
+  if (text.size() > kBufferSize - m_used) {
+    flush();
+    if (text.size() > kBufferSize) {
+      if (m_file && std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
+        m_failed = true;
+      return;
+    }
+  }
+  std::memcpy(m_buffer + m_used, text.data(), text.size());
+  m_used += text.size();
+}
+
+void zv_FileWriter::put(char c) {
+  reserve(1);
+  m_buffer[m_used++] = c;
+}
+
+void zv_FileWriter::putInt(long long value) {
+  reserve(kNumberRoom);
+  const auto result = std::to_chars(m_buffer + m_used, m_buffer + kBufferSize, value);
+  m_used = static_cast<size_t>(result.ptr - m_buffer);
+}
+
+void zv_FileWriter::putUnsigned(unsigned long value) {
+  reserve(kNumberRoom);
+  const auto result = std::to_chars(m_buffer + m_used, m_buffer + kBufferSize, value);
+  m_used = static_cast<size_t>(result.ptr - m_buffer);
+}
+
+void zv_FileWriter::putFixed(double value, int decimals) {
+  reserve(kNumberRoom);
+  const auto result = std::to_chars(m_buffer + m_used, m_buffer + kBufferSize, value,
+                                    std::chars_format::fixed, decimals);
+  if (result.ec == std::errc()) {
+    m_used = static_cast<size_t>(result.ptr - m_buffer);
+  } else {
+    m_failed = true;
+  }
+}
+
+void zv_FileWriter::putExp(double value) {
+  reserve(kNumberRoom);
+  const auto result = std::to_chars(m_buffer + m_used, m_buffer + kBufferSize, value,
+                                    std::chars_format::scientific, 6);
+  if (result.ec == std::errc()) {
+    m_used = static_cast<size_t>(result.ptr - m_buffer);
+  } else {
+    m_failed = true;
+  }
+}
+
+void zv_FileWriter::flush() {
+  if (m_used > 0 && m_file && std::fwrite(m_buffer, 1, m_used, m_file) != m_used)
+    m_failed = true;
+  m_used = 0;
+}
+
+bool zv_FileWriter::commit() {
+  if (!m_file) return false;
+  flush();
+  const bool closed = std::fclose(m_file) == 0;
+  m_file = nullptr;
+  if (m_failed || !closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
+    std::remove(m_temporary.c_str());
+    m_temporary.clear();
+    return false;
+  }
+  m_temporary.clear();
+  return true;
+}
+
+void zv_FileWriter::discard() {
+  if (m_file) {
+    std::fclose(m_file);
+    m_file = nullptr;
+  }
+  if (!m_temporary.empty()) {
+    std::remove(m_temporary.c_str());
+    m_temporary.clear();
+  }
+  m_used = 0;
+}

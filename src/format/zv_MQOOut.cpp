@@ -1,0 +1,247 @@
+#include "zv_MQOOut.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "zv_ErrorQueue.h"
+#include "zv_FileWriter.h"
+#include "zv_IndexFaceSet.h"
+#include "zv_Loop.h"
+#include "zv_Palette.h"
+#include "zv_SolidWalk.h"
+#include "zv_Vertex.h"
+
+namespace {
+
+// Lines are formatted straight into the block's own storage: the block
+// grows by a line's largest size, the line is written, and the block is cut
+// back to what was written.
+class LineWriter {
+public:
+  LineWriter(std::string* text, size_t room) : m_text(text), m_start(text->size()) {
+    text->resize(m_start + room);
+    m_at = &(*text)[m_start];
+    m_end = text->data() + text->size();
+  }
+  ~LineWriter() { m_text->resize(static_cast<size_t>(m_at - m_text->data())); }
+  LineWriter(const LineWriter&) = delete;
+  LineWriter& operator=(const LineWriter&) = delete;
+
+  void put(const char* text) {
+    while (*text) *m_at++ = *text++;
+  }
+  void put(char c) { *m_at++ = c; }
+  void putInt(int value) { m_at = std::to_chars(m_at, m_end, value).ptr; }
+  // "%.4f"; a value too long for the room left (beyond about 1e15) goes
+  // through a buffer of its own and makes the block grow.
+  void putFixed4(double value) {
+    const auto result = std::to_chars(m_at, m_end, value, std::chars_format::fixed, 4);
+    if (result.ec == std::errc()) {
+      m_at = result.ptr;
+      return;
+    }
+    char buffer[400];
+    const auto wide =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    const size_t used = static_cast<size_t>(m_at - m_text->data());
+    const size_t length = static_cast<size_t>(wide.ptr - buffer);
+    m_text->resize(m_text->size() + length);
+    m_at = &(*m_text)[used];
+    std::memcpy(m_at, buffer, length);
+    m_at += length;
+    m_end = m_text->data() + m_text->size();
+  }
+
+private:
+  std::string* m_text;
+  size_t m_start;
+  char* m_at;
+  char* m_end;
+};
+
+// Room for "\t\t" and three coordinates of ordinary size; larger ones grow
+// the block.
+constexpr size_t kVertexRoom = 96;
+// "\t\t4 V(" four ids, ") M(" the material, ")\n": at most 80 characters.
+constexpr size_t kFaceRoom = 96;
+
+void appendVertexLine(std::string* text, const zv_Vector& p) {
+  LineWriter line(text, kVertexRoom);
+  line.put("\t\t");
+  line.putFixed4(p.x);
+  line.put(' ');
+  line.putFixed4(p.y);
+  line.put(' ');
+  line.putFixed4(p.z);
+  line.put('\n');
+}
+
+// "n V(ids reversed) M(material)".
+void appendFaceLine(std::string* text, const int* ids, int count, int material) {
+  LineWriter line(text, kFaceRoom);
+  line.put("\t\t");
+  line.putInt(count);
+  line.put(" V(");
+  for (int k = count - 1; k >= 0; --k) {
+    line.putInt(ids[k]);
+    if (k > 0) line.put(' ');
+  }
+  line.put(") M(");
+  line.putInt(material);
+  line.put(")\n");
+}
+
+float largest(const zv_Color* c) { return std::max({c->getR(), c->getG(), c->getB()}); }
+
+}  // namespace
+
+zv_MQOOut::zv_MQOOut() = default;
+
+zv_MQOOut::zv_MQOOut(zv_Solid* solid) : m_solid(solid) {}
+
+zv_MQOOut::zv_MQOOut(zv_IndexFaceSet* set) : m_set(set) {}
+
+zv_MQOOut::~zv_MQOOut() = default;
+
+void zv_MQOOut::SetSolid(zv_Solid* solid) {
+  m_solid = solid;
+  m_set = nullptr;
+}
+
+void zv_MQOOut::SetIFS(zv_IndexFaceSet* set) {
+  m_set = set;
+  m_solid = nullptr;
+}
+
+void zv_MQOOut::clearLines() {
+  m_materialLines.clear();
+  m_vertexLines.clear();
+  m_faceLines.clear();
+  m_materialCount = m_vertexCount = m_faceCount = 0;
+}
+
+bool zv_MQOOut::WriteMQOFile(const std::string& fileName) {
+  clearLines();
+  if (m_solid) {
+    if (!makeSolidLines()) return false;
+  } else if (m_set) {
+    makeSetLines();
+  } else {
+    return false;
+  }
+  zv_FileWriter out;
+  if (!out.open(fileName)) return false;
+  out.put("Metasequoia Document\nFormat Text Ver 1.0\n\n");
+  if (m_materialCount > 0) {
+    out.put("Material ");
+    out.putInt(m_materialCount);
+    out.put(" {\n");
+    out.put(m_materialLines);
+    out.put("}\n");
+  }
+  out.put("Object \"obj1\" {\n\tvertex ");
+  out.putInt(m_vertexCount);
+  out.put(" {\n");
+  out.put(m_vertexLines);
+  out.put("\t}\n\tface ");
+  out.putInt(m_faceCount);
+  out.put(" {\n");
+  out.put(m_faceLines);
+  out.put("\t}\n}\nEof\n");
+  return out.commit();
+}
+
+void zv_MQOOut::makeMaterialLines(const zv_Palette* palette) {
+  if (!palette) return;
+  for (int i = 0; i < palette->getSize(); ++i) {
+    const zv_Material* m = palette->getMaterial(i);
+    const zv_Color* diffuse = m->getDiffuse();
+    const double dif = largest(diffuse);
+    double c[3] = {1.0, 1.0, 1.0};
+    if (dif > 0.0001) {
+      c[0] = std::min(1.0, diffuse->getR() / dif);
+      c[1] = std::min(1.0, diffuse->getG() / dif);
+      c[2] = std::min(1.0, diffuse->getB() / dif);
+    }
+    char line[1024];
+    std::snprintf(line, sizeof line,
+                  "\t\"mate%d\" col(%.3f %.3f %.3f %.3f) dif(%.3f) amb(%.3f) emi(%.3f) spc(%.3f) "
+                  "power(%.2f)\n",
+                  i, c[0], c[1], c[2], static_cast<double>(m->getAlpha()), dif,
+                  static_cast<double>(largest(m->getAmbient())),
+                  static_cast<double>(largest(m->getEmission())),
+                  static_cast<double>(largest(m->getSpecular())),
+                  static_cast<double>(m->getShininess()));
+    m_materialLines += line;
+    ++m_materialCount;
+  }
+}
+
+bool zv_MQOOut::makeSolidLines() {
+  if (!m_solid->hasDataBase()) return false;
+  makeMaterialLines(m_solid->getPaletteData());
+  const bool materials = m_materialCount > 0;
+
+  const zv_SolidWalk walk(*m_solid);
+  for (const zv_Vector& p : walk.positions()) appendVertexLine(&m_vertexLines, p);
+  m_vertexCount = static_cast<int>(walk.positions().size());
+
+  const std::vector<zv_Loop*>& loops = walk.loops();
+  for (size_t l = 0; l < loops.size(); ++l) {
+    zv_Loop* loop = loops[l];
+    const int material = materials ? loop->getElemMaterialID() : -1;
+    const int* ids;
+    size_t count;
+    if (!walk.ring(l, &ids, &count)) {
+      zv_ReportError("zv_MQOOut", "WriteMQOFile", 1, "Loop Vertex Error.");
+      return false;
+    }
+    if (count < 3) continue;
+    if (count <= 4) {
+      appendFaceLine(&m_faceLines, ids, static_cast<int>(count), material);
+      ++m_faceCount;
+      continue;
+    }
+    const bool mode = loop->getTesselateMode();
+    loop->setTesselateMode(true);
+    const bool tessellated = loop->isTesselated();
+    if (tessellated) {
+      const std::vector<zv_Vertex*>& corners = loop->getTesselateVertex();
+      const std::vector<int>& triangles = loop->getTesselateIndex();
+      for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
+        int tri[3];
+        for (int k = 0; k < 3; ++k) tri[k] = walk.numberOf(corners[triangles[t + k]]);
+        appendFaceLine(&m_faceLines, tri, 3, material);
+        ++m_faceCount;
+      }
+    }
+    loop->setTesselateMode(mode);
+    if (!tessellated) {
+      zv_ReportError("zv_MQOOut", "WriteMQOFile", 2, "Loop Tesselation Error.");
+      return false;
+    }
+  }
+  return true;
+}
+
+void zv_MQOOut::makeSetLines() {
+  makeMaterialLines(m_set->getPaletteData());
+  const bool materials = m_materialCount > 0;
+  const std::vector<zv_FVector>& positions = m_set->getPositions();
+  m_vertexCount = m_set->getPosSize();
+  for (int i = 0; i < m_vertexCount; ++i) appendVertexLine(&m_vertexLines, positions[i]);
+
+  const int corners = m_set->getCornerCount();
+  if (corners != 3 && corners != 4) return;
+  const std::vector<std::uint32_t>& indices = m_set->getFaceIndices();
+  const int faceCount = m_set->getFaceSize();
+  for (int f = 0; f < faceCount; ++f) {
+    int ids[4];
+    for (int k = 0; k < corners; ++k) ids[k] = static_cast<int>(indices[static_cast<size_t>(corners) * f + k]);
+    appendFaceLine(&m_faceLines, ids, corners, materials ? m_set->getFaceMaterialID(f) : -1);
+    ++m_faceCount;
+  }
+}

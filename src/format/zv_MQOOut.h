@@ -1,0 +1,52 @@
+// zv_MQOOut: writes one shape, a half-edge solid or an indexed face set, as a
+// Metasequoia text document: the shape's palette as materials "mate0",
+// "mate1", ... and one object "obj1" with "%.4f" vertices. Faces are written
+// with their vertices reversed, so that the MQO reader, which reverses them
+// again, reads back the winding they have in the shape. A solid loop of more
+// than four vertices is written as the triangles of its tessellation.
+//
+// The whole document is built in memory before the file is touched.
+// WriteMQOFile returns false without a source shape, for a solid without an
+// element store, for a loop of more than four vertices that cannot be
+// tessellated (reported), or when the file cannot be created or written; a
+// failed write leaves no file behind.
+#ifndef ZV_MQOOUT_H
+#define ZV_MQOOUT_H
+
+#include <string>
+
+class zv_IndexFaceSet;
+class zv_Palette;
+class zv_Solid;
+
+class zv_MQOOut {
+public:
+  zv_MQOOut();
+  explicit zv_MQOOut(zv_Solid* solid);
+  explicit zv_MQOOut(zv_IndexFaceSet* set);
+  virtual ~zv_MQOOut();
+
+  // Make one source current and clear the other.
+  void SetSolid(zv_Solid* solid);
+  void SetIFS(zv_IndexFaceSet* set);
+
+  bool WriteMQOFile(const std::string& fileName);
+
+private:
+  void clearLines();
+  void makeMaterialLines(const zv_Palette* palette);
+  bool makeSolidLines();
+  void makeSetLines();
+
+  zv_Solid* m_solid = nullptr;       // not owned
+  zv_IndexFaceSet* m_set = nullptr;  // not owned
+  // The lines of each block, each ending in a line feed, and their counts.
+  std::string m_materialLines;
+  std::string m_vertexLines;
+  std::string m_faceLines;
+  int m_materialCount = 0;
+  int m_vertexCount = 0;
+  int m_faceCount = 0;
+};
+
+#endif

@@ -1,0 +1,448 @@
+#include "zv_MQOParser.h"
+
+#include <climits>
+#include <cstring>
+#include <string_view>
+
+#include "zv_Color.h"
+#include "zv_IFSTexture.h"
+#include "zv_MeshTexture.h"
+
+namespace {
+
+// The brackets that stand alone as tokens in face and material lines.
+constexpr const char* kBrackets = "()[]{}";
+// The longest line one read of a file delivers.
+constexpr int kFileLine = 510;
+
+bool isStandardDelimiter(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ',';
+}
+
+bool isBracket(char c) { return c != '\0' && std::strchr(kBrackets, c) != nullptr; }
+
+// The tokens of one line as PopToken with the bracket delimiters gives them,
+// walking the line once instead of erasing its front at every token.
+class Tokens {
+public:
+  explicit Tokens(const std::string& line) : m_rest(line) {}
+  // The next token; empty when only delimiters remain.
+  std::string next() {
+    size_t begin = 0;
+    while (begin < m_rest.size() && isStandardDelimiter(m_rest[begin])) ++begin;
+    if (begin == m_rest.size()) {
+      m_rest = std::string_view();
+      return std::string();
+    }
+    size_t end = begin + 1;
+    if (!isBracket(m_rest[begin])) {
+      while (end < m_rest.size() && !isStandardDelimiter(m_rest[end]) && !isBracket(m_rest[end]))
+        ++end;
+    }
+    std::string token(m_rest.substr(begin, end - begin));
+    m_rest.remove_prefix(end);
+    return token;
+  }
+  // The next token, which must be the given one.
+  bool expect(const char* token) { return next() == token; }
+
+private:
+  std::string_view m_rest;
+};
+
+// Parses "( n values )" where each value passes the test; false otherwise.
+template <class Test>
+bool readGroup(Tokens* tokens, int count, Test test, std::vector<std::string>* values) {
+  if (!tokens->expect("(")) return false;
+  values->clear();
+  for (int i = 0; i < count; ++i) {
+    std::string value = tokens->next();
+    if (!test(value)) return false;
+    values->push_back(std::move(value));
+  }
+  return tokens->expect(")");
+}
+
+bool isInteger(const std::string& s) { return zv_ParserBase::IsIntegerString(s); }
+bool isReal(const std::string& s) { return zv_ParserBase::IsRealString(s); }
+
+// A material value its setter would refuse is left at the default, without
+// the setter's report: readers report nothing.
+bool inUnitRange(double v) { return zv_ColorValueInRange(v, 0.0, 1.0); }
+
+}  // namespace
+
+bool operator==(const zv_MQOVertexKey& a, const zv_MQOVertexKey& b) {
+  return a.id == b.id && a.uv == b.uv;
+}
+
+zv_MQOParser::zv_MQOParser() = default;
+
+zv_MQOParser::~zv_MQOParser() = default;
+
+void zv_MQOParser::SetMeshTexture(zv_MeshTexture* texture) {
+  m_meshTexture = texture;
+  m_target = nullptr;
+  m_ifsTexture = nullptr;
+}
+
+void zv_MQOParser::SetIFSTexture(zv_IFSTexture* texture) {
+  m_ifsTexture = texture;
+  m_target = texture ? texture->getIFS() : nullptr;
+  m_meshTexture = nullptr;
+}
+
+void zv_MQOParser::clear() {
+  m_chunks.clear();
+  m_selectedDepth = -1;
+  m_declaredVertices = -1;
+  m_vertexChunkOpen = false;
+  m_readVertices.clear();
+  m_meshVertices.clear();
+  m_faces.clear();
+  m_faceCoords.clear();
+  m_materials.clear();
+  m_faceMaterials.clear();
+  m_groups.clear();
+}
+
+bool zv_MQOParser::CheckHeader(const std::string& fileName) const {
+  std::string first, second;
+  {
+    File file = OpenRead(fileName);
+    if (!file) return false;
+    if (!GetLine(file.get(), &first, kFileLine) || !GetLine(file.get(), &second, kFileLine))
+      return false;
+  }
+  std::string text = first + second;
+  static const char* const kWords[] = {"Metasequoia", "Document", "Format", "Text", "Ver", "1.0"};
+  for (const char* word : kWords) {
+    if (PopToken(&text, std::string()) != word) return false;
+  }
+  return true;
+}
+
+bool zv_MQOParser::ReadMQOFile(const std::string& fileName, const std::string& objectName,
+                               int materialID, bool solid) {
+  if (!m_target && !m_meshTexture) return false;
+  if (!CheckHeader(fileName)) return false;
+  clear();
+  m_objectName = objectName;
+  m_materialFilter = materialID;
+  {
+    File file = OpenRead(fileName);
+    if (!file) return false;
+    std::string line;
+    while (GetLine(file.get(), &line, kFileLine)) {
+      if (!ReadLine(line)) return false;
+    }
+  }
+  return Finish(solid);
+}
+
+bool zv_MQOParser::ReadMQOBuffer(const char* text, const std::string& objectName, int materialID,
+                                 bool solid) {
+  if (!m_target && !m_meshTexture) return false;
+  if (!text) return false;
+  clear();
+  m_objectName = objectName;
+  m_materialFilter = materialID;
+  const char* p = text;
+  std::string line;
+  while (*p) {
+    while (*p == '\r' || *p == '\n') ++p;
+    const char* end = p;
+    while (*end && *end != '\r' && *end != '\n') ++end;
+    // The text after the last line end is not a line.
+    if (!*end) break;
+    line.assign(p, end);
+    if (!ReadLine(line)) return false;
+    p = end;
+  }
+  return Finish(solid);
+}
+
+bool zv_MQOParser::ReadLine(const std::string& line) {
+  // A blank line of a file is no content, as it is none in memory: it
+  // would make a vertex at the origin or a default material and shift
+  // every number after it.
+  if (line.find_first_not_of(" \t\r\n") == std::string::npos) return true;
+  const size_t brace = line.find('{');
+  if (brace != std::string::npos) return OpenChunk(line, brace);
+  if (line.find('}') != std::string::npos) return CloseChunk();
+  if (m_chunks.empty()) return true;
+  switch (m_chunks.back().kind) {
+    case kMaterial:
+      return ReadMaterials(line);
+    case kVertex:
+      return ReadVertex(line);
+    case kFace:
+      return ReadFace(line);
+    default:
+      return true;
+  }
+}
+
+bool zv_MQOParser::OpenChunk(const std::string& line, size_t brace) {
+  Chunk chunk;
+  std::string head = line.substr(0, brace);
+  TrimSpace(&head);
+  chunk.head.key = PopToken(&head, std::string());
+  chunk.head.value = PopToken(&head, std::string());
+  ReplaceChars(&chunk.head.value, "\"", std::string());
+  chunk.kind = kOther;
+  const std::string& key = chunk.head.key;
+  if (key == "Material") {
+    chunk.kind = kMaterial;
+  } else if (m_selectedDepth < 0) {
+    if (key == "Object" && chunk.head.value == m_objectName) {
+      chunk.kind = kObject;
+      m_selectedDepth = static_cast<int>(m_chunks.size());
+    }
+  } else if (key == "vertex") {
+    const int count = StrToInt(chunk.head.value);
+    if (count < 0) return false;
+    chunk.kind = kVertex;
+    m_declaredVertices = count;
+    m_vertexChunkOpen = true;
+  } else if (key == "face") {
+    if (StrToInt(chunk.head.value) < 0) return false;
+    chunk.kind = kFace;
+  }
+  m_chunks.push_back(std::move(chunk));
+  return true;
+}
+
+bool zv_MQOParser::CloseChunk() {
+  if (m_chunks.empty()) return true;
+  if (m_chunks.back().kind == kVertex) {
+    m_vertexChunkOpen = false;
+    if (static_cast<long long>(m_readVertices.size()) != m_declaredVertices) return false;
+  }
+  m_chunks.pop_back();
+  if (static_cast<int>(m_chunks.size()) == m_selectedDepth) m_selectedDepth = -1;
+  return true;
+}
+
+bool zv_MQOParser::ReadVertex(const std::string& line) {
+  std::string rest = line;
+  double xyz[3];
+  for (double& value : xyz) {
+    const std::string token = PopToken(&rest, std::string());
+    if (!IsRealString(token)) return false;
+    value = StrToDouble(token);
+  }
+  m_readVertices.emplace_back(xyz[0], xyz[1], xyz[2]);
+  return true;
+}
+
+bool zv_MQOParser::ReadFace(const std::string& line) {
+  Tokens tokens(line);
+  const std::string first = tokens.next();
+  if (!IsIntegerString(first)) return false;
+  const int corners = StrToInt(first);
+  if (corners != 3 && corners != 4) return false;
+
+  std::vector<int> ids;
+  std::vector<zv_UVCoord> coords;
+  int material = -1;
+  int vGroups = 0;
+  std::vector<std::string> values;
+  for (std::string token = tokens.next(); !token.empty(); token = tokens.next()) {
+    if (token == "V") {
+      if (!readGroup(&tokens, corners, isInteger, &values)) return false;
+      ids.clear();
+      for (const std::string& v : values) {
+        // The file counts vertices from 0; a value at the end of the int
+        // range stays out of range instead of overflowing.
+        const int id = StrToInt(v);
+        ids.push_back(id == INT_MAX ? INT_MAX : id + 1);
+      }
+      std::swap(ids[0], ids[2]);
+      ++vGroups;
+    } else if (token == "M") {
+      if (!readGroup(&tokens, 1, isInteger, &values)) return false;
+      material = StrToInt(values[0]);
+    } else if (token == "UV") {
+      if (!readGroup(&tokens, 2 * corners, isReal, &values)) return false;
+      coords.clear();
+      for (int k = 0; k < corners; ++k) {
+        coords.emplace_back(StrToDouble(values[2 * k]), 1.0 - StrToDouble(values[2 * k + 1]));
+      }
+      std::swap(coords[0], coords[2]);
+    }
+  }
+  // A face must name its corners exactly once.
+  if (vGroups != 1) return false;
+  if (m_materialFilter >= 0 && material != m_materialFilter) return true;
+
+  if (corners == 3) {
+    m_faces.push_back(ids);
+    m_faceCoords.push_back(coords);
+    m_faceMaterials.push_back(material);
+    return true;
+  }
+  const bool withCoords = coords.size() == 4;
+  m_faces.push_back({ids[0], ids[1], ids[2]});
+  m_faces.push_back({ids[0], ids[2], ids[3]});
+  if (withCoords) {
+    m_faceCoords.push_back({coords[0], coords[1], coords[2]});
+    m_faceCoords.push_back({coords[0], coords[2], coords[3]});
+  } else {
+    m_faceCoords.emplace_back();
+    m_faceCoords.emplace_back();
+  }
+  m_faceMaterials.push_back(material);
+  m_faceMaterials.push_back(material);
+  return true;
+}
+
+bool zv_MQOParser::ReadMaterials(const std::string& line) {
+  Tokens tokens(line);
+  tokens.next();  // the material's name
+  float color[4] = {0.2f, 0.2f, 0.2f, 1.0f};
+  float dif = 0, amb = 0, emi = 0, spc = 0, power = 0;
+  std::vector<std::string> values;
+  for (std::string token = tokens.next(); !token.empty(); token = tokens.next()) {
+    float* single = nullptr;
+    if (token == "col") {
+      if (!readGroup(&tokens, 4, isReal, &values)) return false;
+      for (int i = 0; i < 4; ++i) color[i] = StrToFloat(values[i]);
+      continue;
+    }
+    if (token == "dif") single = &dif;
+    if (token == "amb") single = &amb;
+    if (token == "emi") single = &emi;
+    if (token == "spc") single = &spc;
+    if (token == "power") single = &power;
+    if (!single) continue;
+    if (!readGroup(&tokens, 1, isReal, &values)) return false;
+    *single = StrToFloat(values[0]);
+  }
+  zv_Material material;
+  if (inUnitRange(color[3])) material.setAlpha(color[3]);
+  const auto setColor = [&color, &material](float scale,
+                                            void (zv_Material::*set)(double, double, double)) {
+    const double r = static_cast<double>(scale) * color[0];
+    const double g = static_cast<double>(scale) * color[1];
+    const double b = static_cast<double>(scale) * color[2];
+    if (inUnitRange(static_cast<float>(r)) && inUnitRange(static_cast<float>(g)) &&
+        inUnitRange(static_cast<float>(b)))
+      (material.*set)(r, g, b);
+  };
+  setColor(amb, &zv_Material::setAmbient);
+  setColor(dif, &zv_Material::setDiffuse);
+  setColor(emi, &zv_Material::setEmission);
+  setColor(spc, &zv_Material::setSpecular);
+  if (zv_ColorValueInRange(power, 0.0, 128.0)) material.setShininess(power);
+  m_materials.push_back(material);
+  return true;
+}
+
+bool zv_MQOParser::Finish(bool solid) {
+  if (m_vertexChunkOpen) return false;
+  if (!MakeMeshData()) return false;
+  MakeIndexData();
+  if (m_textureMode) SplitVerticesByUV();
+  return FillTargets(solid);
+}
+
+bool zv_MQOParser::MakeMeshData() {
+  const long long count = static_cast<long long>(m_readVertices.size());
+  for (const std::vector<int>& face : m_faces) {
+    if (face.size() != 3 && face.size() != 4) return false;
+    for (int id : face) {
+      if (id < 1 || id > count) return false;
+    }
+  }
+  return true;
+}
+
+void zv_MQOParser::MakeIndexData() {
+  std::vector<int> number(m_readVertices.size(), 0);
+  for (const std::vector<int>& face : m_faces) {
+    for (int id : face) number[id - 1] = 1;
+  }
+  m_meshVertices.clear();
+  for (size_t v = 0; v < number.size(); ++v) {
+    if (!number[v]) continue;
+    m_meshVertices.push_back(m_readVertices[v]);
+    number[v] = static_cast<int>(m_meshVertices.size());
+  }
+  for (std::vector<int>& face : m_faces) {
+    for (int& id : face) id = number[id - 1];
+  }
+}
+
+void zv_MQOParser::SplitVerticesByUV() {
+  const size_t original = m_meshVertices.size();
+  std::vector<std::vector<zv_MQOVertexKey>> keys(original);
+  for (size_t f = 0; f < m_faces.size(); ++f) {
+    std::vector<int>& face = m_faces[f];
+    const std::vector<zv_UVCoord>& coords = m_faceCoords[f];
+    if (coords.size() != face.size()) continue;
+    for (size_t k = 0; k < face.size(); ++k) {
+      const int m = face[k] - 1;
+      std::vector<zv_MQOVertexKey>& list = keys[m];
+      if (list.empty()) {
+        list.push_back({m, coords[k]});
+        continue;
+      }
+      const zv_MQOVertexKey* found = nullptr;
+      for (const zv_MQOVertexKey& key : list) {
+        if (key.uv == coords[k]) {
+          found = &key;
+          break;
+        }
+      }
+      if (found) {
+        face[k] = found->id + 1;
+        continue;
+      }
+      const int n = static_cast<int>(m_meshVertices.size());
+      m_meshVertices.push_back(m_meshVertices[m]);
+      list.push_back({n, coords[k]});
+      face[k] = n + 1;
+    }
+  }
+  m_groups.assign(original, std::vector<int>());
+  for (size_t v = 0; v < original; ++v) {
+    for (size_t k = 1; k < keys[v].size(); ++k) m_groups[v].push_back(keys[v][k].id);
+  }
+}
+
+bool zv_MQOParser::FillTargets(bool solid) {
+  const int triangles = static_cast<int>(m_faces.size());
+  if (m_meshTexture && !m_meshTexture->setTriNum(triangles)) return false;
+  if (m_target) {
+    m_target->clearMaterial();
+    for (const zv_Material& material : m_materials) m_target->pushPalette(material);
+    m_target->Init();
+    if (!m_target->MakeMesh(&m_meshVertices, &m_faces, &m_faceMaterials, solid)) return false;
+    const bool perFace = m_materialMode && m_target->getPaletteSize() > 0;
+    m_target->setMaterialMode(perFace ? ZV_SHAPE_MATERIAL_ELEMENT : ZV_SHAPE_MATERIAL_ONE);
+  }
+  if (m_meshTexture) {
+    for (int i = 0; i < triangles; ++i) {
+      const std::vector<int>& face = m_faces[i];
+      const zv_Vector corners[3] = {m_meshVertices[face[0] - 1], m_meshVertices[face[1] - 1],
+                                    m_meshVertices[face[2] - 1]};
+      m_meshTexture->setTriPos(i, corners);
+      // A face without coordinates keeps (0, 0) at its corners.
+      if (m_faceCoords[i].size() == 3) m_meshTexture->setTriTextureCoord(i, m_faceCoords[i].data());
+    }
+  }
+  if (m_ifsTexture) {
+    // Without the split every vertex stands alone: one empty group each, so
+    // that the texture can move any of them.
+    if (!m_textureMode) m_groups.assign(m_meshVertices.size(), std::vector<int>());
+    m_ifsTexture->setVertexGroups(m_groups);
+    for (int i = 0; i < triangles; ++i) {
+      const std::vector<zv_UVCoord>& coords = m_faceCoords[i];
+      for (size_t j = 0; j < coords.size(); ++j) {
+        m_ifsTexture->setTextureCoord(i, static_cast<int>(j), coords[j]);
+      }
+    }
+  }
+  return true;
+}

@@ -1,0 +1,129 @@
+// zv_MQOParser: reads one object of a Metasequoia text document (MQO), from
+// a file or from text in memory, into one of three kinds of target: a shape
+// through its data-sink face (a face set or a solid), a mesh texture, or a
+// face-set texture (whose own face set receives the mesh).
+//
+// The document's materials become the shape's palette; only the vertices the
+// object's faces use are kept, in file order; every quad becomes two
+// triangles; every face's winding is reversed (the file lists faces
+// clockwise). With texture mode on, a vertex whose corners carry different
+// texture coordinates is copied once per further coordinate, so that each
+// vertex has one coordinate.
+//
+// Nothing is handed to a target before the whole input is parsed, so a read
+// that fails while parsing leaves the target as it was. A read fails (false,
+// nothing reported) without a target, for a file that cannot be opened or
+// whose header is not "Metasequoia Document" / "Format Text Ver 1.0", for a
+// negative declared vertex or face count, a vertex chunk whose line count
+// differs from its declared count or that is still open at the end, a
+// vertex, face or material line that breaks the format (a face of other than
+// 3 or 4 corners, a face without exactly one V group), a face id outside the
+// vertices read, and when the target's MakeMesh refuses the mesh (a solid
+// target has then been cleared). Blank lines and closing lines with no open
+// chunk are ignored.
+#ifndef ZV_MQOPARSER_H
+#define ZV_MQOPARSER_H
+
+#include <string>
+#include <vector>
+
+#include "zv_Material.h"
+#include "zv_ParserBase.h"
+#include "zv_Texture.h"
+#include "zv_Tree.h"
+#include "zv_Vector.h"
+
+class zv_IFSTexture;
+class zv_MeshTexture;
+
+// The head of one chunk: its first word (the key) and its second word with
+// every double quote removed (the value).
+class _zv_MQOPropertyList : public zv_TreeBaseObject {
+public:
+  std::string key;
+  std::string value;
+};
+
+// One texture coordinate a mesh vertex carries, and the vertex (0-based)
+// that carries it after the split.
+struct zv_MQOVertexKey {
+  int id;
+  zv_UVCoord uv;
+};
+bool operator==(const zv_MQOVertexKey& a, const zv_MQOVertexKey& b);
+
+class zv_MQOParser : public zv_ParserBase {
+public:
+  // No targets, texture mode on, material mode off.
+  zv_MQOParser();
+  ~zv_MQOParser() override;
+
+  // The mesh texture becomes the target; the data-sink and face-set texture
+  // targets are cleared.
+  void SetMeshTexture(zv_MeshTexture* texture);
+  // The face-set texture and its own face set become the targets; the mesh
+  // texture target is cleared.
+  void SetIFSTexture(zv_IFSTexture* texture);
+  void SetTextureMode(bool on) { m_textureMode = on; }
+  void SetMaterialMode(bool on) { m_materialMode = on; }
+
+  // Reads the named object. A negative material id reads every face, any
+  // other only the faces of that material number. The solid flag goes to
+  // the target's MakeMesh.
+  bool ReadMQOFile(const std::string& fileName, const std::string& objectName, int materialID,
+                   bool solid);
+  // The same from zero-terminated text, without the header check.
+  bool ReadMQOBuffer(const char* text, const std::string& objectName, int materialID, bool solid);
+
+  // Whether the file's first two lines hold the six header words.
+  bool CheckHeader(const std::string& fileName) const;
+
+private:
+  enum ChunkKind { kOther, kObject, kMaterial, kVertex, kFace };
+  struct Chunk {
+    _zv_MQOPropertyList head;
+    ChunkKind kind;
+  };
+
+  void clear();
+  // One line of the document, its terminator included or not.
+  bool ReadLine(const std::string& line);
+  bool OpenChunk(const std::string& line, size_t brace);
+  bool CloseChunk();
+  bool ReadVertex(const std::string& line);
+  bool ReadFace(const std::string& line);
+  bool ReadMaterials(const std::string& line);
+  // The end of input: checks, compaction, split, and the targets.
+  bool Finish(bool solid);
+  bool MakeMeshData();
+  void MakeIndexData();
+  void SplitVerticesByUV();
+  bool FillTargets(bool solid);
+
+  zv_MeshTexture* m_meshTexture = nullptr;  // not owned
+  zv_IFSTexture* m_ifsTexture = nullptr;    // not owned
+
+  // The open chunks, outermost first. A stack, not a tree: only the chunk a
+  // closing line ends is ever asked for, and a tree would pay for its
+  // heights on every deeply nested line.
+  std::vector<Chunk> m_chunks;
+  std::string m_objectName;
+  int m_materialFilter = -1;
+  int m_selectedDepth = -1;  // index of the selected object's chunk, -1 outside it
+  long long m_declaredVertices = -1;
+  bool m_vertexChunkOpen = false;
+
+  std::vector<zv_Vector> m_readVertices;
+  std::vector<zv_Vector> m_meshVertices;
+  std::vector<std::vector<int>> m_faces;
+  std::vector<std::vector<zv_UVCoord>> m_faceCoords;
+  std::vector<zv_Material> m_materials;
+  std::vector<int> m_faceMaterials;
+  // The copies the split made of each vertex that existed before it.
+  std::vector<std::vector<int>> m_groups;
+
+  bool m_textureMode = true;
+  bool m_materialMode = false;
+};
+
+#endif

@@ -1,0 +1,83 @@
+#include "zv_STLOut.h"
+
+#include "zv_ErrorQueue.h"
+#include "zv_FileWriter.h"
+#include "zv_IndexFaceSet.h"
+#include "zv_Loop.h"
+#include "zv_SolidWalk.h"
+
+namespace {
+
+void putTriple(zv_FileWriter* out, const zv_Vector& v) {
+  out->putExp(v.x);
+  out->put(' ');
+  out->putExp(v.y);
+  out->put(' ');
+  out->putExp(v.z);
+  out->put('\n');
+}
+
+void putFacetHead(zv_FileWriter* out, const zv_Vector& normal) {
+  out->put(" facet normal ");
+  putTriple(out, normal);
+  out->put("  outer loop\n");
+}
+
+void putVertex(zv_FileWriter* out, const zv_Vector& p) {
+  out->put("   vertex ");
+  putTriple(out, p);
+}
+
+constexpr const char* kFacetTail = "  endloop\n endfacet\n";
+
+}  // namespace
+
+zv_STLOut::zv_STLOut(zv_Solid* solid) : m_solid(solid) {}
+
+zv_STLOut::zv_STLOut(zv_IndexFaceSet* set) : m_set(set) {}
+
+zv_STLOut::~zv_STLOut() = default;
+
+bool zv_STLOut::WriteSTLFile(const std::string& fileName) {
+  if (!m_solid && !m_set) return false;
+  zv_FileWriter out;
+  if (!out.open(fileName)) return false;
+  out.put("solid design\n");
+  if (m_solid) {
+    const zv_SolidWalk walk(*m_solid);
+    const std::vector<zv_Vector>& positions = walk.positions();
+    const std::vector<zv_Loop*>& loops = walk.loops();
+    for (size_t l = 0; l < loops.size(); ++l) {
+      const zv_Vector* normal = loops[l]->getNormal();
+      if (!normal) {
+        zv_ReportError("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.");
+        return false;
+      }
+      const int* ids;
+      size_t count;
+      if (!walk.ring(l, &ids, &count)) {
+        zv_ReportError("zv_STLOut", "WriteSTLFile", 2, "Loop Vertex Error.");
+        return false;
+      }
+      putFacetHead(&out, *normal);
+      for (size_t k = 0; k < count; ++k) putVertex(&out, positions[ids[k]]);
+      out.put(kFacetTail);
+    }
+  } else {
+    const std::vector<zv_FVector>& positions = m_set->getPositions();
+    const std::vector<std::uint32_t>& indices = m_set->getFaceIndices();
+    const size_t corners = static_cast<size_t>(m_set->getCornerCount());
+    const int faceCount = m_set->getFaceSize();
+    for (int f = 0; f < faceCount; ++f) {
+      const std::uint32_t* ids = indices.data() + corners * f;
+      const zv_Vector p0 = positions[ids[0]], p1 = positions[ids[1]], p2 = positions[ids[2]];
+      zv_Vector normal = (p1 - p0) ^ (p2 - p1);
+      normal.normalize();
+      putFacetHead(&out, normal);
+      for (size_t k = 0; k < corners; ++k) putVertex(&out, positions[ids[k]]);
+      out.put(kFacetTail);
+    }
+  }
+  out.put("endsolid design\n");
+  return out.commit();
+}

@@ -1,0 +1,31 @@
+// zv_STLOut: writes one shape, a half-edge solid or an indexed face set, as an
+// ASCII STL solid named "design": one facet per face (a face of more than
+// three vertices is one facet holding all of them), numbers in "%e".
+//
+// A solid's facet normal is its loop's normal; a face set's is
+// (p1 - p0) x (p2 - p1) of the face's first three positions, normalised (a
+// zero vector stays zero). WriteSTLFile returns false without a source shape,
+// when the file cannot be created, or for a solid loop without a normal
+// (reported); a failed write leaves no file behind.
+#ifndef ZV_STLOUT_H
+#define ZV_STLOUT_H
+
+#include <string>
+
+class zv_IndexFaceSet;
+class zv_Solid;
+
+class zv_STLOut {
+public:
+  explicit zv_STLOut(zv_Solid* solid);
+  explicit zv_STLOut(zv_IndexFaceSet* set);
+  virtual ~zv_STLOut();
+
+  bool WriteSTLFile(const std::string& fileName);
+
+private:
+  zv_Solid* m_solid = nullptr;       // not owned
+  zv_IndexFaceSet* m_set = nullptr;  // not owned
+};
+
+#endif

@@ -1,0 +1,117 @@
+// Helpers of the writer and MQO reader tests: a path for a written file,
+// the file read back as lines, and the small shapes the writers are fed.
+#ifndef ZV_TESTS_FORMAT_OUT_TEST_UTIL_H
+#define ZV_TESTS_FORMAT_OUT_TEST_UTIL_H
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "zv_IndexFaceSet.h"
+#include "zv_Solid.h"
+
+namespace zvtest {
+
+// A file name in the test build folder, one per test, removed beforehand.
+inline std::string outPath(const std::string& name) {
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string path = std::string(ZV_TEST_BINARY_DIR) + "/out_tmp_";
+  if (info) path += std::string(info->test_suite_name()) + "_" + info->name() + "_";
+  path += name;
+  std::remove(path.c_str());
+  return path;
+}
+
+inline bool fileExists(const std::string& path) {
+  std::ifstream in(path);
+  return in.good();
+}
+
+// Whether the folder of path holds anything whose name starts with path's
+// name and a point, as a writer's temporary file would.
+inline bool hasTemporaries(const std::string& path) {
+  const std::filesystem::path p(path);
+  const std::string prefix = p.filename().string() + ".";
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(p.parent_path(), error)) {
+    if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+  }
+  return false;
+}
+
+inline std::string readText(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// The text cut at line feeds; a last line without one is kept.
+inline std::vector<std::string> splitLines(const std::string& text) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : text) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+// Compares line by line and names the first line that differs.
+inline ::testing::AssertionResult sameLines(const std::string& text,
+                                            const std::vector<std::string>& want) {
+  const std::vector<std::string> got = splitLines(text);
+  for (size_t i = 0; i < got.size() && i < want.size(); ++i) {
+    if (got[i] != want[i])
+      return ::testing::AssertionFailure()
+             << "line " << i + 1 << ": got '" << got[i] << "' want '" << want[i] << "'";
+  }
+  if (got.size() != want.size())
+    return ::testing::AssertionFailure() << got.size() << " lines, want " << want.size();
+  if (!text.empty() && text.back() != '\n')
+    return ::testing::AssertionFailure() << "the last line has no line feed";
+  return ::testing::AssertionSuccess();
+}
+
+using FaceList = std::vector<std::vector<int>>;
+
+// (0,0,0), (1,0,0), (0,1,0) as one triangle, ids from 1.
+inline const std::vector<zv_Vector>& trianglePositions() {
+  static const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+  return p;
+}
+// (0,0,0), (2,0,0), (2,1,0), (0,1,0) as one quad.
+inline const std::vector<zv_Vector>& quadPositions() {
+  static const std::vector<zv_Vector> p = {{0, 0, 0}, {2, 0, 0}, {2, 1, 0}, {0, 1, 0}};
+  return p;
+}
+
+inline void makeMesh(zv_ParserData* shape, const std::vector<zv_Vector>& positions,
+                     const FaceList& faces, const std::vector<int>* materials = nullptr) {
+  ASSERT_TRUE(shape->Init());
+  ASSERT_TRUE(shape->MakeMesh(&positions, &faces, materials, false));
+}
+
+// The unit cube, outward quads.
+inline void makeCube(zv_ParserData* shape) {
+  const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                    {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  const FaceList f = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                      {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+  ASSERT_TRUE(shape->Init());
+  ASSERT_TRUE(shape->MakeMesh(&p, &f, nullptr, true));
+}
+
+}  // namespace zvtest
+
+#endif
