@@ -564,10 +564,6 @@ void zv_IndexFaceSet::detachFromSource() {
   shareAnimation();
 }
 
-// Nothing can give a face set an animation of its own yet; once the skin
-// animation exists, the owned one is deleted here.
-void zv_IndexFaceSet::releaseAnimation() { m_animation = nullptr; }
-
 // --- Output ------------------------------------------------------------------
 
 void zv_IndexFaceSet::printPos(const std::string& tag) const {

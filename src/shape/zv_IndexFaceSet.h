@@ -34,9 +34,10 @@
 
 static_assert(sizeof(zv_FVector) == 3 * sizeof(float), "vertex arrays need packed floats");
 
-// The skin animation a face set may carry. Nothing creates one yet, so the
-// pointer stays null; a set that is not a clone owns it, a clone shares its
-// source's.
+// The skin animation a face set may carry (null until a .x read or a BVH
+// binding gives it one); a set that is not a clone owns it, a clone shares
+// its source's.
+class zv_BVHMotion;
 class zv_D3DXAnimation;
 class zv_SolidBase;
 
@@ -98,6 +99,32 @@ public:
   bool readMQOData(const char* text, std::string objectName, bool solid, bool textureMode,
                    bool materialMode);
   bool writeMQOFile(std::string fileName);
+
+  // One mesh of a DirectX text .x file: the first Mesh block the mesh name
+  // names (itself or through an enclosing frame; any for ""), the faces of
+  // one material (all for -1) as triangles. The set's own animation takes the
+  // file's frames and skin (a clone is detached from its source first); when
+  // the file holds an animation set, a successful read ends in the static
+  // pose. A failure before the mesh is built keeps the old mesh.
+  bool readD3DXFile(std::string fileName, std::string meshName, int materialID, bool solid);
+  bool readD3DXFile(std::string fileName, std::string meshName, bool solid);
+
+  // --- Skin animation ------------------------------------------------------
+  // The set's animation; a set without one gets a new, empty one first (a
+  // clone without one is detached from its source before).
+  zv_D3DXAnimation* getAnimation();
+  // The set's own animation: a clone is detached from its source first (the
+  // source and its animation stay untouched), then a set without animation
+  // gets a new, empty one.
+  zv_D3DXAnimation* getOwnAnimation();
+  // Poses the animation at t and moves every vertex to its skinned position
+  // from the rest pose (taken from the positions at the first call after the
+  // vertex count changed). Nothing without animation.
+  void setAnimationTime(double t);
+  // Drives the animation's frames by the motion; keys are then in
+  // milliseconds. A set without animation gets one; a clone gets a copy of
+  // its source's (frames and skin included) and stops being a clone.
+  void setBVHMotion(zv_BVHMotion* motion);
 
   // --- Building from arrays ------------------------------------------------
   // False (nothing changed) unless faceCount >= 1, corners is 3 or 4 and
@@ -272,7 +299,7 @@ private:
   void placeBlock(const zv_Vector& size);
   // Rim vertex first..first+count-1 at radius r on angles 2 k pi / count.
   void placeRim(int first, int count, double radius, double z);
-  // Drops an animation this set owns (deleting it once animations exist).
+  // Deletes the animation this set owns (zv_IndexFaceSetAnimation.cpp).
   void releaseAnimation();
   // Points this set's clones, and theirs, at this set's animation.
   void shareAnimation();

@@ -113,3 +113,32 @@ bool zv_IndexFaceSet::writeDXFFile(std::string fileName, bool triangle) {
 bool zv_IndexFaceSet::writeMQOFile(std::string fileName) {
   return zv_MQOOut(this).WriteMQOFile(fileName);
 }
+
+// --- DirectX .x ---------------------------------------------------------------
+// The read fills the set's own animation; a clone leaves its source first, so
+// reading into a copy never changes the source's frames or skin maps.
+
+#include "zv_D3DXAnimation.h"
+#include "zv_D3DXParser.h"
+
+bool zv_IndexFaceSet::readD3DXFile(std::string fileName, std::string meshName, int materialID,
+                                   bool solid) {
+  zv_D3DXParser parser;
+  zv_D3DXAnimation* animation = getOwnAnimation();
+  parser.SetTarget(this);
+  parser.SetAnimation(animation);
+  bool animationFound = false;
+  const bool read = parser.ReadD3DXFile(fileName, meshName, materialID, solid, &animationFound);
+  if (read) {
+    // The new mesh is the rest pose, whatever the vertex count was before.
+    m_restPositions.clear();
+    // Only a mesh that was built is posed: after a failure the skin would
+    // not match the vertices the set kept.
+    if (animationFound) setAnimationTime(-1.0);
+  }
+  return read;
+}
+
+bool zv_IndexFaceSet::readD3DXFile(std::string fileName, std::string meshName, bool solid) {
+  return readD3DXFile(fileName, meshName, -1, solid);
+}

@@ -73,6 +73,12 @@ public:
   bool writeDXFFile(std::string fileName, bool triangle) override;
   // An SRF text mesh; a failed read leaves the solid empty.
   bool readSRFFile(std::string fileName);
+  // One mesh of a DirectX text .x file (chosen by its own or an enclosing
+  // frame's name, "" for the first; faces of one material, -1 for all). The
+  // file's frames and animation are not used. A failure while parsing keeps
+  // the old elements.
+  bool readD3DXFile(std::string fileName, std::string meshName, int materialID, bool solid);
+  bool readD3DXFile(std::string fileName, std::string meshName, bool solid);
 
   // The native data file: the whole store with its ids and free ids, form 0
   // text or 1 binary. Reading replaces the solid's elements and empties its

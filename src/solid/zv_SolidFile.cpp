@@ -142,3 +142,19 @@ bool zv_Solid::writeDataFile(std::string fileName, int mode) const {
   output.SetDataBase(m_store);
   return output.WriteDataFile(fileName, mode);
 }
+
+// --- DirectX .x ---------------------------------------------------------------
+// A solid takes the mesh only: no animation, the file's frames left unused.
+
+#include "zv_D3DXParser.h"
+
+bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, int materialID,
+                            bool solid) {
+  return readInto<zv_D3DXParser>(this, [&](zv_D3DXParser& p) {
+    return p.ReadD3DXFile(fileName, meshName, materialID, solid, nullptr);
+  });
+}
+
+bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, bool solid) {
+  return readD3DXFile(fileName, meshName, -1, solid);
+}

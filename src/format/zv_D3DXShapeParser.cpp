@@ -1,0 +1,265 @@
+#include "zv_D3DXShapeParser.h"
+
+#include <climits>
+
+#include "zv_D3DXParser.h"
+#include "zv_ErrorQueue.h"
+#include "zv_IFSTexture.h"
+
+namespace {
+
+const std::string kBlanks = ";,";
+
+void blank(std::string* line) {
+  for (char& c : *line) {
+    if (c == ';' || c == ',') c = ' ';
+  }
+}
+
+}  // namespace
+
+zv_D3DXShapeParser::zv_D3DXShapeParser() = default;
+
+zv_D3DXShapeParser::~zv_D3DXShapeParser() = default;
+
+void zv_D3DXShapeParser::Clear() {
+  m_fileVertices.clear();
+  m_shapeVertices.clear();
+  m_fileFaces.clear();
+  m_shapeFaces.clear();
+  m_fileTexCoords.clear();
+  m_shapeTexCoords.clear();
+  m_materialIDs.clear();
+  m_vertexMap.clear();
+  m_frameMatrix.init();
+}
+
+int zv_D3DXShapeParser::GetVertexID(int fileVertex) const {
+  if (fileVertex < 0 || static_cast<size_t>(fileVertex) >= m_vertexMap.size()) return -1;
+  return m_vertexMap[static_cast<size_t>(fileVertex)];
+}
+
+// --- Reading -----------------------------------------------------------------------
+
+bool zv_D3DXShapeParser::ReadMeshData(zv_TreeData* meshNode, FILE* file) {
+  int code = 0;
+  if (!SetFrameMatrix(meshNode))
+    code = 1;
+  else if (!ReadVertices(file, 0))
+    code = 2;
+  else if (!ReadFaces(file))
+    code = 3;
+  if (code == 0) return true;
+  zv_ReportError("zv_D3DXShapeParser", "ReadMeshData", code);
+  return false;
+}
+
+bool zv_D3DXShapeParser::SetFrameMatrix(zv_TreeData* meshNode) {
+  zv_TreeData* parent = meshNode ? meshNode->getParent() : nullptr;
+  if (!parent) {
+    zv_ReportError("zv_D3DXShapeParser", "SetFrameMatrix", 1);
+    return false;
+  }
+  const zv_D3DXPropertyList* list = dynamic_cast<const zv_D3DXPropertyList*>(parent->getObject());
+  m_frameMatrix = list ? list->getMatrix() : zv_GeneralMatrix();
+  return true;
+}
+
+bool zv_D3DXShapeParser::ReadCount(FILE* file, std::string* line, int* count) {
+  std::string token;
+  do {
+    if (!GetLine(file, line)) return false;
+    token = PopToken(line, std::string());
+  } while (token.empty());
+  token.pop_back();
+  if (!IsIntegerString(token)) return false;
+  *count = StrToInt(token);
+  // Entries may follow the count on its line; they are read like the rest.
+  blank(line);
+  return *count >= 0;
+}
+
+bool zv_D3DXShapeParser::ReadVector(FILE* file, std::string* line, zv_Vector* v) {
+  double xyz[3];
+  for (double& c : xyz) {
+    std::string token;
+    if (!GetToken(file, kBlanks, line, &token) || !IsRealString(token)) return false;
+    c = StrToDouble(token);
+  }
+  v->set(xyz[0], xyz[1], xyz[2]);
+  return true;
+}
+
+bool zv_D3DXShapeParser::ReadTexCoord(FILE* file, std::string* line, zv_UVCoord* uv) {
+  double st[2];
+  for (double& c : st) {
+    std::string token;
+    if (!GetToken(file, kBlanks, line, &token) || !IsRealString(token)) return false;
+    c = StrToDouble(token);
+  }
+  uv->set(st[0], 1.0 - st[1]);
+  return true;
+}
+
+bool zv_D3DXShapeParser::ReadVertices(FILE* file, int kind) {
+  std::string line;
+  int count = 0;
+  if (!ReadCount(file, &line, &count)) return false;
+  for (int i = 0; i < count; ++i) {
+    if (kind == 0) {
+      zv_Vector v;
+      if (!ReadVector(file, &line, &v)) return false;
+      m_fileVertices.push_back(v);
+    } else {
+      zv_UVCoord uv;
+      if (!ReadTexCoord(file, &line, &uv)) return false;
+      m_fileTexCoords.push_back(uv);
+    }
+  }
+  return true;
+}
+
+bool zv_D3DXShapeParser::ReadFaces(FILE* file) {
+  std::string line;
+  int count = 0;
+  if (!ReadCount(file, &line, &count)) return false;
+  const std::string extra = kBlanks;
+  // The next token of the face list, reading on while lines run dry.
+  const auto next = [&](std::string* token) {
+    *token = PopToken(&line, extra);
+    while (token->empty()) {
+      if (!GetLineNoComment(file, &line)) return false;
+      *token = PopToken(&line, extra);
+    }
+    return true;
+  };
+  const auto dropOne = [&] {
+    if (!line.empty()) line.erase(0, 1);
+  };
+  for (int f = 0; f < count; ++f) {
+    std::string token;
+    if (!next(&token) || !IsIntegerString(token)) return false;
+    const int corners = StrToInt(token);
+    if (corners != 3 && corners != 4) return false;
+    dropOne();
+    std::vector<int> face;
+    for (int c = 0; c < corners; ++c) {
+      if (!next(&token) || !IsIntegerString(token)) return false;
+      const int index = StrToInt(token);
+      // An index the int range cannot hold plus one names no vertex either.
+      face.push_back(index == INT_MAX ? INT_MAX : index + 1);
+    }
+    dropOne();
+    m_fileFaces.push_back(face);
+  }
+  return true;
+}
+
+bool zv_D3DXShapeParser::ReadMaterialList(FILE* file) {
+  std::string line;
+  const auto next = [&](int* value) {
+    std::string token;
+    if (!GetToken(file, kBlanks, &line, &token) || !IsRealString(token)) return false;
+    *value = StrToInt(token);
+    return true;
+  };
+  int materials = 0;
+  int entries = 0;
+  if (!next(&materials) || !next(&entries) || entries < 0) return false;
+  std::vector<int> ids;
+  for (int i = 0; i < entries; ++i) {
+    int id = 0;
+    if (!next(&id) || id < 0 || id >= materials) return false;
+    ids.push_back(id);
+  }
+  m_materialIDs.swap(ids);
+  return true;
+}
+
+// --- Building ------------------------------------------------------------------------
+
+void zv_D3DXShapeParser::AddFace(int fileFace) {
+  const std::vector<int>& face = m_fileFaces[static_cast<size_t>(fileFace)];
+  if (face.size() == 3) {
+    m_shapeFaces.push_back(face);
+  } else if (face.size() == 4) {
+    m_shapeFaces.push_back({face[0], face[1], face[2]});
+    m_shapeFaces.push_back({face[0], face[2], face[3]});
+  }
+}
+
+bool zv_D3DXShapeParser::MakeMeshData(int materialID) {
+  m_shapeVertices.clear();
+  m_shapeFaces.clear();
+  m_shapeTexCoords.clear();
+  m_vertexMap.clear();
+
+  const bool filter = materialID >= 0 && m_materialIDs.size() == m_fileFaces.size();
+  for (size_t f = 0; f < m_fileFaces.size(); ++f) {
+    if (!filter || m_materialIDs[f] == materialID) AddFace(static_cast<int>(f));
+  }
+  const size_t vertexCount = m_fileVertices.size();
+  std::vector<unsigned char> used(vertexCount, 0);
+  for (const std::vector<int>& face : m_shapeFaces) {
+    for (int id : face) {
+      if (id < 1 || static_cast<size_t>(id) > vertexCount) return false;
+      used[static_cast<size_t>(id - 1)] = 1;
+    }
+  }
+  // A coordinate list that misses a vertex cannot be matched to the shape.
+  const bool coords = !m_fileTexCoords.empty() && m_fileTexCoords.size() == vertexCount;
+  m_vertexMap.assign(vertexCount, -1);
+  for (size_t v = 0; v < vertexCount; ++v) {
+    if (!used[v]) continue;
+    m_vertexMap[v] = static_cast<int>(m_shapeVertices.size());
+    m_shapeVertices.push_back(m_fileVertices[v]);
+    if (coords) m_shapeTexCoords.push_back(m_fileTexCoords[v]);
+  }
+  for (std::vector<int>& face : m_shapeFaces) {
+    for (int& id : face) id = m_vertexMap[static_cast<size_t>(id - 1)] + 1;
+  }
+  return true;
+}
+
+bool zv_D3DXShapeParser::MakeTargetMesh(zv_ParserData* target, bool solid) {
+  if (!target) return false;
+  target->Init();
+  return target->MakeMesh(&m_shapeVertices, &m_shapeFaces, nullptr, solid);
+}
+
+void zv_D3DXShapeParser::SetTextureCoords(zv_IFSTexture* texture) const {
+  if (!texture || m_shapeTexCoords.empty() || m_shapeTexCoords.size() != m_shapeVertices.size())
+    return;
+  for (size_t f = 0; f < m_shapeFaces.size(); ++f) {
+    for (int c = 0; c < 3; ++c) {
+      const int id = m_shapeFaces[f][static_cast<size_t>(c)];
+      texture->setTextureCoord(static_cast<int>(f), c,
+                               m_shapeTexCoords[static_cast<size_t>(id - 1)]);
+    }
+  }
+}
+
+void zv_D3DXShapeParser::Print() const {
+  zv_ReportPrintf("vsize = %d", GetVertexSize());
+  for (size_t i = 0; i < m_shapeVertices.size(); ++i) {
+    const zv_Vector& v = m_shapeVertices[i];
+    zv_ReportPrintf("v[%d]\t= (%f, %f, %f)", static_cast<int>(i), v.x, v.y, v.z);
+  }
+  zv_ReportPrintf("fSize = %d", static_cast<int>(m_shapeFaces.size()));
+  for (size_t i = 0; i < m_shapeFaces.size(); ++i) {
+    std::string text = zv_StrPrintf("f[%d]\t= (", static_cast<int>(i));
+    for (size_t j = 0; j < m_shapeFaces[i].size(); ++j) {
+      if (j > 0) text += ", ";
+      text += std::to_string(m_shapeFaces[i][j]);
+    }
+    zv_ReportMessage(text + ")");
+  }
+  zv_ReportPrintf("tSize = %d", static_cast<int>(m_shapeTexCoords.size()));
+  for (size_t i = 0; i < m_shapeTexCoords.size(); ++i) {
+    zv_ReportPrintf("t[%d]\t= (%f, %f)", static_cast<int>(i), m_shapeTexCoords[i].s,
+                    m_shapeTexCoords[i].t);
+  }
+  zv_ReportPrintf("mSize = %d", static_cast<int>(m_materialIDs.size()));
+  for (size_t i = 0; i < m_materialIDs.size(); ++i)
+    zv_ReportPrintf("m[%d]\t = %d", static_cast<int>(i), m_materialIDs[i]);
+}

@@ -1,0 +1,85 @@
+// zv_D3DXShapeParser: the one mesh the .x reader chose. It reads the Mesh
+// block's vertices and faces, its texture coordinates and its material list,
+// keeps the matrix of the enclosing frame, and then builds the shape: the
+// faces of the chosen material as triangles (a quad becomes two, kept in
+// winding), the vertices those faces use in file order, and for each file
+// vertex its index in the shape (-1 when dropped).
+//
+// A read step that meets malformed input returns false; only ReadMeshData
+// and SetFrameMatrix report. Counts from the file size nothing before their
+// entries have been read.
+#ifndef ZV_D3DXSHAPEPARSER_H
+#define ZV_D3DXSHAPEPARSER_H
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "zv_Matrix.h"
+#include "zv_ParserBase.h"
+#include "zv_Texture.h"
+#include "zv_Tree.h"
+
+class zv_IFSTexture;
+
+class zv_D3DXShapeParser : public zv_ParserBase {
+ public:
+  zv_D3DXShapeParser();
+  ~zv_D3DXShapeParser() override;
+
+  // The frame matrix, then the vertex list, then the face list. Reports
+  // ("zv_D3DXShapeParser", "ReadMeshData", 1, 2 or 3) for the step that fails.
+  bool ReadMeshData(zv_TreeData* meshNode, FILE* file);
+  // Copies the matrix of the node's parent (identity under the root).
+  // Reports ("zv_D3DXShapeParser", "SetFrameMatrix", 1) without a parent.
+  bool SetFrameMatrix(zv_TreeData* meshNode);
+  // A count line "n;" then n entries: kind 0 vectors into the file
+  // vertices, kind 1 texture coordinates (u, 1 - v). A negative count fails.
+  bool ReadVertices(FILE* file, int kind);
+  bool ReadVector(FILE* file, std::string* line, zv_Vector* v);
+  bool ReadTexCoord(FILE* file, std::string* line, zv_UVCoord* uv);
+  // A count line, then faces "k;i0,i1,...;" of 3 or 4 indices.
+  bool ReadFaces(FILE* file);
+  // Material count n, face count m, then m material indices in 0..n-1.
+  bool ReadMaterialList(FILE* file);
+
+  // The shape lists from the file lists: the faces of that material (every
+  // face for a negative id or when the list does not cover every face).
+  // False when a face names a vertex the file does not have.
+  bool MakeMeshData(int materialID);
+  void AddFace(int fileFace);
+  // The target's Init, then its MakeMesh with the shape lists.
+  bool MakeTargetMesh(zv_ParserData* target, bool solid);
+  // Every corner's coordinate into the texture; nothing without coordinates.
+  void SetTextureCoords(zv_IFSTexture* texture) const;
+
+  // The shape index of a file vertex; -1 outside the map or when dropped.
+  int GetVertexID(int fileVertex) const;
+  int GetVertexSize() const { return static_cast<int>(m_shapeVertices.size()); }
+  int GetFileVertexSize() const { return static_cast<int>(m_fileVertices.size()); }
+  void Clear();
+  void Print() const;
+
+  const std::vector<zv_Vector>& getShapeVertices() const { return m_shapeVertices; }
+  const std::vector<std::vector<int>>& getShapeFaces() const { return m_shapeFaces; }
+  const std::vector<zv_UVCoord>& getShapeTexCoords() const { return m_shapeTexCoords; }
+  const zv_GeneralMatrix& getFrameMatrix() const { return m_frameMatrix; }
+
+ private:
+  // The count at the head of a list: the first token of the next lines with
+  // its last character (the ";") removed. The rest of its line is left in
+  // line with ";," blanked.
+  bool ReadCount(FILE* file, std::string* line, int* count);
+
+  std::vector<zv_Vector> m_fileVertices;
+  std::vector<zv_Vector> m_shapeVertices;
+  std::vector<std::vector<int>> m_fileFaces;
+  std::vector<std::vector<int>> m_shapeFaces;
+  std::vector<zv_UVCoord> m_fileTexCoords;
+  std::vector<zv_UVCoord> m_shapeTexCoords;
+  std::vector<int> m_materialIDs;
+  std::vector<int> m_vertexMap;
+  zv_GeneralMatrix m_frameMatrix;
+};
+
+#endif

@@ -1,0 +1,241 @@
+// DirectX text .x files into face sets, solids and face-set textures.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "format_test_util.h"
+#include "report_capture.h"
+#include "zv_D3DXAnimation.h"
+#include "zv_D3DXParser.h"
+#include "zv_IFSTexture.h"
+#include "zv_Image.h"
+#include "zv_IndexFaceSet.h"
+#include "zv_Solid.h"
+
+namespace {
+
+using zvtest::dataPath;
+using zvtest::Faces;
+using zvtest::viewOf;
+using zvtest::writeTemp;
+
+const std::string kHeader = "xof 0303txt 0032\n";
+const std::string kTriangle =
+    "Mesh {\n 3;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n 0.0;1.0;0.0;;\n 1;\n 3;0,1,2;;\n}\n";
+
+TEST(XFileReader, Header) {
+  struct Case {
+    const char* header;
+    bool accepted;
+  };
+  const std::vector<Case> cases = {
+      {"xof 0303txt 0032", true},  {"XOF 0303TXT 0032", true},   {"xof 0302txt 0064", true},
+      {"xof 0303bin 0032", false}, {"xof 0303tzip 0032", false}, {"xof 0303txt 0016", false},
+      {"xof 030txt 0032", false},  {"xof 0303txt", false},       {"xo 0303txt 0032", false},
+  };
+  for (const Case& c : cases) {
+    zv_D3DXParser parser;
+    EXPECT_EQ(parser.CheckHeader(writeTemp("h.x", std::string(c.header) + "\n" + kTriangle)),
+              c.accepted)
+        << c.header;
+  }
+  // A file that ends within its first line is refused.
+  zv_D3DXParser parser;
+  EXPECT_FALSE(parser.CheckHeader(writeTemp("short.x", "xof 0303txt 0032")));
+  EXPECT_FALSE(parser.CheckHeader(dataPath("no_such_file.x")));
+}
+
+TEST(XFileReader, MeshByItsOwnOrAnEnclosingName) {
+  struct Case {
+    const char* mesh;
+    size_t vertices;
+    size_t faces;
+  };
+  // "" takes the first Mesh; "First" names it itself; "Holder" names the
+  // frame around the second one, whose quad becomes two triangles.
+  for (const Case& c : std::vector<Case>{{"", 3, 1}, {"First", 3, 1}, {"Holder", 5, 4}}) {
+    zv_IndexFaceSet set;
+    ASSERT_TRUE(set.readD3DXFile(dataPath("xfile_meshes.x"), c.mesh, false)) << c.mesh;
+    EXPECT_EQ(viewOf(set).positions.size(), c.vertices) << c.mesh;
+    EXPECT_EQ(viewOf(set).faces.size(), c.faces) << c.mesh;
+  }
+}
+
+TEST(XFileReader, QuadsSplitWithoutReversal) {
+  zv_IndexFaceSet set;
+  ASSERT_TRUE(set.readD3DXFile(dataPath("xfile_meshes.x"), "Holder", false));
+  EXPECT_EQ(viewOf(set).faces, (Faces{{1, 2, 3}, {1, 3, 4}, {2, 5, 3}, {1, 2, 5}}));
+  // The frame's matrix is kept, not applied: the file has no animation set.
+  EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions,
+                                    {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 2}}));
+}
+
+TEST(XFileReader, MaterialFilterCompactsVertices) {
+  struct Case {
+    int material;
+    std::vector<zv_Vector> positions;
+    Faces faces;
+  };
+  const std::vector<Case> cases = {
+      {-1,
+       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 2}},
+       {{1, 2, 3}, {1, 3, 4}, {2, 5, 3}, {1, 2, 5}}},
+      // Vertex 4 (2, 2, 2) is used only by faces of material 1.
+      {0, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{1, 2, 3}, {1, 3, 4}}},
+      // Vertex 3 (0, 1, 0) is used only by the quad of material 0.
+      {1, {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {2, 2, 2}}, {{2, 4, 3}, {1, 2, 4}}},
+  };
+  for (const Case& c : cases) {
+    zv_IndexFaceSet set;
+    ASSERT_TRUE(set.readD3DXFile(dataPath("xfile_meshes.x"), "Holder", c.material, false));
+    EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, c.positions)) << c.material;
+    EXPECT_EQ(viewOf(set).faces, c.faces) << c.material;
+  }
+
+  // The vertex map says which file vertex went where.
+  zv_D3DXParser parser;
+  zv_IndexFaceSet set;
+  parser.SetTarget(&set);
+  ASSERT_TRUE(parser.ReadD3DXFile(dataPath("xfile_meshes.x"), "Holder", 1, false, nullptr));
+  const zv_D3DXShapeParser* shape = parser.getShapeParser();
+  EXPECT_EQ(shape->GetFileVertexSize(), 5);
+  EXPECT_EQ(shape->GetVertexSize(), 4);
+  const std::vector<int> map = {shape->GetVertexID(0), shape->GetVertexID(1),
+                                shape->GetVertexID(2), shape->GetVertexID(3),
+                                shape->GetVertexID(4), shape->GetVertexID(5)};
+  EXPECT_EQ(map, (std::vector<int>{0, 1, 2, -1, 3, -1}));
+}
+
+TEST(XFileReader, TextureCoordinatesFlipV) {
+  zv_Image image(64, 64);
+  zv_IFSTexture texture(&image);
+  zv_D3DXParser parser;
+  parser.SetIFSTexture(&texture);
+  ASSERT_TRUE(parser.ReadD3DXFile(dataPath("xfile_meshes.x"), "Holder", -1, true, nullptr));
+  ASSERT_EQ(texture.getIFS()->getPosSize(), 5);
+  // Face 2 is (1, 4, 2): its second corner is file vertex 4 at (0.25, 0.25).
+  const zv_UVCoord uv = texture.getTextureCoord(2, 1);
+  EXPECT_FLOAT_EQ(uv.s, 0.25f);
+  EXPECT_FLOAT_EQ(uv.t, 0.75f);
+  const zv_UVCoord corner = texture.getTextureCoord(0, 2);  // file vertex 2 at (1, 1)
+  EXPECT_FLOAT_EQ(corner.s, 1.0f);
+  EXPECT_FLOAT_EQ(corner.t, 0.0f);
+}
+
+TEST(XFileReader, TextureCoordinatesOnlyWhenEveryVertexHasOne) {
+  const std::string text = kHeader +
+                           "Mesh {\n 3;\n 0.0;0.0;0.0;,\n 1.0;0.0;0.0;,\n 0.0;1.0;0.0;;\n"
+                           " 1;\n 3;0,1,2;;\n MeshTextureCoords {\n  2;\n  0.5;0.5;,\n"
+                           "  0.5;0.5;;\n }\n}\n";
+  zv_Image image(64, 64);
+  zv_IFSTexture texture(&image);
+  zv_D3DXParser parser;
+  parser.SetIFSTexture(&texture);
+  ASSERT_TRUE(parser.ReadD3DXFile(writeTemp("t.x", text), "", -1, true, nullptr));
+  EXPECT_TRUE(parser.getShapeParser()->getShapeTexCoords().empty());
+  EXPECT_FLOAT_EQ(texture.getTextureCoord(0, 0).s, 0.0f);
+}
+
+TEST(XFileReader, FrameTransformMovesAFaceSetNotASolid) {
+  // The mesh has no skin weights, so it follows its frame rigidly; the face
+  // set shows the static pose because the file holds an animation set.
+  zv_IndexFaceSet set;
+  ASSERT_TRUE(set.readD3DXFile(dataPath("xfile_rigid.x"), "", false));
+  EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, {{5, 6, 7}, {6, 6, 7}, {5, 7, 7}}));
+
+  zv_Solid solid;
+  ASSERT_TRUE(solid.readD3DXFile(dataPath("xfile_rigid.x"), "", true));
+  EXPECT_TRUE(zvtest::samePositions(viewOf(solid).positions, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+  EXPECT_EQ(viewOf(solid).faces.size(), 1u);
+}
+
+TEST(XFileReader, FrameMatrixIsTransposed) {
+  zv_D3DXParser parser;
+  zv_IndexFaceSet set;
+  parser.SetTarget(&set);
+  bool found = true;
+  ASSERT_TRUE(parser.ReadD3DXFile(dataPath("xfile_rigid.x"), "", -1, false, &found));
+  EXPECT_TRUE(found);  // the AnimationSet block is closed before the end
+  const zv_TreeData* frame = parser.getTree()->findData("Frame Root");
+  ASSERT_NE(frame, nullptr);
+  const auto* list = dynamic_cast<const zv_D3DXPropertyList*>(frame->getObject());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->getTypeName(), "Frame");
+  EXPECT_EQ(list->getInstanceName(), "Root");
+  const zv_HVector column = list->getMatrix().getCol(3);
+  EXPECT_DOUBLE_EQ(column.x, 5.0);
+  EXPECT_DOUBLE_EQ(column.y, 6.0);
+  EXPECT_DOUBLE_EQ(column.z, 7.0);
+  EXPECT_DOUBLE_EQ(column.w, 1.0);
+  EXPECT_DOUBLE_EQ(list->getMatrix().getRow(3).x, 0.0);
+  // The mesh kept its frame's matrix.
+  EXPECT_DOUBLE_EQ(parser.getShapeParser()->getFrameMatrix()[1][3], 6.0);
+}
+
+TEST(XFileReader, FailuresAndTheirCodes) {
+  const std::string frame = "Frame A {\n FrameTransformMatrix {\n";
+  const std::string identity = "  1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;;\n }\n";
+  const std::string meshHead = "Mesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n";
+  struct Case {
+    const char* name;
+    std::string body;
+    int code;
+  };
+  const std::vector<Case> cases = {
+      {"matrix token", frame + "  1,0,0,x,0,1,0,0,0,0,1,0,0,0,0,1;;\n }\n" + kTriangle + "}\n", 1},
+      {"matrix cut short", frame + "  1,0,0,0;;\n", 1},
+      {"face of five", meshHead + " 1;\n 5;0,1,2,0,1;;\n}\n", 2},
+      {"negative vertex count", "Mesh {\n -3;\n}\n", 2},
+      {"vertex token", "Mesh {\n 1;\n a;0;0;;\n}\n", 2},
+      {"texture token", meshHead + " 1;\n 3;0,1,2;;\n MeshTextureCoords {\n  3;\n  0;q;,\n }\n}\n",
+       3},
+      {"material out of range",
+       meshHead + " 1;\n 3;0,1,2;;\n MeshMaterialList {\n  1;\n  1;\n  1;;\n }\n}\n", 4},
+      {"negative skin count",
+       meshHead + " 1;\n 3;0,1,2;;\n SkinWeights {\n  \"A\";\n  -2;\n }\n}\n", 5},
+      {"key outside an animation",
+       kTriangle + "AnimationSet S {\n AnimationKey {\n  2;\n  0;\n }\n}\n", 6},
+      {"key type",
+       kTriangle + "AnimationSet S {\n Animation {\n  AnimationKey {\n  7;\n"
+                   "  0;\n  }\n }\n}\n",
+       6},
+      {"negative key count",
+       kTriangle + "AnimationSet S {\n Animation {\n  AnimationKey {\n"
+                   "  2;\n  -1;\n  }\n }\n}\n",
+       6},
+      {"one brace too many", kTriangle + "}\n", 7},
+      {"two blocks on one line", "Frame A { Frame B {\n" + kTriangle + "}\n}\n", 7},
+      {"no mesh", frame + identity + "}\n", 8},
+  };
+  for (const Case& c : cases) {
+    zv_IndexFaceSet set;
+    zvtest::makeMarker(&set);
+    zvtest::ReportCapture capture;
+    EXPECT_FALSE(set.readD3DXFile(writeTemp("bad.x", kHeader + c.body), "", false)) << c.name;
+    const std::string want = "zv_D3DXParser::ReadData -- ErrorCode " + std::to_string(c.code);
+    EXPECT_NE(capture.text().find(want), std::string::npos) << c.name << ": " << capture.text();
+    // Every failure comes before the mesh is built: the old mesh stays.
+    EXPECT_EQ(set.getPosSize(), 3) << c.name;
+    EXPECT_DOUBLE_EQ(set.getPosVec(0).x, 9.0) << c.name;
+  }
+
+  // The mesh's own step reports first.
+  zvtest::ReportCapture capture;
+  zv_IndexFaceSet set;
+  EXPECT_FALSE(
+      set.readD3DXFile(writeTemp("face.x", kHeader + meshHead + " 1;\n 2;0,1;;\n}\n"), "", false));
+  EXPECT_EQ(capture.text(), zvtest::fullReport("zv_D3DXShapeParser", "ReadMeshData", 3, "") +
+                                zvtest::fullReport("zv_D3DXParser", "ReadData", 2, ""));
+}
+
+TEST(XFileReader, MeshNamingAVertexItLacksClearsTheSolid) {
+  const std::string text =
+      kHeader + "Mesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n 1;\n 3;0,1,7;;\n}\n";
+  zv_Solid solid;
+  ASSERT_TRUE(solid.readD3DXFile(dataPath("xfile_meshes.x"), "", true));
+  EXPECT_FALSE(solid.readD3DXFile(writeTemp("index.x", text), "", true));
+  EXPECT_EQ(solid.getVertexNum(), 0);
+}
+
+}  // namespace
