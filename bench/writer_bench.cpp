@@ -248,22 +248,30 @@ BENCHMARK(BM_AssimpSTLExport)
 #endif
 BENCHMARK(BM_Read)->Apply(writeCases);
 
-// Keeps each run's seconds per iteration and bytes per second.
+// Keeps each case's seconds per iteration (the median of repetitions where
+// there are some) and its output size.
 class TableReporter : public benchmark::ConsoleReporter {
 public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.error_occurred || run.iterations <= 0 || run.run_type != Run::RT_Iteration)
-        continue;
+      if (run.error_occurred || run.iterations <= 0) continue;
       const std::string name = run.run_name.str();
-      seconds[name] = run.real_accumulated_time / static_cast<double>(run.iterations);
+      const double s = run.real_accumulated_time / static_cast<double>(run.iterations);
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "median") {
+        seconds[name] = s;
+        medians[name] = true;
+      } else if (run.run_type == Run::RT_Iteration && !medians[name]) {
+        seconds[name] = s;
+      }
       auto bytes = run.counters.find("MB");
-      if (bytes != run.counters.end()) megabytes[name] = bytes->second;
+      if (bytes != run.counters.end() && run.run_type == Run::RT_Iteration)
+        megabytes[name] = bytes->second;
     }
     ConsoleReporter::ReportRuns(runs);
   }
   std::map<std::string, double> seconds;
   std::map<std::string, double> megabytes;
+  std::map<std::string, bool> medians;
 };
 
 void printTable(const TableReporter& r) {
@@ -284,8 +292,10 @@ void printTable(const TableReporter& r) {
         const double mb = find(r.megabytes, caseName("BM_Write", n, format, solid));
         const double rd = find(r.seconds, caseName("BM_Read", n, format, solid));
         if (w < 0 && rd < 0) continue;
-        std::printf("%-9d %-6s %-5s %8.1f ms %9.0f %9.1f %7.1f ms\n", n, solid ? "solid" : "set",
-                    kFormatNames[format], w * 1e3, w > 0 && mb > 0 ? mb / w : -1.0, mb, rd * 1e3);
+        char read[32] = "-";
+        if (rd > 0) std::snprintf(read, sizeof read, "%.1f ms", rd * 1e3);
+        std::printf("%-9d %-6s %-5s %8.1f ms %9.0f %9.1f %10s\n", n, solid ? "solid" : "set",
+                    kFormatNames[format], w * 1e3, w > 0 && mb > 0 ? mb / w : -1.0, mb, read);
       }
     }
     const double as = find(r.seconds, "BM_AssimpSTLExport/triangles:" + std::to_string(n) +

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 
@@ -28,6 +29,45 @@ std::string temporaryName(const std::string& target, int attempt) {
 }
 
 }  // namespace
+
+char* zv_FileWriter::formatFixed(char* first, char* last, double value, int decimals) {
+  static const double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+  if (decimals < 0 || decimals > 6) return nullptr;
+  const auto standard = [&]() -> char* {
+    const auto result = std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+    return result.ec == std::errc() ? result.ptr : nullptr;
+  };
+  // The scaled value y and its rounding error make up value x 10^decimals
+  // exactly; r, the integer nearest to y, is the printed digits unless the
+  // exact value lies next to a tie between r and its neighbour.
+  const double scale = kScale[decimals];
+  const double y = value * scale;
+  if (!(std::fabs(y) < 9e15)) return standard();
+  const double error = std::fma(value, scale, -y);
+  const double r = std::nearbyint(y);
+  const double offset = (y - r) + error;
+  if (std::fabs(offset) > 0.5 - 1e-6) return standard();
+
+  char digits[24];
+  int count = 0;
+  unsigned long long u = static_cast<unsigned long long>(std::fabs(r));
+  do {
+    digits[count++] = static_cast<char>('0' + u % 10);
+    u /= 10;
+  } while (u);
+  while (count <= decimals) digits[count++] = '0';
+  const size_t length = static_cast<size_t>(count) + (decimals > 0 ? 1 : 0) +
+                        (std::signbit(value) ? 1 : 0);
+  if (static_cast<size_t>(last - first) < length) return nullptr;
+  char* out = first;
+  if (std::signbit(value)) *out++ = '-';
+  for (int i = count - 1; i >= decimals; --i) *out++ = digits[i];
+  if (decimals > 0) {
+    *out++ = '.';
+    for (int i = decimals - 1; i >= 0; --i) *out++ = digits[i];
+  }
+  return out;
+}
 
 zv_FileWriter::zv_FileWriter() : m_buffer(new char[kBufferSize]) {}
 
@@ -87,10 +127,9 @@ void zv_FileWriter::putUnsigned(unsigned long value) {
 
 void zv_FileWriter::putFixed(double value, int decimals) {
   reserve(kNumberRoom);
-  const auto result = std::to_chars(m_buffer + m_used, m_buffer + kBufferSize, value,
-                                    std::chars_format::fixed, decimals);
-  if (result.ec == std::errc()) {
-    m_used = static_cast<size_t>(result.ptr - m_buffer);
+  char* end = formatFixed(m_buffer + m_used, m_buffer + kBufferSize, value, decimals);
+  if (end) {
+    m_used = static_cast<size_t>(end - m_buffer);
   } else {
     m_failed = true;
   }

@@ -36,6 +36,13 @@ public:
   void putFixed(double value, int decimals = 6);
   void putExp(double value);
 
+  // Writes value in fixed form with 0 to 6 decimals, exactly as printf's
+  // "%.<decimals>f" does, into [first, last); returns the end of the text,
+  // or null when it does not fit. Ordinary values take a short integer path
+  // that is exact by construction; the rest (huge values, infinities, NaNs,
+  // values next to a rounding tie) go through the standard conversion.
+  static char* formatFixed(char* first, char* last, double value, int decimals);
+
   // Flushes, closes and renames the temporary file to the target. False,
   // with the temporary file removed, when any write failed.
   bool commit();

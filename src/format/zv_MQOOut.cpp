@@ -38,16 +38,14 @@ public:
   // "%.4f"; a value too long for the room left (beyond about 1e15) goes
   // through a buffer of its own and makes the block grow.
   void putFixed4(double value) {
-    const auto result = std::to_chars(m_at, m_end, value, std::chars_format::fixed, 4);
-    if (result.ec == std::errc()) {
-      m_at = result.ptr;
+    if (char* end = zv_FileWriter::formatFixed(m_at, m_end, value, 4)) {
+      m_at = end;
       return;
     }
     char buffer[400];
-    const auto wide =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+    const char* wide = zv_FileWriter::formatFixed(buffer, buffer + sizeof buffer, value, 4);
     const size_t used = static_cast<size_t>(m_at - m_text->data());
-    const size_t length = static_cast<size_t>(wide.ptr - buffer);
+    const size_t length = static_cast<size_t>(wide - buffer);
     m_text->resize(m_text->size() + length);
     m_at = &(*m_text)[used];
     std::memcpy(m_at, buffer, length);

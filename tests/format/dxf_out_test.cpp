@@ -2,10 +2,16 @@
 // and a solid loop it cannot write.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <random>
+
 #include "format_test_util.h"
 #include "out_test_util.h"
 #include "report_capture.h"
 #include "zv_DXFOut.h"
+#include "zv_FileWriter.h"
 
 namespace {
 
@@ -40,6 +46,36 @@ const std::vector<std::string> kO = {"0.000000", "0.000000", "0.000000"};
 const std::vector<std::string> kX = {"1.000000", "0.000000", "0.000000"};
 const std::vector<std::string> kY = {"0.000000", "1.000000", "0.000000"};
 const std::vector<std::string> kXY = {"1.000000", "1.000000", "0.000000"};
+
+// Every writer's fixed-form numbers ("%f", MQO's "%.4f") must read exactly
+// as printf writes them: ties, signs of zero, huge and odd values.
+TEST(DxfOut, FixedNumbersAreWhatPrintfWrites) {
+  std::vector<double> values = {0.0, -0.0, 1.0, -1.0, 0.5, 2.5, 1.03125, -1.03125, 0.0000005,
+                                0.0000015, -0.0000004, 0.00005, 123456.789, 1e15, 9.5e15, 1e300,
+                                -1e300, 5e-324, std::numeric_limits<double>::infinity(),
+                                -std::numeric_limits<double>::infinity(),
+                                std::numeric_limits<double>::quiet_NaN(), 0.1f, 1.0f / 3.0f};
+  std::mt19937_64 random(22);
+  for (int i = 0; i < 20000; ++i) {
+    const double wide = std::uniform_real_distribution<double>(-1000.0, 1000.0)(random);
+    values.push_back(wide);
+    values.push_back(static_cast<float>(wide));
+    // Halves and quarters of a unit in the last place printed: exact ties.
+    values.push_back(std::ldexp(static_cast<double>(random() % 100000), -(int)(random() % 24)));
+  }
+  for (int decimals = 0; decimals <= 6; ++decimals) {
+    for (double v : values) {
+      char want[512], got[512];
+      std::snprintf(want, sizeof want, "%.*f", decimals, v);
+      char* end = zv_FileWriter::formatFixed(got, got + sizeof got, v, decimals);
+      ASSERT_NE(end, nullptr);
+      *end = '\0';
+      ASSERT_STREQ(got, want) << decimals << " decimals of " << v;
+    }
+  }
+  char small[4];
+  EXPECT_EQ(zv_FileWriter::formatFixed(small, small + sizeof small, 12.5, 2), nullptr);
+}
 
 TEST(DxfOut, TwoTrianglesWithAndWithoutTheTriangleFlag) {
   const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
