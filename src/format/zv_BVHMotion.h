@@ -39,7 +39,7 @@ enum zv_BVHChannel {
 enum zv_BVHJointKind { ZV_BVH_ROOT = 0, ZV_BVH_JOINT = 1, ZV_BVH_END_SITE = 2 };
 
 class zv_BVHMotion : public zv_ParserBase {
- public:
+public:
   // An empty motion.
   zv_BVHMotion();
   // Resets the motion, deleting the joint models.
@@ -88,7 +88,7 @@ class zv_BVHMotion : public zv_ParserBase {
   int ReadChannels(const std::vector<std::string>& lines, int index);
   int ReadMotion(const std::vector<std::string>& lines, int index);
 
- private:
+private:
   // Appends a joint model of that kind and name at the offset line found
   // after index; the index of the OFFSET line, or -1.
   int addJoint(const std::vector<std::string>& lines, int index, int kind, const std::string& name,

@@ -30,7 +30,7 @@ class zv_BVHMotion;
 class zv_D3DXShapeParser;
 
 class zv_D3DXAnimation : public zv_ParserBase {
- public:
+public:
   // Every list empty, no tree.
   zv_D3DXAnimation();
   // Deletes the skin data, frames and frame animations.
@@ -96,7 +96,7 @@ class zv_D3DXAnimation : public zv_ParserBase {
   // The first frame of that name, or null.
   zv_D3DXFrame* findFrame(const std::string& name) const;
 
- private:
+private:
   void clearAll();
   // The next token, which must pass the integer (or else the real) test.
   bool nextToken(FILE* file, std::string* line, bool integer, std::string* token);

@@ -19,7 +19,7 @@
 #include "zv_Vector.h"
 
 class zv_D3DXSkinData {
- public:
+public:
   zv_D3DXSkinData() = default;
   virtual ~zv_D3DXSkinData();
 
@@ -36,7 +36,7 @@ class zv_D3DXSkinData {
   void setOffsetElement(int row, int col, double value);
   const zv_GeneralMatrix& getOffsetMatrix() const { return m_offset; }
 
- private:
+private:
   std::string m_name;
   int m_count = 0;
   std::vector<int> m_indices;
@@ -45,7 +45,7 @@ class zv_D3DXSkinData {
 };
 
 class zv_D3DXFrameAnimation {
- public:
+public:
   zv_D3DXFrameAnimation() = default;
   virtual ~zv_D3DXFrameAnimation();
 
@@ -85,7 +85,7 @@ class zv_D3DXFrameAnimation {
   void calcMatrix(double t);
   const zv_GeneralMatrix& getMatrix() const { return m_result; }
 
- private:
+private:
   std::string m_name;
   std::vector<double> m_rotationTimes;
   std::vector<double> m_scaleTimes;
@@ -97,7 +97,7 @@ class zv_D3DXFrameAnimation {
 };
 
 class zv_D3DXFrame {
- public:
+public:
   zv_D3DXFrame() = default;
   virtual ~zv_D3DXFrame();
   // The parent link is an address inside another frame: copy through the
@@ -129,7 +129,7 @@ class zv_D3DXFrame {
   // animation starts or when it has no valid start; nothing without one.
   void setTime(double t);
 
- private:
+private:
   friend class zv_D3DXAnimation;  // copies frames and re-links them
 
   std::string m_name;
@@ -143,7 +143,7 @@ class zv_D3DXFrame {
 };
 
 class zv_D3DXSkinMap {
- public:
+public:
   zv_D3DXSkinMap() = default;
   zv_D3DXSkinMap(zv_D3DXFrame* frame, double weight) : m_frame(frame), m_weight(weight) {}
   zv_D3DXSkinMap(const zv_D3DXSkinMap&) = default;
@@ -155,7 +155,7 @@ class zv_D3DXSkinMap {
   void setWeight(double weight) { m_weight = weight; }
   double getWeight() const { return m_weight; }
 
- private:
+private:
   zv_D3DXFrame* m_frame = nullptr;
   double m_weight = -1.0;
 };

@@ -35,7 +35,7 @@ class zv_IFSTexture;
 
 // The payload of a block node.
 class zv_D3DXPropertyList : public zv_TreeBaseObject {
- public:
+public:
   zv_D3DXPropertyList() = default;
   ~zv_D3DXPropertyList() override;
 
@@ -49,7 +49,7 @@ class zv_D3DXPropertyList : public zv_TreeBaseObject {
   void setInstanceName(const std::string& name) { m_instanceName = name; }
   const std::string& getInstanceName() const { return m_instanceName; }
 
- private:
+private:
   zv_GeneralMatrix m_matrix;
   std::string m_typeName;
   std::string m_instanceName;
@@ -57,7 +57,7 @@ class zv_D3DXPropertyList : public zv_TreeBaseObject {
 };
 
 class zv_D3DXParser : public zv_ParserBase {
- public:
+public:
   zv_D3DXParser();
   ~zv_D3DXParser() override;
 
@@ -91,7 +91,7 @@ class zv_D3DXParser : public zv_ParserBase {
   zv_Tree* getTree() const { return m_tree.get(); }
   const zv_D3DXShapeParser* getShapeParser() const { return m_shape.get(); }
 
- private:
+private:
   // ReadData's steps once the file is open; the animation filled is the
   // staging copy.
   bool parse(FILE* file, const std::string& meshName, bool* animationFound, int* code,

@@ -23,7 +23,7 @@
 class zv_IFSTexture;
 
 class zv_D3DXShapeParser : public zv_ParserBase {
- public:
+public:
   zv_D3DXShapeParser();
   ~zv_D3DXShapeParser() override;
 
@@ -65,7 +65,7 @@ class zv_D3DXShapeParser : public zv_ParserBase {
   const std::vector<zv_UVCoord>& getShapeTexCoords() const { return m_shapeTexCoords; }
   const zv_GeneralMatrix& getFrameMatrix() const { return m_frameMatrix; }
 
- private:
+private:
   // The count at the head of a list: the first token of the next lines with
   // its last character (the ";") removed. The rest of its line is left in
   // line with ";," blanked.
