@@ -3,12 +3,19 @@
 // the set as the reader left it; every reader here touches the set's mesh
 // only through MakeMesh, so a failed read keeps the old mesh. A failed write
 // leaves no file behind.
+#include "zv_D3DXAnimation.h"
+#include "zv_D3DXParser.h"
+#include "zv_DXFOut.h"
 #include "zv_DXFParser.h"
 #include "zv_HRCParser.h"
 #include "zv_IndexFaceSet.h"
+#include "zv_MQOOut.h"
+#include "zv_MQOParser.h"
 #include "zv_RDSParser.h"
 #include "zv_SMFParser.h"
+#include "zv_STLOut.h"
 #include "zv_STLParser.h"
+#include "zv_VRMLOut.h"
 #include "zv_VRMLParser.h"
 
 bool zv_IndexFaceSet::readSMFFile(std::string fileName) {
@@ -46,13 +53,6 @@ bool zv_IndexFaceSet::readDXFFile(std::string fileName, bool merge) {
   parser.SetTarget(this);
   return parser.ReadDXFFile(fileName, merge);
 }
-
-// The MQO reader and the model writers.
-#include "zv_DXFOut.h"
-#include "zv_MQOOut.h"
-#include "zv_MQOParser.h"
-#include "zv_STLOut.h"
-#include "zv_VRMLOut.h"
 
 namespace {
 
@@ -114,13 +114,8 @@ bool zv_IndexFaceSet::writeMQOFile(std::string fileName) {
   return zv_MQOOut(this).WriteMQOFile(fileName);
 }
 
-// --- DirectX .x ---------------------------------------------------------------
 // The read fills the set's own animation; a clone leaves its source first, so
 // reading into a copy never changes the source's frames or skin maps.
-
-#include "zv_D3DXAnimation.h"
-#include "zv_D3DXParser.h"
-
 bool zv_IndexFaceSet::readD3DXFile(std::string fileName, std::string meshName, int materialID,
                                    bool solid) {
   zv_D3DXParser parser;

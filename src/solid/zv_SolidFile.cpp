@@ -1,18 +1,25 @@
 // The solid's file operations: each creates the reader or writer of one
-// format for the call, attaches the solid's data-sink part and runs it. A
-// read first empties the draw lists, so nothing drawn from the old geometry
-// survives; a failed SMF, STL or SRF read leaves the solid empty (those
-// readers clear it before opening the file), a failed read of another format
-// keeps the old elements unless MakeMesh itself failed.
+// format for the call, attaches the solid's data-sink part (or its element
+// store) and runs it. A read first empties the draw lists, so nothing drawn
+// from the old geometry survives. A failed SMF, STL or SRF read leaves the
+// solid empty (those readers clear it before opening the file), and so does
+// a failed native data file read; a failed read of another format keeps the
+// old elements unless MakeMesh itself failed. Writers change nothing.
+#include "zv_D3DXParser.h"
+#include "zv_DXFOut.h"
 #include "zv_DXFParser.h"
 #include "zv_FileInput.h"
 #include "zv_FileOutput.h"
 #include "zv_HRCParser.h"
+#include "zv_MQOOut.h"
+#include "zv_MQOParser.h"
 #include "zv_RDSParser.h"
 #include "zv_SMFParser.h"
 #include "zv_SRFParser.h"
+#include "zv_STLOut.h"
 #include "zv_STLParser.h"
 #include "zv_Solid.h"
+#include "zv_VRMLOut.h"
 #include "zv_VRMLParser.h"
 
 namespace {
@@ -60,13 +67,6 @@ bool zv_Solid::readSRFFile(std::string fileName) {
   return readInto<zv_SRFParser>(this, [&](zv_SRFParser& p) { return p.ReadSRFFile(fileName); });
 }
 
-// The MQO reader and the model writers.
-#include "zv_DXFOut.h"
-#include "zv_MQOOut.h"
-#include "zv_MQOParser.h"
-#include "zv_STLOut.h"
-#include "zv_VRMLOut.h"
-
 bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, int materialID,
                            bool solid, bool textureMode, bool materialMode) {
   return readInto<zv_MQOParser>(this, [&](zv_MQOParser& p) {
@@ -79,6 +79,18 @@ bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, int mat
 bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, bool solid,
                            bool textureMode, bool materialMode) {
   return readMQOFile(fileName, objectName, -1, solid, textureMode, materialMode);
+}
+
+// A solid takes the mesh only: no animation, the file's frames left unused.
+bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, int materialID,
+                            bool solid) {
+  return readInto<zv_D3DXParser>(this, [&](zv_D3DXParser& p) {
+    return p.ReadD3DXFile(fileName, meshName, materialID, solid, nullptr);
+  });
+}
+
+bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, bool solid) {
+  return readD3DXFile(fileName, meshName, -1, solid);
 }
 
 bool zv_Solid::writeVRMLFile(std::string fileName, const std::vector<double>* keyTimes,
@@ -141,20 +153,4 @@ bool zv_Solid::writeDataFile(std::string fileName, int mode) const {
   zv_FileOutput output;
   output.SetDataBase(m_store);
   return output.WriteDataFile(fileName, mode);
-}
-
-// --- DirectX .x ---------------------------------------------------------------
-// A solid takes the mesh only: no animation, the file's frames left unused.
-
-#include "zv_D3DXParser.h"
-
-bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, int materialID,
-                            bool solid) {
-  return readInto<zv_D3DXParser>(this, [&](zv_D3DXParser& p) {
-    return p.ReadD3DXFile(fileName, meshName, materialID, solid, nullptr);
-  });
-}
-
-bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, bool solid) {
-  return readD3DXFile(fileName, meshName, -1, solid);
 }
