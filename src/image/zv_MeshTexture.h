@@ -70,9 +70,9 @@ public:
   zv_UVCoord getTextureCoord(int tri, int v) const;
 
   // One object of an MQO file, faces of every material, as this mesh's
-  // triangles with their coordinates (zv_TextureFile.cpp); with split, a
-  // vertex whose corners carry different coordinates is copied per
-  // coordinate first. A failed read returns false; what it stored stays.
+  // triangles with their coordinates (zv_TextureFile.cpp). split is the
+  // reader's texture split, which changes nothing here: every triangle has
+  // corners of its own. A failed read returns false; what it stored stays.
   bool readMQOFile(std::string fileName, std::string objectName, bool split);
 
   // Gives the set the triangles as plain faces: 3n vertices (the
