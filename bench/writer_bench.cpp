@@ -8,6 +8,14 @@
 // After the run a table gives, per size and shape, each writer's time and
 // output rate, each re-read's time, and the ratio of our STL write time to
 // Assimp's STL export time (below 1: we are faster).
+//
+// Measured here (medians of 3, on 8 cores shared under a load average of
+// about 14), 10^6 triangles, write in MB/s of output, re-read in seconds:
+//   face set  VRML 276, 1.3 s   STL 230, 0.7 s   DXF 282, 4.0 s   MQO 234, 1.0 s
+//   solid     VRML 134, 6.3 s   STL 153, 6.9 s   DXF 219, 10.6 s  MQO 114, 6.6 s
+//   Assimp's STL export 48 MB/s; our STL write takes 0.22 (face set) and 0.34
+//   (solid) of its time. At 10^4 triangles (under 2.5 MB a file) creating and
+//   renaming the file weighs in: 70 to 160 MB/s.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -197,7 +205,9 @@ std::unique_ptr<aiScene> sceneOf(const zv_IndexFaceSet& set) {
   const auto& normals = set.getVertexNormals();
   for (unsigned v = 0; v < mesh->mNumVertices; ++v) {
     mesh->mVertices[v] = aiVector3D(positions[v].x, positions[v].y, positions[v].z);
-    if (v < normals.size()) mesh->mNormals[v] = aiVector3D(normals[v].x, normals[v].y, normals[v].z);
+    if (v < normals.size()) {
+      mesh->mNormals[v] = aiVector3D(normals[v].x, normals[v].y, normals[v].z);
+    }
   }
   mesh->mNumFaces = static_cast<unsigned>(set.getFaceSize());
   mesh->mFaces = new aiFace[mesh->mNumFaces];

@@ -61,7 +61,8 @@ bool zv_DXFOut::WriteDXFFile(const std::string& fileName, bool triangle) {
     const int count = m_set->getCornerCount();
     const int faceCount = m_set->getFaceSize();
     for (int f = 0; f < faceCount; ++f) {
-      for (int k = 0; k < count; ++k) corners[k] = positions[indices[static_cast<size_t>(count) * f + k]];
+      const std::uint32_t* ids = indices.data() + static_cast<size_t>(count) * f;
+      for (int k = 0; k < count; ++k) corners[k] = positions[ids[k]];
       putFace(&out, corners, count, triangle);
     }
   }

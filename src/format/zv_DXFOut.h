@@ -4,8 +4,9 @@
 // its third unless the triangle flag is set; a quad has its four corners.
 //
 // WriteDXFFile returns false without a source shape, when the file cannot be
-// created, or for a solid loop that is neither a triangle nor a quad
-// (reported); a failed write leaves no file behind.
+// created or written, or for a solid loop that is neither a triangle nor a
+// quad, its ring broken included (reported); a failed write leaves no file
+// behind.
 #ifndef ZV_DXFOUT_H
 #define ZV_DXFOUT_H
 

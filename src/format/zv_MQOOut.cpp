@@ -238,7 +238,8 @@ void zv_MQOOut::makeSetLines() {
   const int faceCount = m_set->getFaceSize();
   for (int f = 0; f < faceCount; ++f) {
     int ids[4];
-    for (int k = 0; k < corners; ++k) ids[k] = static_cast<int>(indices[static_cast<size_t>(corners) * f + k]);
+    const std::uint32_t* face = indices.data() + static_cast<size_t>(corners) * f;
+    for (int k = 0; k < corners; ++k) ids[k] = static_cast<int>(face[k]);
     appendFaceLine(&m_faceLines, ids, corners, materials ? m_set->getFaceMaterialID(f) : -1);
     ++m_faceCount;
   }

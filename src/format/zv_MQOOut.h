@@ -7,9 +7,9 @@
 //
 // The whole document is built in memory before the file is touched.
 // WriteMQOFile returns false without a source shape, for a solid without an
-// element store, for a loop of more than four vertices that cannot be
-// tessellated (reported), or when the file cannot be created or written; a
-// failed write leaves no file behind.
+// element store, for a loop whose ring is broken or a loop of more than four
+// vertices that cannot be tessellated (reported), or when the file cannot be
+// created or written; a failed write leaves no file behind.
 #ifndef ZV_MQOOUT_H
 #define ZV_MQOOUT_H
 

@@ -114,7 +114,9 @@ bool zv_VRMLOut::write(const std::string& fileName, const std::vector<double>* k
     writeSetGeometry(&out);
   }
   out.put("\t\t\t\tcolorPerVertex TRUE\n\t\t\t\tconvex TRUE\n\t\t\t}\n\t\t}\n");
-  if (animated) out.put("\t\tDEF TS TimeSensor {\n\t\t\tcycleInterval 5.0\n\t\t\tloop TRUE\n\t\t}\n");
+  if (animated) {
+    out.put("\t\tDEF TS TimeSensor {\n\t\t\tcycleInterval 5.0\n\t\t\tloop TRUE\n\t\t}\n");
+  }
   out.put("\t]\n}\n");
   if (animated) {
     out.put("ROUTE CI.value_changed TO C.point\nROUTE TS.fraction_changed TO CI.set_fraction\n");
@@ -126,7 +128,9 @@ bool zv_VRMLOut::writeSolidGeometry(zv_FileWriter* out, bool triangle) {
   const zv_SolidWalk walk(*m_solid);
   const std::vector<zv_Vector>& positions = walk.positions();
   out->put(kPointsHead);
-  for (size_t i = 0; i < positions.size(); ++i) putPoint(out, positions[i], i + 1 == positions.size());
+  for (size_t i = 0; i < positions.size(); ++i) {
+    putPoint(out, positions[i], i + 1 == positions.size());
+  }
   out->put(kPointsTail);
   if (positions.empty()) return true;
 

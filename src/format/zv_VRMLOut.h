@@ -6,9 +6,9 @@
 // Solids are written with their live vertices in id order (numbered from 0)
 // and one face per loop in id order, each from the loop's own half around
 // its ring; face sets with their vertices and faces as stored. Numbers use
-// "%f". Nothing is reported; the file operations return false without a
-// source shape, when the file cannot be created, or when a loop names a
-// vertex the solid does not hold (reported), and then leave no file behind.
+// "%f". The file operations return false without a source shape, when the
+// file cannot be created or written, or for a solid loop whose ring is
+// broken (reported), and then leave no file behind.
 #ifndef ZV_VRMLOUT_H
 #define ZV_VRMLOUT_H
 

@@ -206,19 +206,18 @@ TEST(MqoReader, ObjectNamesMatchExactlyByTheirFirstWord) {
       "Object \"my obj\" {\nvertex 3 {\n0 0 0\n1 0 0\n0 1 0\n}\nface 1 {\n3 V(0 1 2)\n}\n}\n";
   struct Case {
     const char* name;
-    int faces;
+    bool read;
   };
   // The value of the chunk is its first word without the quote.
-  const Case cases[] = {{"my obj", 1}, {"my", 1}, {"My", 1}, {"nothing", 1}};
+  const Case cases[] = {{"my obj", false}, {"my", true}, {"My", false}, {"nothing", false}};
   for (const Case& c : cases) {
     zv_IndexFaceSet set;
     zvtest::makeMarker(&set);
     // An object that is not in the text hands empty lists to MakeMesh,
     // which keeps the set as it was and succeeds.
     ASSERT_TRUE(set.readMQOData(text.c_str(), c.name, false, true, false)) << c.name;
-    EXPECT_EQ(set.getFaceSize(), c.faces) << c.name;
-    const bool read = std::string(c.name) == "my";
-    EXPECT_EQ(set.getPosVec(0) == zv_Vector(0, 0, 0), read) << c.name;
+    EXPECT_EQ(set.getFaceSize(), 1) << c.name;
+    EXPECT_EQ(set.getPosVec(0) == zv_Vector(0, 0, 0), c.read) << c.name;
   }
 }
 

@@ -145,8 +145,9 @@ TEST(VrmlOut, CubeHasEightPointsAndSixQuadsOrTwelveTriangles) {
     const std::vector<std::string> lines = zvtest::splitLines(readText(path));
     int points = 0, quads = 0, triangles = 0;
     for (const std::string& line : lines) {
-      if (line.find(" 0.000000") != std::string::npos || line.find(" 1.000000") != std::string::npos)
-        ++points;
+      const bool point = line.find(" 0.000000") != std::string::npos ||
+                         line.find(" 1.000000") != std::string::npos;
+      if (point) ++points;
       const size_t ids = std::count(line.begin(), line.end(), ',');
       if (line.find("-1") == std::string::npos) continue;
       // "a, b, c, d, -1," holds five commas, "a, b, c, d, -1" four.
