@@ -250,8 +250,13 @@ void zv_D3DXAnimation::MakeFrames() {
     const zv_D3DXPropertyList* list = dynamic_cast<const zv_D3DXPropertyList*>(node->getObject());
     if (!list || list->getTypeName() != "Frame") continue;
     zv_D3DXFrame* frame = MakeFrame(node);
+    // Weights belong to one frame: a second frame of the same name gets
+    // none, or every such frame would copy all of them into the skin maps.
     const auto skin = skinByName.find(frame->getName());
-    if (skin != skinByName.end()) frame->setSkinData(skin->second);
+    if (skin != skinByName.end()) {
+      frame->setSkinData(skin->second);
+      skinByName.erase(skin);
+    }
     const auto animation = animationByName.find(frame->getName());
     if (animation != animationByName.end()) frame->setAnimation(animation->second);
     frame->updateStaticPose();

@@ -58,7 +58,8 @@ public:
   bool ReadPositionKeys(FILE* file, std::string* line);
   // A frame for every "Frame" node of the tree, in creation order, bound to
   // the first skin data and the first frame animation of its name and put
-  // in its static pose. Nothing without a tree.
+  // in its static pose. A skin data binds to the first frame of its name
+  // only. Nothing without a tree.
   void MakeFrames();
   zv_D3DXFrame* MakeFrame(zv_TreeData* node);
   // Binds every vertex to the node's frame with weight 1.0 (a mesh inside a

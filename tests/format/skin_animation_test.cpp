@@ -175,6 +175,23 @@ TEST(SkinFile, OnlyTheFirstSkinWeightsOfAFrameBind) {
   EXPECT_TRUE(maps[3].empty());
 }
 
+TEST(SkinFile, WeightsBindToTheFirstFrameOfTheirName) {
+  // Two frames named Bone: the weights move the mesh once, not twice.
+  const std::string text =
+      "xof 0303txt 0032\nFrame Bone {\n}\nFrame Bone {\n Mesh {\n  3;\n  0;0;0;,\n"
+      "  1;0;0;,\n  0;1;0;;\n  1;\n  3;0,1,2;;\n  SkinWeights {\n   \"Bone\";\n   3;\n"
+      "   0,1,2;\n   1.0,1.0,1.0;\n   1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;;\n  }\n }\n}\n"
+      "AnimationSet S {\n}\n";
+  zv_IndexFaceSet set;
+  ASSERT_TRUE(set.readD3DXFile(zvtest::writeTemp("twice.x", text), "", false));
+  const zv_D3DXAnimation* animation = set.getAnimation();
+  ASSERT_EQ(animation->getFrames().size(), 2u);
+  EXPECT_NE(animation->getFrames()[0]->getSkinData(), nullptr);
+  EXPECT_EQ(animation->getFrames()[1]->getSkinData(), nullptr);
+  EXPECT_EQ(animation->getSkinMaps()[1].size(), 1u);
+  EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+}
+
 TEST(SkinFile, DefaultSkinBindsEveryVertexToTheFrame) {
   zv_IndexFaceSet set;
   ASSERT_TRUE(set.readD3DXFile(dataPath("xfile_rigid.x"), "", false));
