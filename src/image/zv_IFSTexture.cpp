@@ -100,3 +100,7 @@ void zv_IFSTexture::copyFrom(const zv_IFSTexture* src) {
   m_groups = src->m_groups;
   padCoords();
 }
+
+void zv_IFSTexture::setAnimationTime(double t) { m_ifs->setAnimationTime(t); }
+
+void zv_IFSTexture::setBVHMotion(zv_BVHMotion* motion) { m_ifs->setBVHMotion(motion); }

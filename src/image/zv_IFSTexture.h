@@ -18,11 +18,14 @@
 #define ZV_IFSTEXTURE_H
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "zv_IndexFaceSet.h"
 #include "zv_Texture.h"
 #include "zv_Vector.h"
+
+class zv_BVHMotion;
 
 class zv_IFSTexture : public zv_Texture {
 public:
@@ -71,6 +74,28 @@ public:
   // For every vertex with a non-empty group: the normalised sum of its
   // vertex normal and those of its copies is written to all of them.
   void connectNormals();
+
+  // Model files (zv_TextureFile.cpp), read into the face set with the
+  // coordinates stored over the image's store; the image must be loaded
+  // first (without one the geometry is read and no coordinate stored). A
+  // failed read returns false and what it stored stays. MQO: one object of
+  // a file or of zero-terminated text (null fails), faces of one material
+  // (every one for a negative id); with split, a vertex whose corners carry
+  // different coordinates is copied once per further coordinate and the
+  // copies become its group. A successful read ends with connectNormals
+  // when the connect flag is set.
+  bool readMQOFile(std::string fileName, std::string objectName, int materialID, bool split);
+  bool readMQOData(const char* text, std::string objectName, int materialID, bool split);
+  // One mesh of a DirectX text .x file (by its own or an enclosing frame's
+  // name, "" for the first), with its frames and skin in the face set's own
+  // animation (a face set cloned from another leaves its source first). A
+  // file with an animation set leaves the mesh in its static pose. The
+  // connect flag is not used.
+  bool readD3DXFile(std::string fileName, std::string meshName, int materialID);
+
+  // Passed to the face set (its setAnimationTime and setBVHMotion).
+  void setAnimationTime(double t);
+  void setBVHMotion(zv_BVHMotion* motion);
 
   // The face set becomes a clone of src's; a texture showing its embedded
   // image gets an independent copy of its pixels in this one's embedded

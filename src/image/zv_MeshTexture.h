@@ -13,6 +13,7 @@
 #define ZV_MESHTEXTURE_H
 
 #include <climits>
+#include <string>
 #include <vector>
 
 #include "zv_Texture.h"
@@ -67,6 +68,12 @@ public:
   // "Triangle ID Error.") and answers zeros.
   zv_Vector getVertexPos(int tri, int v) const;
   zv_UVCoord getTextureCoord(int tri, int v) const;
+
+  // One object of an MQO file, faces of every material, as this mesh's
+  // triangles with their coordinates (zv_TextureFile.cpp). split is the
+  // reader's texture split, which changes nothing here: every triangle has
+  // corners of its own. A failed read returns false; what it stored stays.
+  bool readMQOFile(std::string fileName, std::string objectName, bool split);
 
   // Gives the set the triangles as plain faces: 3n vertices (the
   // positions), triangle i on vertices 3i, 3i + 1, 3i + 2. Texture

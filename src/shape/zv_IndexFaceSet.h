@@ -204,6 +204,9 @@ public:
 
   const std::vector<zv_FVector>& getPositions() const { return m_positions; }
   const std::vector<zv_FVector>& getRestPositions() const { return m_restPositions; }
+  // The next setAnimationTime takes the rest pose anew from the positions;
+  // for readers that have just built a mesh the animation deforms.
+  void clearRestPositions() { m_restPositions.clear(); }
   const std::vector<zv_FVector>& getVertexNormals() const { return m_vertexNormals; }
   const std::vector<zv_FVector>& getFaceNormals() const { return m_faceNormals; }
   const std::vector<std::uint32_t>& getFaceIndices() const { return m_faceIndices; }

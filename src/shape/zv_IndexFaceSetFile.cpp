@@ -114,10 +114,8 @@ bool zv_IndexFaceSet::writeMQOFile(std::string fileName) {
   return zv_MQOOut(this).WriteMQOFile(fileName);
 }
 
-// --- DirectX .x ---------------------------------------------------------------
 // The read fills the set's own animation; a clone leaves its source first, so
 // reading into a copy never changes the source's frames or skin maps.
-
 bool zv_IndexFaceSet::readD3DXFile(std::string fileName, std::string meshName, int materialID,
                                    bool solid) {
   zv_D3DXParser parser;

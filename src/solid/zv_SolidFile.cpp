@@ -1,9 +1,10 @@
 // The solid's file operations: each creates the reader or writer of one
-// format for the call, attaches the solid's data-sink part and runs it. A
-// read first empties the draw lists, so nothing drawn from the old geometry
-// survives; a failed SMF, STL or SRF read leaves the solid empty (those
-// readers clear it before opening the file), a failed read of another format
-// keeps the old elements unless MakeMesh itself failed.
+// format for the call, attaches the solid's data-sink part (or its element
+// store) and runs it. A read first empties the draw lists, so nothing drawn
+// from the old geometry survives. A failed SMF, STL or SRF read leaves the
+// solid empty (those readers clear it before opening the file), and so does
+// a failed native data file read; a failed read of another format keeps the
+// old elements unless MakeMesh itself failed. Writers change nothing.
 #include "zv_D3DXParser.h"
 #include "zv_DXFOut.h"
 #include "zv_DXFParser.h"
@@ -80,6 +81,18 @@ bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, bool so
   return readMQOFile(fileName, objectName, -1, solid, textureMode, materialMode);
 }
 
+// A solid takes the mesh only: no animation, the file's frames left unused.
+bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, int materialID,
+                            bool solid) {
+  return readInto<zv_D3DXParser>(this, [&](zv_D3DXParser& p) {
+    return p.ReadD3DXFile(fileName, meshName, materialID, solid, nullptr);
+  });
+}
+
+bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, bool solid) {
+  return readD3DXFile(fileName, meshName, -1, solid);
+}
+
 bool zv_Solid::writeVRMLFile(std::string fileName, const std::vector<double>* keyTimes,
                              const std::vector<zv_Vector>* keyPositions,
                              const zv_Material* material, bool triangle) {
@@ -140,18 +153,4 @@ bool zv_Solid::writeDataFile(std::string fileName, int mode) const {
   zv_FileOutput output;
   output.SetDataBase(m_store);
   return output.WriteDataFile(fileName, mode);
-}
-
-// --- DirectX .x ---------------------------------------------------------------
-// A solid takes the mesh only: no animation, the file's frames left unused.
-
-bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, int materialID,
-                            bool solid) {
-  return readInto<zv_D3DXParser>(this, [&](zv_D3DXParser& p) {
-    return p.ReadD3DXFile(fileName, meshName, materialID, solid, nullptr);
-  });
-}
-
-bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, bool solid) {
-  return readD3DXFile(fileName, meshName, -1, solid);
 }
