@@ -42,6 +42,8 @@ bool zv_D3DXParser::HasBothBraces(const std::string& line) {
 bool zv_D3DXParser::ReadD3DXFile(const std::string& fileName, const std::string& meshName,
                                  int materialID, bool solid, bool* animationFound) {
   if (animationFound) *animationFound = false;
+  // Like every reader, it refuses to run without a shape to fill.
+  if (!m_target) return false;
   if (!CheckHeader(fileName)) return false;
   return ReadData(fileName, meshName, materialID, solid, animationFound);
 }

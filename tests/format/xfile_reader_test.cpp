@@ -44,6 +44,8 @@ TEST(XFileReader, Header) {
   zv_D3DXParser parser;
   EXPECT_FALSE(parser.CheckHeader(writeTemp("short.x", "xof 0303txt 0032")));
   EXPECT_FALSE(parser.CheckHeader(dataPath("no_such_file.x")));
+  // A sound file read without a shape to fill is refused, not reported done.
+  EXPECT_FALSE(parser.ReadD3DXFile(dataPath("xfile_meshes.x"), "", -1, false, nullptr));
 }
 
 TEST(XFileReader, MeshByItsOwnOrAnEnclosingName) {
