@@ -6,8 +6,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "zv_FileWriter.h"
 #include "zv_IFSTexture.h"
 #include "zv_Image.h"
 #include "zv_MQOParser.h"
@@ -33,6 +35,21 @@ bool readInto(zv_MQOParser* parser, const std::string& text, bool viaFile, int f
   return ok;
 }
 
+// The writers' fixed-form numbers must be printf's, digit for digit, for
+// whatever positions a file brings.
+void checkFixed(double value) {
+  for (int decimals : {4, 6}) {
+    char mine[512];
+    char theirs[512];
+    char* end = zv_FileWriter::formatFixed(mine, mine + sizeof mine, value, decimals);
+    const int n = std::snprintf(theirs, sizeof theirs, "%.*f", decimals, value);
+    if (!end || n < 0 || static_cast<size_t>(n) >= sizeof theirs) continue;
+    if (end - mine != n || std::memcmp(mine, theirs, static_cast<size_t>(n)) != 0) {
+      __builtin_trap();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,6 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       parser.SetTarget(&set);
       if (readInto(&parser, text, viaFile, filter, solidFlag)) {
         set.updateVertexNormals();
+        for (int v = 0; v < set.getPosSize() && v < 64; ++v) {
+          const zv_Vector p = set.getPosVec(v);
+          checkFixed(p.x);
+          checkFixed(p.y);
+          checkFixed(p.z);
+        }
         for (int f = 0; f < set.getFaceSize(); ++f) {
           for (int id : set.getFaceData(f)) {
             if (id < 0 || id >= set.getPosSize()) __builtin_trap();

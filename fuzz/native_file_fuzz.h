@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "zv_FileInput.h"
+#include "zv_FileOutput.h"
 #include "zv_Solid.h"
 
 inline int zvFuzzNativeFile(const uint8_t* data, size_t size, int form) {
@@ -16,8 +18,12 @@ inline int zvFuzzNativeFile(const uint8_t* data, size_t size, int form) {
   FILE* file = fmemopen(const_cast<uint8_t*>(data), size, form ? "rb" : "r");
   if (!file) return 0;
   zv_Solid solid;
-  const bool ok = solid.readDataFile(file, form, (data[0] & 1) != 0);
+  zv_FileInput input;
+  input.SetDataBase(solid.getDataBase());
+  input.SetSizeMode((data[0] & 1) != 0);
+  const bool ok = input.ReadDataFile(file, form);
   std::fclose(file);
+  solid.clearCache();
   if (!ok) {
     if (solid.getDataBase()->getVertexSlots().size() + solid.getDataBase()->getHalfSlots().size() +
             solid.getDataBase()->getEdgeSlots().size() +
@@ -35,7 +41,9 @@ inline int zvFuzzNativeFile(const uint8_t* data, size_t size, int form) {
   for (zv_Vertex* v = solid.getNextVertex(nullptr); v; v = solid.getNextVertex(v)) v->getNormal();
   FILE* out = std::fopen("/dev/null", "w");
   if (out) {
-    solid.writeDataFile(out, form);
+    zv_FileOutput output;
+    output.SetDataBase(solid.getDataBase());
+    output.WriteDataFile(out, form);
     std::fclose(out);
   }
   return 0;

@@ -1,10 +1,14 @@
 // Arbitrary bytes as an RDS file, read into a face set and a solid with and
 // without merging.
 #include "reader_fuzz_util.h"
+#include "zv_RDSParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  zvfuzz::readAll(data, size, [](auto& shape, const std::string& path, bool merge) {
-    return shape.readRDSFile(path, merge);
-  });
+  zvfuzz::readAll<zv_RDSParser>(
+      data, size,
+      [](zv_RDSParser& p, const std::string& path, bool merge) {
+        return p.ReadRDSFile(path, merge);
+      },
+      [](zv_Solid& s, const std::string& path, bool merge) { return s.readRDSFile(path, merge); });
   return 0;
 }

@@ -1,7 +1,10 @@
 // Shared by the model-file reader fuzz targets: the readers take file names,
 // so each input is written to one temporary file per process first; then it
-// is read into a face set and into a solid with the reader's flag off and on.
-// A refused read must leave the shapes sound; an accepted one is walked.
+// is read into a face set through the reader class itself and into a solid
+// through its file operation, with the reader's flag off and on. A reader
+// without a target must refuse; a refused read must leave the shapes sound;
+// an accepted one is walked. The parser base's token walk runs over the
+// same file.
 #ifndef ZV_FUZZ_READER_FUZZ_UTIL_H
 #define ZV_FUZZ_READER_FUZZ_UTIL_H
 
@@ -14,6 +17,7 @@
 #include <string>
 
 #include "zv_IndexFaceSet.h"
+#include "zv_ParserBase.h"
 #include "zv_Solid.h"
 
 namespace zvfuzz {
@@ -52,15 +56,35 @@ inline void walk(const zv_Solid& solid) {
   }
 }
 
-// Runs read(shape, flag) on a face set and a solid, the flag off and on.
-template <class Read>
-void readAll(const uint8_t* data, size_t size, Read read) {
+// The token walk every token-style reader makes, over the whole file, with
+// the word search on each token.
+inline void scanTokens(const std::string& path) {
+  zv_ParserBase base;
+  zv_ParserBase::File file = zv_ParserBase::OpenRead(path);
+  if (!file) return;
+  std::string line, token;
+  volatile double found = 0;
+  while (base.GetToken(file.get(), "{};", &line, &token)) {
+    found = found + zv_ParserBase::FindWord(line, token, 0) +
+            zv_ParserBase::IsRealString(token) + double(zv_ParserBase::StrToInt(token));
+  }
+}
+
+// run(parser, path, flag) reads with a Parser; entry(solid, path, flag) is
+// the solid's file operation for the same format.
+template <class Parser, class Run, class Entry>
+void readAll(const uint8_t* data, size_t size, Run run, Entry entry) {
   const std::string& path = writeInput(data, size);
+  scanTokens(path);
   for (bool flag : {false, true}) {
+    Parser untargeted;
+    if (run(untargeted, path, flag)) std::abort();
     zv_IndexFaceSet set;
-    if (read(set, path, flag)) walk(set);
+    Parser parser;
+    parser.SetTarget(&set);
+    if (run(parser, path, flag)) walk(set);
     zv_Solid solid;
-    if (read(solid, path, flag)) walk(solid);
+    if (entry(solid, path, flag)) walk(solid);
   }
 }
 

@@ -2,9 +2,19 @@
 // animation and, after an animation set, poses it), posed again at a few
 // times, then into a solid.
 #include "reader_fuzz_util.h"
+#include "zv_D3DXParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = zvfuzz::writeInput(data, size);
+  zvfuzz::scanTokens(path);
+  // The reader itself: without a target it refuses; into a face set without
+  // an animation it builds the mesh alone.
+  zv_D3DXParser untargeted;
+  if (untargeted.ReadD3DXFile(path, "", -1, false, nullptr)) std::abort();
+  zv_IndexFaceSet bare;
+  zv_D3DXParser parser;
+  parser.SetTarget(&bare);
+  if (parser.ReadD3DXFile(path, "", -1, true, nullptr)) zvfuzz::walk(bare);
   for (int material : {-1, 0}) {
     zv_IndexFaceSet set;
     if (set.readD3DXFile(path, "", material, false)) {
