@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "UmqConvModule.h"
-#include "zv_StrConverter.h"
+#include "text/UmqConvModule.h"
+#include "text/zv_StrConverter.h"
 
 namespace {
 

@@ -31,14 +31,14 @@
 #include <memory>
 #include <string>
 
-#include "zv_DisplayLink.h"
-#include "zv_GraphicsEngine.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Light.h"
-#include "zv_Model.h"
-#include "zv_PickData.h"
-#include "zv_Scene.h"
-#include "zv_Solid.h"
+#include "scene/zv_DisplayLink.h"
+#include "render/zv_GraphicsEngine.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "scene/zv_Light.h"
+#include "scene/zv_Model.h"
+#include "scene/zv_PickData.h"
+#include "scene/zv_Scene.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

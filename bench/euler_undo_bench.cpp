@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "bench_peer.h"
-#include "zv_Operation.h"
+#include "solid/zv_Operation.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "zv_HeapBase.h"
+#include "math/zv_HeapBase.h"
 
 // n positions of which half repeat an earlier one, in the interleaved way
 // the faces of a model file repeat their shared corners.

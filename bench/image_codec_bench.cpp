@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "bench_peer.h"
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <random>
 #include <vector>
 
-#include "zv_IndexFaceSet.h"
+#include "shape/zv_IndexFaceSet.h"
 
 // A square grid of about n vertices, two triangles per cell, with every
 // normal computed: the state an animated mesh is in between frames.

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "zv_IndexFaceSet.h"
-#include "zv_Solid.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

@@ -28,8 +28,8 @@
 #include <vector>
 
 #include "bench_medians.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Solid.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Solid.h"
 
 #ifdef ZV_HAVE_ASSIMP
 #include <assimp/Importer.hpp>

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 // The silent mode is the default: a report there should cost next to nothing.
 static void BM_ReportErrorSilent(benchmark::State& state) {

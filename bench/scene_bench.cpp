@@ -20,8 +20,8 @@
 
 #include <vector>
 
-#include "zv_DisplayLink.h"
-#include "zv_Model.h"
+#include "scene/zv_DisplayLink.h"
+#include "scene/zv_Model.h"
 
 static void BM_DisplayLinkAddRemove(benchmark::State& state) {
   const auto n = static_cast<size_t>(state.range(0));

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "bench_peer.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Solid.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

@@ -26,9 +26,9 @@
 #include <string>
 #include <vector>
 
-#include "zv_FontManager.h"
-#include "zv_GlyphCache.h"
-#include "zv_TextImage.h"
+#include "text/zv_FontManager.h"
+#include "text/zv_GlyphCache.h"
+#include "text/zv_TextImage.h"
 
 namespace {
 

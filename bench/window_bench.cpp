@@ -25,9 +25,9 @@
 
 #include <chrono>
 
-#include "zv_PlatformPoll.h"
-#include "zv_Scene.h"
-#include "zv_Window.h"
+#include "platform/zv_PlatformPoll.h"
+#include "scene/zv_Scene.h"
+#include "window/zv_Window.h"
 
 namespace {
 

@@ -1,5 +1,6 @@
-# Install rules: the libraries, their headers (one flat folder), an exported
-# namespaced CMake package with a version file, and a pkg-config file.
+# Install rules: the libraries, their headers under include/zv/ in the folders
+# they have in src/ with one umbrella header zv/zv.h, an exported namespaced
+# CMake package with a version file, and a pkg-config file.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -10,7 +11,22 @@ install(TARGETS ${ZV_INSTALL_TARGETS}
   ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR}
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-install(FILES ${ZV_INSTALL_HEADERS} DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zv)
+set(ZV_UMBRELLA_LINES "")
+foreach(header IN LISTS ZV_INSTALL_HEADERS)
+  file(RELATIVE_PATH relative "${PROJECT_SOURCE_DIR}/src" "${header}")
+  get_filename_component(folder "${relative}" DIRECTORY)
+  install(FILES "${header}" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zv/${folder})
+  string(APPEND ZV_UMBRELLA_LINES "#include \"${relative}\"\n")
+endforeach()
+# The umbrella header includes every installed header; its includes resolve
+# beside it, so <zv/zv.h> needs only include/ on the path.
+file(GENERATE OUTPUT "${CMAKE_CURRENT_BINARY_DIR}/zv.h" CONTENT
+"// The whole toolkit and its application framework in one include.
+#ifndef ZV_ZV_H
+#define ZV_ZV_H
+${ZV_UMBRELLA_LINES}#endif
+")
+install(FILES "${CMAKE_CURRENT_BINARY_DIR}/zv.h" DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/zv)
 install(EXPORT zvTargets NAMESPACE zv:: DESTINATION ${ZV_CMAKE_DIR})
 
 configure_package_config_file(

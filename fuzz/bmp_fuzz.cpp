@@ -7,7 +7,7 @@
 #include <cstring>
 
 #include "fuzz_support.h"
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a BVH file: read, played by frame and by time, then
 // bound to the skin animation of a face set and played there.
 #include "reader_fuzz_util.h"
-#include "zv_BVHMotion.h"
+#include "format/zv_BVHMotion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = zvfuzz::writeInput(data, size);

@@ -1,7 +1,7 @@
 // Arbitrary bytes as a DXF file, read into a face set and a solid with and
 // without merging.
 #include "reader_fuzz_util.h"
-#include "zv_DXFParser.h"
+#include "format/zv_DXFParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvfuzz::readAll<zv_DXFParser>(

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zv_Solid.h"
+#include "solid/zv_Solid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;

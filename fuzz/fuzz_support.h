@@ -13,7 +13,7 @@
 #include <cstring>
 #include <string>
 
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 namespace zvfuzz {
 

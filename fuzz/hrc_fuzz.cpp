@@ -1,6 +1,6 @@
 // Arbitrary bytes as an HRC file, read into a face set and a solid.
 #include "reader_fuzz_util.h"
-#include "zv_HRCParser.h"
+#include "format/zv_HRCParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvfuzz::readAll<zv_HRCParser>(

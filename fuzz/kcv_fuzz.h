@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "UmqConvModule.h"
-#include "UmqKcvChain.h"
-#include "UmqKcvDecoder.h"
-#include "UmqKcvEncoder.h"
-#include "zv_StrConverter.h"
-#include "zv_UniStr.h"
+#include "text/UmqConvModule.h"
+#include "text/UmqKcvChain.h"
+#include "text/UmqKcvDecoder.h"
+#include "text/UmqKcvEncoder.h"
+#include "text/zv_StrConverter.h"
+#include "text/zv_UniStr.h"
 #include "../tests/text/kcv_reference_chain.h"
 
 namespace zvfuzz {

@@ -9,12 +9,12 @@
 #include <cstring>
 #include <string>
 
-#include "zv_FileWriter.h"
-#include "zv_IFSTexture.h"
-#include "zv_Image.h"
-#include "zv_MQOParser.h"
-#include "zv_MeshTexture.h"
-#include "zv_Solid.h"
+#include "format/zv_FileWriter.h"
+#include "image/zv_IFSTexture.h"
+#include "image/zv_Image.h"
+#include "format/zv_MQOParser.h"
+#include "image/zv_MeshTexture.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

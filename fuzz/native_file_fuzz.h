@@ -9,9 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "zv_FileInput.h"
-#include "zv_FileOutput.h"
-#include "zv_Solid.h"
+#include "format/zv_FileInput.h"
+#include "format/zv_FileOutput.h"
+#include "solid/zv_Solid.h"
 
 inline int zvFuzzNativeFile(const uint8_t* data, size_t size, int form) {
   if (size == 0) return 0;

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 namespace {
 

@@ -16,9 +16,9 @@
 #include <cstdlib>
 #include <string>
 
-#include "zv_IndexFaceSet.h"
-#include "zv_ParserBase.h"
-#include "zv_Solid.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "format/zv_ParserBase.h"
+#include "solid/zv_Solid.h"
 
 namespace zvfuzz {
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zv_ErrorQueue queue;

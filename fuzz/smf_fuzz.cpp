@@ -1,6 +1,6 @@
 // Arbitrary bytes as an SMF file, read into a face set and a solid.
 #include "reader_fuzz_util.h"
-#include "zv_SMFParser.h"
+#include "format/zv_SMFParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvfuzz::readAll<zv_SMFParser>(

@@ -1,6 +1,6 @@
 // Arbitrary bytes as an SRF file, read into a solid (only solids read SRF).
 #include "reader_fuzz_util.h"
-#include "zv_SRFParser.h"
+#include "format/zv_SRFParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = zvfuzz::writeInput(data, size);

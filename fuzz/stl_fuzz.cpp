@@ -1,7 +1,7 @@
 // Arbitrary bytes as an ASCII STL file, read into a face set and a solid
 // with and without merging.
 #include "reader_fuzz_util.h"
-#include "zv_STLParser.h"
+#include "format/zv_STLParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvfuzz::readAll<zv_STLParser>(

@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <string>
 
-#include "zv_TextImage.h"
+#include "text/zv_TextImage.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include <cstdio>
 
 #include "kcv_fuzz.h"
-#include "zv_Char16.h"
+#include "text/zv_Char16.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   zvfuzz::runAll(

@@ -2,7 +2,7 @@
 // animation and, after an animation set, poses it), posed again at a few
 // times, then into a solid.
 #include "reader_fuzz_util.h"
-#include "zv_D3DXParser.h"
+#include "format/zv_D3DXParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string& path = zvfuzz::writeInput(data, size);

@@ -1,12 +1,12 @@
-#include "zvut_Application.h"
+#include "app/zvut_Application.h"
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
-#include "zv_ExeDirectory.h"
-#include "zv_PlatformClock.h"
-#include "zv_PresetMaterial.h"
-#include "zv_Window.h"
+#include "base/zv_ExeDirectory.h"
+#include "platform/zv_PlatformClock.h"
+#include "base/zv_PresetMaterial.h"
+#include "window/zv_Window.h"
 
 namespace {
 

@@ -26,15 +26,15 @@
 #ifndef ZVUT_APPLICATION_H
 #define ZVUT_APPLICATION_H
 
-#include "zv_Light.h"
-#include "zv_Model.h"
-#include "zv_Scene.h"
-#include "zvut_AxisGridModel.h"
-#include "zvut_CameraController.h"
-#include "zvut_FrameControl.h"
-#include "zvut_FullscreenControl.h"
-#include "zvut_InputAdmin.h"
-#include "zvut_PadStatus.h"
+#include "scene/zv_Light.h"
+#include "scene/zv_Model.h"
+#include "scene/zv_Scene.h"
+#include "app/zvut_AxisGridModel.h"
+#include "app/zvut_CameraController.h"
+#include "app/zvut_FrameControl.h"
+#include "app/zvut_FullscreenControl.h"
+#include "app/zvut_InputAdmin.h"
+#include "app/zvut_PadStatus.h"
 
 class Fl_Window;
 class zv_Window;

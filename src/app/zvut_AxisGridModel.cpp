@@ -1,4 +1,4 @@
-#include "zvut_AxisGridModel.h"
+#include "app/zvut_AxisGridModel.h"
 
 namespace {
 constexpr double kMinScale = 1e-8;

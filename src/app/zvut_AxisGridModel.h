@@ -14,8 +14,8 @@
 #ifndef ZVUT_AXISGRIDMODEL_H
 #define ZVUT_AXISGRIDMODEL_H
 
-#include "zv_Line.h"
-#include "zv_Model.h"
+#include "solid/zv_Line.h"
+#include "scene/zv_Model.h"
 
 class zvut_AxisGridModel {
 public:

@@ -1,7 +1,7 @@
-#include "zvut_CameraController.h"
+#include "app/zvut_CameraController.h"
 
-#include "zv_Matrix.h"
-#include "zv_Window.h"
+#include "math/zv_Matrix.h"
+#include "window/zv_Window.h"
 
 namespace {
 // Shift as the view numbers its special keys.

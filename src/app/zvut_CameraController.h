@@ -16,8 +16,8 @@
 #ifndef ZVUT_CAMERACONTROLLER_H
 #define ZVUT_CAMERACONTROLLER_H
 
-#include "zv_Model.h"
-#include "zv_Vector.h"
+#include "scene/zv_Model.h"
+#include "math/zv_Vector.h"
 
 class zv_Window;
 

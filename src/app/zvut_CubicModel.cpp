@@ -1,6 +1,6 @@
-#include "zvut_CubicModel.h"
+#include "app/zvut_CubicModel.h"
 
-#include "zv_PresetMaterial.h"
+#include "base/zv_PresetMaterial.h"
 
 zvut_CubicModel::zvut_CubicModel() {
   setShape(&faceSet);

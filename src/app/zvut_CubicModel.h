@@ -8,8 +8,8 @@
 #ifndef ZVUT_CUBICMODEL_H
 #define ZVUT_CUBICMODEL_H
 
-#include "zv_IndexFaceSet.h"
-#include "zv_Model.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "scene/zv_Model.h"
 
 class zvut_CubicModel : public zv_Model {
 public:

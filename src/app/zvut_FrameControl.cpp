@@ -1,8 +1,8 @@
-#include "zvut_FrameControl.h"
+#include "app/zvut_FrameControl.h"
 
 #include <cmath>
 
-#include "zv_PlatformClock.h"
+#include "platform/zv_PlatformClock.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "zvut_FullscreenControl.h"
+#include "app/zvut_FullscreenControl.h"
 
 #include <FL/Fl_Window.H>
 
-#include "zv_Window.h"
+#include "window/zv_Window.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #ifndef ZVUT_FULLSCREENCONTROL_H
 #define ZVUT_FULLSCREENCONTROL_H
 
-#include "zv_PlatformDisplay.h"
+#include "platform/zv_PlatformDisplay.h"
 
 class Fl_Window;
 class zv_Window;

@@ -1,11 +1,11 @@
-#include "zvut_InputAdmin.h"
+#include "app/zvut_InputAdmin.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
 
-#include "zv_PlatformKeys.h"
+#include "platform/zv_PlatformKeys.h"
 
 namespace {
 

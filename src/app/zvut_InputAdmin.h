@@ -19,8 +19,8 @@
 
 #include <memory>
 
-#include "zv_PlatformInput.h"
-#include "zvut_PadStatus.h"
+#include "platform/zv_PlatformInput.h"
+#include "app/zvut_PadStatus.h"
 
 class zvut_InputAdmin {
 public:

@@ -1,4 +1,4 @@
-#include "zvut_PadStatus.h"
+#include "app/zvut_PadStatus.h"
 
 #include <cstring>
 

@@ -1,10 +1,10 @@
-#include "zvut_SpriteModel.h"
+#include "app/zvut_SpriteModel.h"
 
 #include <cmath>
 
-#include "zv_DisplayLink.h"
-#include "zv_ProjectBase.h"
-#include "zv_Window.h"
+#include "scene/zv_DisplayLink.h"
+#include "scene/zv_ProjectBase.h"
+#include "window/zv_Window.h"
 
 zvut_SpriteModel::zvut_SpriteModel() {
   attachParent(&innerModel, false);

@@ -19,9 +19,9 @@
 
 #include <string>
 
-#include "zv_Material.h"
-#include "zv_Model.h"
-#include "zv_Texture.h"
+#include "base/zv_Material.h"
+#include "scene/zv_Model.h"
+#include "image/zv_Texture.h"
 
 class zv_DisplayLink;
 class zv_Window;

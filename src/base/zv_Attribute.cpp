@@ -1,6 +1,6 @@
-#include "zv_Attribute.h"
+#include "base/zv_Attribute.h"
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "zv_Color.h"
+#include "base/zv_Color.h"
 
 #include <cmath>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 zv_Color zv_DefaultColor;
 

@@ -3,7 +3,7 @@
 #ifndef ZV_COLOR_H
 #define ZV_COLOR_H
 
-#include "zv_BaseObject.h"
+#include "base/zv_BaseObject.h"
 
 // Every setter checks all four new components against [-eps, 1 + eps]; on a
 // bad value it reports ("zv_Color", "init", 1, "Color Value Error,") and the

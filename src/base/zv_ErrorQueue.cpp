@@ -1,4 +1,4 @@
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 #include <cstdarg>
 

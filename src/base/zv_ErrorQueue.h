@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "zv_ErrorBrowser.h"
+#include "window/zv_ErrorBrowser.h"
 
 // Output modes. Odd modes write each record at once; even modes queue it
 // until zv_FlushOneError.

@@ -1,6 +1,6 @@
-#include "zv_ExeDirectory.h"
+#include "base/zv_ExeDirectory.h"
 
-#include "zv_PlatformPath.h"
+#include "platform/zv_PlatformPath.h"
 
 std::string zv_DirectoryOfPath(const std::string& path) {
   const std::string::size_type slash = path.rfind('/');

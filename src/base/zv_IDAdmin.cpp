@@ -1,4 +1,4 @@
-#include "zv_IDAdmin.h"
+#include "base/zv_IDAdmin.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,6 +1,6 @@
-#include "zv_Material.h"
+#include "base/zv_Material.h"
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 zv_Material::zv_Material() : zv_BaseObject(ZV_OBJ_MATERIAL) { init(); }
 

@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "zv_BaseObject.h"
-#include "zv_Color.h"
+#include "base/zv_BaseObject.h"
+#include "base/zv_Color.h"
 
 // Invariant after every successful setter: each colour's alpha equals the
 // material's alpha. A refused value is reported and changes nothing.

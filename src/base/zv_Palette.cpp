@@ -1,6 +1,6 @@
-#include "zv_Palette.h"
+#include "base/zv_Palette.h"
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 const zv_Material zv_PaletteDefaultMaterial;
 

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "zv_BaseObject.h"
-#include "zv_Material.h"
+#include "base/zv_BaseObject.h"
+#include "base/zv_Material.h"
 
 // What a palette answers for an index it does not hold. Never changed.
 extern const zv_Material zv_PaletteDefaultMaterial;

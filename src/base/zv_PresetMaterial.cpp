@@ -1,4 +1,4 @@
-#include "zv_PresetMaterial.h"
+#include "base/zv_PresetMaterial.h"
 
 // Defined in this order in one unit, so they are constructed in this order.
 zv_Material zv_PresetMaterial01;

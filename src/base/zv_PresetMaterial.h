@@ -3,7 +3,7 @@
 #ifndef ZV_PRESETMATERIAL_H
 #define ZV_PRESETMATERIAL_H
 
-#include "zv_Material.h"
+#include "base/zv_Material.h"
 
 extern zv_Material zv_PresetMaterial01;
 extern zv_Material zv_PresetMaterial02;

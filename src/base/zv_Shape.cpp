@@ -1,6 +1,6 @@
-#include "zv_Shape.h"
+#include "base/zv_Shape.h"
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 zv_Shape::zv_Shape(int objectType) : zv_BaseObject(objectType) {}
 

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "zv_Attribute.h"
-#include "zv_BaseObject.h"
-#include "zv_Palette.h"
+#include "base/zv_Attribute.h"
+#include "base/zv_BaseObject.h"
+#include "base/zv_Palette.h"
 
 // Material modes of a shape.
 enum zv_ShapeMaterialMode {

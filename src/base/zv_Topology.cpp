@@ -1,4 +1,4 @@
-#include "zv_Topology.h"
+#include "base/zv_Topology.h"
 
 zv_Topology::zv_Topology() : zv_BaseObject(ZV_OBJ_NONE) {}
 

@@ -4,8 +4,8 @@
 #ifndef ZV_TOPOLOGY_H
 #define ZV_TOPOLOGY_H
 
-#include "zv_Attribute.h"
-#include "zv_BaseObject.h"
+#include "base/zv_Attribute.h"
+#include "base/zv_BaseObject.h"
 
 // Element kinds.
 enum zv_TopologyType {

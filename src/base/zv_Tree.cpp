@@ -1,10 +1,10 @@
-#include "zv_Tree.h"
+#include "base/zv_Tree.h"
 
 #include <algorithm>
 #include <iterator>
 #include <utility>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 zv_TreeBaseObject::~zv_TreeBaseObject() = default;
 

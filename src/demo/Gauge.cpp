@@ -1,4 +1,4 @@
-#include "Gauge.h"
+#include "demo/Gauge.h"
 
 namespace {
 

@@ -15,8 +15,8 @@
 #ifndef GAUGE_H
 #define GAUGE_H
 
-#include "zv_MeshTexture.h"
-#include "zvut_SpriteModel.h"
+#include "image/zv_MeshTexture.h"
+#include "app/zvut_SpriteModel.h"
 
 class Gauge {
 public:

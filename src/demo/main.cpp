@@ -8,10 +8,10 @@
 
 #include <cstdlib>
 
-#include "Gauge.h"
-#include "zv_Window.h"
-#include "zvut_Application.h"
-#include "zvut_CubicModel.h"
+#include "demo/Gauge.h"
+#include "window/zv_Window.h"
+#include "app/zvut_Application.h"
+#include "app/zvut_CubicModel.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "zv_BVHMotion.h"
+#include "format/zv_BVHMotion.h"
 
 #include <climits>
 #include <cmath>
 
-#include "zv_Matrix.h"
-#include "zv_MatrixAdmin.h"
+#include "math/zv_Matrix.h"
+#include "math/zv_MatrixAdmin.h"
 
 namespace {
 

@@ -20,10 +20,10 @@
 #include <utility>
 #include <vector>
 
-#include "zv_Angle.h"
-#include "zv_Model.h"
-#include "zv_ParserBase.h"
-#include "zv_Vector.h"
+#include "math/zv_Angle.h"
+#include "scene/zv_Model.h"
+#include "format/zv_ParserBase.h"
+#include "math/zv_Vector.h"
 
 // Channel types of a BVH joint.
 enum zv_BVHChannel {

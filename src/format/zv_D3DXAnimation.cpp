@@ -1,4 +1,4 @@
-#include "zv_D3DXAnimation.h"
+#include "format/zv_D3DXAnimation.h"
 
 #include <algorithm>
 #include <climits>
@@ -7,9 +7,9 @@
 #include <functional>
 #include <unordered_map>
 
-#include "zv_BVHMotion.h"
-#include "zv_D3DXParser.h"
-#include "zv_D3DXShapeParser.h"
+#include "format/zv_BVHMotion.h"
+#include "format/zv_D3DXParser.h"
+#include "format/zv_D3DXShapeParser.h"
 
 namespace {
 

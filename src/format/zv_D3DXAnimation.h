@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "zv_D3DXFrame.h"
-#include "zv_ParserBase.h"
-#include "zv_Tree.h"
+#include "format/zv_D3DXFrame.h"
+#include "format/zv_ParserBase.h"
+#include "base/zv_Tree.h"
 
 class zv_BVHMotion;
 class zv_D3DXShapeParser;

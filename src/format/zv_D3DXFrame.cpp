@@ -1,4 +1,4 @@
-#include "zv_D3DXFrame.h"
+#include "format/zv_D3DXFrame.h"
 
 #include <cmath>
 

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "zv_Matrix.h"
-#include "zv_Quaternion.h"
-#include "zv_Vector.h"
+#include "math/zv_Matrix.h"
+#include "math/zv_Quaternion.h"
+#include "math/zv_Vector.h"
 
 class zv_D3DXSkinData {
 public:

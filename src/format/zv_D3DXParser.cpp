@@ -1,8 +1,8 @@
-#include "zv_D3DXParser.h"
+#include "format/zv_D3DXParser.h"
 
-#include "zv_D3DXAnimation.h"
-#include "zv_ErrorQueue.h"
-#include "zv_IFSTexture.h"
+#include "format/zv_D3DXAnimation.h"
+#include "base/zv_ErrorQueue.h"
+#include "image/zv_IFSTexture.h"
 
 // --- Block payload -------------------------------------------------------------------
 

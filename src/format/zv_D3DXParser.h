@@ -24,10 +24,10 @@
 #include <memory>
 #include <string>
 
-#include "zv_D3DXShapeParser.h"
-#include "zv_Matrix.h"
-#include "zv_ParserBase.h"
-#include "zv_Tree.h"
+#include "format/zv_D3DXShapeParser.h"
+#include "math/zv_Matrix.h"
+#include "format/zv_ParserBase.h"
+#include "base/zv_Tree.h"
 
 class zv_D3DXAnimation;
 class zv_D3DXFrame;

@@ -1,10 +1,10 @@
-#include "zv_D3DXShapeParser.h"
+#include "format/zv_D3DXShapeParser.h"
 
 #include <climits>
 
-#include "zv_D3DXParser.h"
-#include "zv_ErrorQueue.h"
-#include "zv_IFSTexture.h"
+#include "format/zv_D3DXParser.h"
+#include "base/zv_ErrorQueue.h"
+#include "image/zv_IFSTexture.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "zv_Matrix.h"
-#include "zv_ParserBase.h"
-#include "zv_Texture.h"
-#include "zv_Tree.h"
+#include "math/zv_Matrix.h"
+#include "format/zv_ParserBase.h"
+#include "image/zv_Texture.h"
+#include "base/zv_Tree.h"
 
 class zv_IFSTexture;
 

@@ -1,4 +1,4 @@
-#include "zv_DXFParser.h"
+#include "format/zv_DXFParser.h"
 
 namespace {
 

@@ -20,8 +20,8 @@
 #include <string>
 #include <vector>
 
-#include "zv_HeapBase.h"
-#include "zv_ParserBase.h"
+#include "math/zv_HeapBase.h"
+#include "format/zv_ParserBase.h"
 
 class zv_DXFParser : public zv_ParserBase {
 public:

@@ -1,12 +1,12 @@
-#include "zv_FileInput.h"
+#include "format/zv_FileInput.h"
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
 #include <cstring>
 
-#include "zv_DataFileFormat.h"
-#include "zv_ErrorQueue.h"
+#include "format/zv_DataFileFormat.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace fmt = zv_DataFileFormat;
 

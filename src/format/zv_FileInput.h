@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "zv_DataBase.h"
-#include "zv_Palette.h"
-#include "zv_ParserBase.h"
+#include "solid/zv_DataBase.h"
+#include "base/zv_Palette.h"
+#include "format/zv_ParserBase.h"
 
 class zv_FileInput : public zv_ParserBase {
 public:

@@ -1,8 +1,8 @@
-#include "zv_FileOutput.h"
+#include "format/zv_FileOutput.h"
 
 #include <vector>
 
-#include "zv_DataFileFormat.h"
+#include "format/zv_DataFileFormat.h"
 
 namespace fmt = zv_DataFileFormat;
 

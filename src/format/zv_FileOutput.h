@@ -16,9 +16,9 @@
 #include <cstdio>
 #include <string>
 
-#include "zv_DataBase.h"
-#include "zv_Palette.h"
-#include "zv_ParserBase.h"
+#include "solid/zv_DataBase.h"
+#include "base/zv_Palette.h"
+#include "format/zv_ParserBase.h"
 
 class zv_FileOutput : public zv_ParserBase {
 public:

@@ -1,4 +1,4 @@
-#include "zv_FileWriter.h"
+#include "format/zv_FileWriter.h"
 
 #include <atomic>
 #include <charconv>

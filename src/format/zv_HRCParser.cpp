@@ -1,4 +1,4 @@
-#include "zv_HRCParser.h"
+#include "format/zv_HRCParser.h"
 
 namespace {
 

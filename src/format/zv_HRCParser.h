@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "zv_ParserBase.h"
+#include "format/zv_ParserBase.h"
 
 class zv_HRCParser : public zv_ParserBase {
 public:

@@ -1,4 +1,4 @@
-#include "zv_MQOOut.h"
+#include "format/zv_MQOOut.h"
 
 #include <algorithm>
 #include <charconv>
@@ -6,13 +6,13 @@
 #include <cstring>
 #include <vector>
 
-#include "zv_ErrorQueue.h"
-#include "zv_FileWriter.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Loop.h"
-#include "zv_Palette.h"
-#include "zv_SolidWalk.h"
-#include "zv_Vertex.h"
+#include "base/zv_ErrorQueue.h"
+#include "format/zv_FileWriter.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Loop.h"
+#include "base/zv_Palette.h"
+#include "format/zv_SolidWalk.h"
+#include "solid/zv_Vertex.h"
 
 namespace {
 

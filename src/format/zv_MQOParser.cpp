@@ -1,12 +1,12 @@
-#include "zv_MQOParser.h"
+#include "format/zv_MQOParser.h"
 
 #include <climits>
 #include <cstring>
 #include <string_view>
 
-#include "zv_Color.h"
-#include "zv_IFSTexture.h"
-#include "zv_MeshTexture.h"
+#include "base/zv_Color.h"
+#include "image/zv_IFSTexture.h"
+#include "image/zv_MeshTexture.h"
 
 namespace {
 

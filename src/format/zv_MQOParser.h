@@ -27,11 +27,11 @@
 #include <string>
 #include <vector>
 
-#include "zv_Material.h"
-#include "zv_ParserBase.h"
-#include "zv_Texture.h"
-#include "zv_Tree.h"
-#include "zv_Vector.h"
+#include "base/zv_Material.h"
+#include "format/zv_ParserBase.h"
+#include "image/zv_Texture.h"
+#include "base/zv_Tree.h"
+#include "math/zv_Vector.h"
 
 class zv_IFSTexture;
 class zv_MeshTexture;

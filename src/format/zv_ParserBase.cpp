@@ -1,4 +1,4 @@
-#include "zv_ParserBase.h"
+#include "format/zv_ParserBase.h"
 
 #include <algorithm>
 #include <charconv>

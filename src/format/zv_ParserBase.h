@@ -25,7 +25,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zv_ParserData.h"
+#include "shape/zv_ParserData.h"
 
 class zv_ParserBase {
 public:

@@ -1,9 +1,9 @@
-#include "zv_RDSParser.h"
+#include "format/zv_RDSParser.h"
 
 #include <climits>
 #include <cstdlib>
 
-#include "zv_HeapBase.h"
+#include "math/zv_HeapBase.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "zv_ParserBase.h"
+#include "format/zv_ParserBase.h"
 
 class zv_RDSParser : public zv_ParserBase {
 public:

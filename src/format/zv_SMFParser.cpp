@@ -1,4 +1,4 @@
-#include "zv_SMFParser.h"
+#include "format/zv_SMFParser.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,6 +1,6 @@
-#include "zv_SRFParser.h"
+#include "format/zv_SRFParser.h"
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 zv_SRFParser::zv_SRFParser() = default;
 

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "zv_ParserBase.h"
+#include "format/zv_ParserBase.h"
 
 class zv_SRFParser : public zv_ParserBase {
 public:

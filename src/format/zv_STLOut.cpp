@@ -1,10 +1,10 @@
-#include "zv_STLOut.h"
+#include "format/zv_STLOut.h"
 
-#include "zv_ErrorQueue.h"
-#include "zv_FileWriter.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Loop.h"
-#include "zv_SolidWalk.h"
+#include "base/zv_ErrorQueue.h"
+#include "format/zv_FileWriter.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Loop.h"
+#include "format/zv_SolidWalk.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zv_STLParser.h"
+#include "format/zv_STLParser.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "zv_HeapBase.h"
+#include "math/zv_HeapBase.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include <cstdio>
 #include <string>
 
-#include "zv_ParserBase.h"
+#include "format/zv_ParserBase.h"
 
 class zv_STLParser : public zv_ParserBase {
 public:

@@ -1,8 +1,8 @@
-#include "zv_SolidWalk.h"
+#include "format/zv_SolidWalk.h"
 
-#include "zv_Half.h"
-#include "zv_Loop.h"
-#include "zv_Vertex.h"
+#include "solid/zv_Half.h"
+#include "solid/zv_Loop.h"
+#include "solid/zv_Vertex.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "zv_Solid.h"
+#include "solid/zv_Solid.h"
 
 class zv_SolidWalk {
 public:

@@ -1,9 +1,9 @@
-#include "zv_VRMLOut.h"
+#include "format/zv_VRMLOut.h"
 
-#include "zv_ErrorQueue.h"
-#include "zv_FileWriter.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_SolidWalk.h"
+#include "base/zv_ErrorQueue.h"
+#include "format/zv_FileWriter.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "format/zv_SolidWalk.h"
 
 namespace {
 

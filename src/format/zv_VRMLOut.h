@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "zv_Material.h"
-#include "zv_Vector.h"
+#include "base/zv_Material.h"
+#include "math/zv_Vector.h"
 
 class zv_FileWriter;
 class zv_IndexFaceSet;

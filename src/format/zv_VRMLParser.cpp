@@ -1,4 +1,4 @@
-#include "zv_VRMLParser.h"
+#include "format/zv_VRMLParser.h"
 
 #include <algorithm>
 #include <string_view>

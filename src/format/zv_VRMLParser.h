@@ -24,9 +24,9 @@
 #include <string>
 #include <vector>
 
-#include "zv_HeapBase.h"
-#include "zv_Material.h"
-#include "zv_ParserBase.h"
+#include "math/zv_HeapBase.h"
+#include "base/zv_Material.h"
+#include "format/zv_ParserBase.h"
 
 class zv_VRMLParser : public zv_ParserBase {
 public:

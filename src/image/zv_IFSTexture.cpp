@@ -1,8 +1,8 @@
-#include "zv_IFSTexture.h"
+#include "image/zv_IFSTexture.h"
 
 #include <cstddef>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 zv_IFSTexture::zv_IFSTexture(zv_Image* image)
     : zv_Texture(image), m_ifs(std::make_unique<zv_IndexFaceSet>()) {

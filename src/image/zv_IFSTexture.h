@@ -21,9 +21,9 @@
 #include <string>
 #include <vector>
 
-#include "zv_IndexFaceSet.h"
-#include "zv_Texture.h"
-#include "zv_Vector.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "image/zv_Texture.h"
+#include "math/zv_Vector.h"
 
 class zv_BVHMotion;
 

@@ -1,11 +1,11 @@
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
-#include "zv_TextureDraw.h"
+#include "render/zv_TextureDraw.h"
 
 namespace {
 

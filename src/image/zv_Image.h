@@ -14,8 +14,8 @@
 #include <cstdio>
 #include <string>
 
-#include "zv_BaseObject.h"
-#include "zv_Color.h"
+#include "base/zv_BaseObject.h"
+#include "base/zv_Color.h"
 
 // Width and height in pixels.
 class zv_ImageSize {

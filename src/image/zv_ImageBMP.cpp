@@ -9,7 +9,7 @@
 #include <memory>
 #include <new>
 
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 namespace {
 

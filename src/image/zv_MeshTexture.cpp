@@ -1,9 +1,9 @@
-#include "zv_MeshTexture.h"
+#include "image/zv_MeshTexture.h"
 
 #include <cstddef>
 
-#include "zv_ErrorQueue.h"
-#include "zv_IndexFaceSet.h"
+#include "base/zv_ErrorQueue.h"
+#include "shape/zv_IndexFaceSet.h"
 
 namespace {
 

@@ -16,8 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "zv_Texture.h"
-#include "zv_Vector.h"
+#include "image/zv_Texture.h"
+#include "math/zv_Vector.h"
 
 class zv_IndexFaceSet;
 

@@ -1,6 +1,6 @@
-#include "zv_Texture.h"
+#include "image/zv_Texture.h"
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 // ---- zv_UVCoord ----
 

@@ -17,11 +17,11 @@
 #include <string>
 #include <utility>
 
-#include "zv_Color.h"
-#include "zv_Image.h"
-#include "zv_Palette.h"
-#include "zv_Shape.h"
-#include "zv_Vector.h"
+#include "base/zv_Color.h"
+#include "image/zv_Image.h"
+#include "base/zv_Palette.h"
+#include "base/zv_Shape.h"
+#include "math/zv_Vector.h"
 
 // A texture coordinate. Two packed floats, so that an array of them is a
 // GL texture-coordinate array.

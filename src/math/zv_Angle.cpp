@@ -1,8 +1,8 @@
-#include "zv_Angle.h"
+#include "math/zv_Angle.h"
 
 #include <cmath>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 void zv_Angle::set(double h, double p, double b) {
   this->h = h;

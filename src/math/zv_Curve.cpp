@@ -1,4 +1,4 @@
-#include "zv_Curve.h"
+#include "math/zv_Curve.h"
 
 zv_Curve::zv_Curve() : zv_BaseObject(ZV_OBJ_NONE) {}
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "zv_BaseObject.h"
-#include "zv_Vector.h"
+#include "base/zv_BaseObject.h"
+#include "math/zv_Vector.h"
 
 class zv_Curve : public zv_BaseObject {
 public:

@@ -1,8 +1,8 @@
-#include "zv_Geometry.h"
+#include "math/zv_Geometry.h"
 
 #include <cmath>
 
-#include "zv_Matrix.h"
+#include "math/zv_Matrix.h"
 
 namespace {
 

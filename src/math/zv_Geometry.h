@@ -3,7 +3,7 @@
 #ifndef ZV_GEOMETRY_H
 #define ZV_GEOMETRY_H
 
-#include "zv_Vector.h"
+#include "math/zv_Vector.h"
 
 // |(c - a) x (c - b)|² < 1e-8 (unnormalised, so the tolerance grows with
 // the triangle).

@@ -1,9 +1,9 @@
-#include "zv_Matrix.h"
+#include "math/zv_Matrix.h"
 
 #include <cmath>
 #include <utility>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

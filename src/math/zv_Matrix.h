@@ -10,8 +10,8 @@
 
 #include <string>
 
-#include "zv_Angle.h"
-#include "zv_Vector.h"
+#include "math/zv_Angle.h"
+#include "math/zv_Vector.h"
 
 enum zv_Axis { ZV_X = 0, ZV_Y = 1, ZV_Z = 2 };
 

@@ -1,9 +1,9 @@
-#include "zv_MatrixAdmin.h"
+#include "math/zv_MatrixAdmin.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #ifndef ZV_MATRIXADMIN_H
 #define ZV_MATRIXADMIN_H
 
-#include "zv_Angle.h"
-#include "zv_BaseObject.h"
-#include "zv_Matrix.h"
-#include "zv_Vector.h"
+#include "math/zv_Angle.h"
+#include "base/zv_BaseObject.h"
+#include "math/zv_Matrix.h"
+#include "math/zv_Vector.h"
 
 class zv_MatrixAdmin : public zv_BaseObject {
 public:

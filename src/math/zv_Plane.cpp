@@ -1,8 +1,8 @@
-#include "zv_Plane.h"
+#include "math/zv_Plane.h"
 
 #include <cmath>
 
-#include "zv_Matrix.h"
+#include "math/zv_Matrix.h"
 
 zv_Plane::zv_Plane()
     : zv_BaseObject(ZV_OBJ_PLANE),

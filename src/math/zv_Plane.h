@@ -3,8 +3,8 @@
 #ifndef ZV_PLANE_H
 #define ZV_PLANE_H
 
-#include "zv_BaseObject.h"
-#include "zv_Vector.h"
+#include "base/zv_BaseObject.h"
+#include "math/zv_Vector.h"
 
 class zv_Plane : public zv_BaseObject {
 public:

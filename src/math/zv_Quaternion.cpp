@@ -1,9 +1,9 @@
-#include "zv_Quaternion.h"
+#include "math/zv_Quaternion.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

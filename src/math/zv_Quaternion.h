@@ -8,9 +8,9 @@
 #ifndef ZV_QUATERNION_H
 #define ZV_QUATERNION_H
 
-#include "zv_Angle.h"
-#include "zv_Matrix.h"
-#include "zv_Vector.h"
+#include "math/zv_Angle.h"
+#include "math/zv_Matrix.h"
+#include "math/zv_Vector.h"
 
 class zv_Quaternion {
 public:

@@ -1,4 +1,4 @@
-#include "zv_SphereBoundary.h"
+#include "math/zv_SphereBoundary.h"
 
 #include <cmath>
 

@@ -3,7 +3,7 @@
 #ifndef ZV_SPHEREBOUNDARY_H
 #define ZV_SPHEREBOUNDARY_H
 
-#include "zv_Vector.h"
+#include "math/zv_Vector.h"
 
 class zv_SphereBoundary {
 public:

@@ -1,8 +1,8 @@
-#include "zv_Vector.h"
+#include "math/zv_Vector.h"
 
 #include <cmath>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

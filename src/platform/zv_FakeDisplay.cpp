@@ -1,4 +1,4 @@
-#include "zv_FakeDisplay.h"
+#include "platform/zv_FakeDisplay.h"
 
 namespace {
 bool SameMode(const zv_DisplayMode& a, const zv_DisplayMode& b) {

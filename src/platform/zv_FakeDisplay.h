@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "zv_PlatformDisplay.h"
+#include "platform/zv_PlatformDisplay.h"
 
 class zv_FakeDisplay : public zv_DisplaySource {
 public:

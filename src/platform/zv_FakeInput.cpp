@@ -1,4 +1,4 @@
-#include "zv_FakeInput.h"
+#include "platform/zv_FakeInput.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include <deque>
 #include <vector>
 
-#include "zv_PlatformInput.h"
+#include "platform/zv_PlatformInput.h"
 
 // One fake joystick: its data and what was done to it.
 struct zv_FakeJoystickData {

@@ -1,4 +1,4 @@
-#include "zv_PlatformClock.h"
+#include "platform/zv_PlatformClock.h"
 
 #include <cerrno>
 #include <ctime>

@@ -38,7 +38,7 @@
 #include <string>
 #include <vector>
 
-#include "zv_PlatformInput.h"
+#include "platform/zv_PlatformInput.h"
 
 struct zv_DisplayMode {
   int width = 0;

@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "zv_PlatformDisplay.h"
+#include "platform/zv_PlatformDisplay.h"
 
 namespace {
 

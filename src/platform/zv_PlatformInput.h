@@ -35,7 +35,7 @@
 
 #include <memory>
 
-#include "zv_HResult.h"
+#include "platform/zv_HResult.h"
 
 class Fl_Window;
 

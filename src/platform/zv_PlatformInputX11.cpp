@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "zv_PlatformInput.h"
-#include "zv_PlatformJoystick.h"
-#include "zv_PlatformKeys.h"
+#include "platform/zv_PlatformInput.h"
+#include "platform/zv_PlatformJoystick.h"
+#include "platform/zv_PlatformKeys.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zv_PlatformJoystick.h"
+#include "platform/zv_PlatformJoystick.h"
 
 #include <fcntl.h>
 #include <linux/joystick.h>

@@ -15,7 +15,7 @@
 #include <functional>
 #include <memory>
 
-#include "zv_PlatformInput.h"
+#include "platform/zv_PlatformInput.h"
 
 class zv_LinuxJoystick : public zv_JoystickDevice {
 public:

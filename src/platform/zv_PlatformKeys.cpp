@@ -1,4 +1,4 @@
-#include "zv_PlatformKeys.h"
+#include "platform/zv_PlatformKeys.h"
 
 #include <X11/keysym.h>
 

@@ -1,4 +1,4 @@
-#include "zv_PlatformPath.h"
+#include "platform/zv_PlatformPath.h"
 
 #include <unistd.h>
 

@@ -1,4 +1,4 @@
-#include "zv_PlatformPoll.h"
+#include "platform/zv_PlatformPoll.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

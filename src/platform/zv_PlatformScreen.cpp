@@ -1,4 +1,4 @@
-#include "zv_PlatformScreen.h"
+#include "platform/zv_PlatformScreen.h"
 
 #include <FL/Fl.H>
 #include <FL/x.H>

@@ -16,7 +16,7 @@
 
 #include <vector>
 
-#include "zv_PlatformInput.h"
+#include "platform/zv_PlatformInput.h"
 
 // Fills out with width * height pixels of 4 bytes, blue, green, red, alpha
 // (always 255), rows from the top of the window. False (out untouched) for

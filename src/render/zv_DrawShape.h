@@ -13,14 +13,14 @@
 #include <cstddef>
 #include <list>
 
-#include "zv_Color.h"
-#include "zv_GL.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Model.h"
-#include "zv_Point.h"
-#include "zv_Shape.h"
-#include "zv_SolidBase.h"
-#include "zv_Topology.h"
+#include "base/zv_Color.h"
+#include "render/zv_GL.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "scene/zv_Model.h"
+#include "shape/zv_Point.h"
+#include "base/zv_Shape.h"
+#include "solid/zv_SolidBase.h"
+#include "base/zv_Topology.h"
 
 inline bool zv_IsSolidType(int type) {
   return type == 6 || type == 8 || type == 13 || type == ZV_OBJ_SOLID;

@@ -1,12 +1,12 @@
-#include "zv_FaceDraw.h"
+#include "render/zv_FaceDraw.h"
 
 #include <utility>
 #include <vector>
 
-#include "zv_DrawShape.h"
-#include "zv_GL.h"
-#include "zv_HalfEdge.h"
-#include "zv_Model.h"
+#include "render/zv_DrawShape.h"
+#include "render/zv_GL.h"
+#include "solid/zv_HalfEdge.h"
+#include "scene/zv_Model.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "zv_GL.h"
+#include "render/zv_GL.h"
 
 #include <climits>
 

@@ -1,20 +1,20 @@
 // Frames of zv_GraphicsEngine; picking, conversions and read-back are in
 // zv_GraphicsEnginePick.cpp.
-#include "zv_GraphicsEngine.h"
+#include "render/zv_GraphicsEngine.h"
 
 #include <cmath>
 #include <utility>
 
-#include "zv_DisplayLink.h"
-#include "zv_DrawShape.h"
-#include "zv_FaceDraw.h"
-#include "zv_Light.h"
-#include "zv_LineDraw.h"
-#include "zv_Model.h"
-#include "zv_PointDraw.h"
-#include "zv_ProjectBase.h"
-#include "zv_Scene.h"
-#include "zv_TextureDraw.h"
+#include "scene/zv_DisplayLink.h"
+#include "render/zv_DrawShape.h"
+#include "render/zv_FaceDraw.h"
+#include "scene/zv_Light.h"
+#include "render/zv_LineDraw.h"
+#include "scene/zv_Model.h"
+#include "render/zv_PointDraw.h"
+#include "scene/zv_ProjectBase.h"
+#include "scene/zv_Scene.h"
+#include "render/zv_TextureDraw.h"
 
 namespace {
 

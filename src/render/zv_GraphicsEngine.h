@@ -19,9 +19,9 @@
 #include <functional>
 #include <vector>
 
-#include "zv_GL.h"
-#include "zv_Matrix.h"
-#include "zv_Vector.h"
+#include "render/zv_GL.h"
+#include "math/zv_Matrix.h"
+#include "math/zv_Vector.h"
 
 class zv_DisplayLink;
 class zv_FaceDraw;

@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "zv_DisplayLink.h"
-#include "zv_GraphicsEngine.h"
-#include "zv_Image.h"
-#include "zv_Model.h"
-#include "zv_PickData.h"
-#include "zv_Plane.h"
+#include "scene/zv_DisplayLink.h"
+#include "render/zv_GraphicsEngine.h"
+#include "image/zv_Image.h"
+#include "scene/zv_Model.h"
+#include "scene/zv_PickData.h"
+#include "math/zv_Plane.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "zv_LineDraw.h"
+#include "render/zv_LineDraw.h"
 
 #include <vector>
 
-#include "zv_Curve.h"
-#include "zv_DrawShape.h"
-#include "zv_GL.h"
-#include "zv_HalfEdge.h"
-#include "zv_Model.h"
+#include "math/zv_Curve.h"
+#include "render/zv_DrawShape.h"
+#include "render/zv_GL.h"
+#include "solid/zv_HalfEdge.h"
+#include "scene/zv_Model.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "zv_PointDraw.h"
+#include "render/zv_PointDraw.h"
 
 #include <vector>
 
-#include "zv_DrawShape.h"
-#include "zv_GL.h"
-#include "zv_HalfEdge.h"
-#include "zv_Model.h"
+#include "render/zv_DrawShape.h"
+#include "render/zv_GL.h"
+#include "solid/zv_HalfEdge.h"
+#include "scene/zv_Model.h"
 
 namespace {
 

@@ -1,19 +1,19 @@
 // The drawing members of zv_TextureDraw; the registry is in
 // zv_TextureRegistry.cpp.
-#include "zv_TextureDraw.h"
+#include "render/zv_TextureDraw.h"
 
 #include <algorithm>
 #include <cstring>
 #include <vector>
 
-#include "zv_DrawShape.h"
-#include "zv_ErrorQueue.h"
-#include "zv_FaceDraw.h"
-#include "zv_GL.h"
-#include "zv_IFSTexture.h"
-#include "zv_MeshTexture.h"
-#include "zv_Model.h"
-#include "zv_Texture.h"
+#include "render/zv_DrawShape.h"
+#include "base/zv_ErrorQueue.h"
+#include "render/zv_FaceDraw.h"
+#include "render/zv_GL.h"
+#include "image/zv_IFSTexture.h"
+#include "image/zv_MeshTexture.h"
+#include "scene/zv_Model.h"
+#include "image/zv_Texture.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <algorithm>
 #include <vector>
 
-#include "zv_GL.h"
-#include "zv_Image.h"
-#include "zv_TextureDraw.h"
+#include "render/zv_GL.h"
+#include "image/zv_Image.h"
+#include "render/zv_TextureDraw.h"
 
 namespace {
 

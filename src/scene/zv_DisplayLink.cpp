@@ -1,9 +1,9 @@
-#include "zv_DisplayLink.h"
+#include "scene/zv_DisplayLink.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "zv_IDAdmin.h"
+#include "base/zv_IDAdmin.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <list>
 #include <unordered_map>
 
-#include "zv_BaseObject.h"
-#include "zv_Model.h"
-#include "zv_ProjectBase.h"
+#include "base/zv_BaseObject.h"
+#include "scene/zv_Model.h"
+#include "scene/zv_ProjectBase.h"
 
 // An ordered list of models in drawing order, each at most once.
 class zv_ModelList {

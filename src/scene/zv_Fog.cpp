@@ -1,4 +1,4 @@
-#include "zv_Fog.h"
+#include "scene/zv_Fog.h"
 
 zv_Fog::zv_Fog() : m_color(0.5f, 0.5f, 0.5f) {}
 

@@ -4,7 +4,7 @@
 #ifndef ZV_FOG_H
 #define ZV_FOG_H
 
-#include "zv_Color.h"
+#include "base/zv_Color.h"
 
 enum zv_FogMode {
   ZV_FOG_LINEAR = 0,

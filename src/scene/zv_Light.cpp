@@ -1,4 +1,4 @@
-#include "zv_Light.h"
+#include "scene/zv_Light.h"
 
 namespace {
 

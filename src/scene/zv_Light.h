@@ -5,8 +5,8 @@
 #ifndef ZV_LIGHT_H
 #define ZV_LIGHT_H
 
-#include "zv_Palette.h"
-#include "zv_Shape.h"
+#include "base/zv_Palette.h"
+#include "base/zv_Shape.h"
 
 enum zv_LightType {
   ZV_LIGHT_PARALLEL = 0,

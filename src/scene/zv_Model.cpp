@@ -1,11 +1,11 @@
-#include "zv_Model.h"
+#include "scene/zv_Model.h"
 
 #include <algorithm>
 
-#include "zv_DisplayLink.h"
-#include "zv_ErrorQueue.h"
-#include "zv_Quaternion.h"
-#include "zv_SphereBoundary.h"
+#include "scene/zv_DisplayLink.h"
+#include "base/zv_ErrorQueue.h"
+#include "math/zv_Quaternion.h"
+#include "math/zv_SphereBoundary.h"
 
 namespace {
 

@@ -27,13 +27,13 @@
 
 #include <vector>
 
-#include "zv_Angle.h"
-#include "zv_Color.h"
-#include "zv_Material.h"
-#include "zv_MatrixAdmin.h"
-#include "zv_Shape.h"
-#include "zv_Tree.h"
-#include "zv_Vector.h"
+#include "math/zv_Angle.h"
+#include "base/zv_Color.h"
+#include "base/zv_Material.h"
+#include "math/zv_MatrixAdmin.h"
+#include "base/zv_Shape.h"
+#include "base/zv_Tree.h"
+#include "math/zv_Vector.h"
 
 class zv_Model;
 

@@ -1,4 +1,4 @@
-#include "zv_PickData.h"
+#include "scene/zv_PickData.h"
 
 #include <cstddef>
 

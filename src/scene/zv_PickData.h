@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "zv_BaseObject.h"
+#include "base/zv_BaseObject.h"
 
 class zv_Model;
 

@@ -1,6 +1,6 @@
-#include "zv_ProjectBase.h"
+#include "scene/zv_ProjectBase.h"
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

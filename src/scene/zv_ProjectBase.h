@@ -9,7 +9,7 @@
 #ifndef ZV_PROJECTBASE_H
 #define ZV_PROJECTBASE_H
 
-#include "zv_BaseObject.h"
+#include "base/zv_BaseObject.h"
 
 enum zv_ProjectMode {
   ZV_PROJECT_NONE = 0,

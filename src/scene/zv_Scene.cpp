@@ -1,4 +1,4 @@
-#include "zv_Scene.h"
+#include "scene/zv_Scene.h"
 
 zv_Scene::zv_Scene() : m_bgColor(0.0f, 0.0f, 0.0f) { setObjectType(ZV_OBJ_SCENE); }
 

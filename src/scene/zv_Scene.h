@@ -3,9 +3,9 @@
 #ifndef ZV_SCENE_H
 #define ZV_SCENE_H
 
-#include "zv_Color.h"
-#include "zv_DisplayLink.h"
-#include "zv_Fog.h"
+#include "base/zv_Color.h"
+#include "scene/zv_DisplayLink.h"
+#include "scene/zv_Fog.h"
 
 class zv_Scene : public zv_DisplayLink, public zv_Fog {
 public:

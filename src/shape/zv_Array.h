@@ -8,7 +8,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "zv_IDAdmin.h"
+#include "base/zv_IDAdmin.h"
 
 template <class T>
 class zv_Array {

@@ -1,10 +1,10 @@
-#include "zv_IndexFaceSet.h"
+#include "shape/zv_IndexFaceSet.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 zv_IndexFaceSet::zv_IndexFaceSet() {
   setObjectType(ZV_OBJ_INDEXFACESET);

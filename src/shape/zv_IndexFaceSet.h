@@ -28,9 +28,9 @@
 #include <string>
 #include <vector>
 
-#include "zv_Palette.h"
-#include "zv_ParserData.h"
-#include "zv_Vector.h"
+#include "base/zv_Palette.h"
+#include "shape/zv_ParserData.h"
+#include "math/zv_Vector.h"
 
 static_assert(sizeof(zv_FVector) == 3 * sizeof(float), "vertex arrays need packed floats");
 

@@ -1,8 +1,8 @@
 // The face set's skin-animation hooks. They are the one place outside the
 // file operations where the face set reaches into the format folder: the
 // animation it owns is a .x skin animation, which that folder defines.
-#include "zv_D3DXAnimation.h"
-#include "zv_IndexFaceSet.h"
+#include "format/zv_D3DXAnimation.h"
+#include "shape/zv_IndexFaceSet.h"
 
 void zv_IndexFaceSet::releaseAnimation() {
   delete m_animation;

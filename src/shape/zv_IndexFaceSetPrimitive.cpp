@@ -4,8 +4,8 @@
 // resize.
 #include <cmath>
 
-#include "zv_IndexFaceSet.h"
-#include "zv_PrimitiveMesh.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "shape/zv_PrimitiveMesh.h"
 
 namespace {
 

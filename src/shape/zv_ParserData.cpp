@@ -1,4 +1,4 @@
-#include "zv_ParserData.h"
+#include "shape/zv_ParserData.h"
 
 zv_ParserData::zv_ParserData() : zv_Shape(ZV_OBJ_SHAPE) {}
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "zv_Material.h"
-#include "zv_Shape.h"
-#include "zv_Vector.h"
+#include "base/zv_Material.h"
+#include "base/zv_Shape.h"
+#include "math/zv_Vector.h"
 
 class zv_ParserData : public zv_Shape {
 public:

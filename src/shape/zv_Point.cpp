@@ -1,4 +1,4 @@
-#include "zv_Point.h"
+#include "shape/zv_Point.h"
 
 zv_Point::zv_Point(const std::vector<zv_Vector>* positions) : zv_Shape(ZV_OBJ_SHAPE) {
   setObjectType(ZV_OBJ_POINT);

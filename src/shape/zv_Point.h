@@ -11,10 +11,10 @@
 
 #include <vector>
 
-#include "zv_Array.h"
-#include "zv_Palette.h"
-#include "zv_Shape.h"
-#include "zv_Vector.h"
+#include "shape/zv_Array.h"
+#include "base/zv_Palette.h"
+#include "base/zv_Shape.h"
+#include "math/zv_Vector.h"
 
 class zv_Point : public zv_Shape {
 public:

@@ -1,4 +1,4 @@
-#include "zv_PrimitiveMesh.h"
+#include "shape/zv_PrimitiveMesh.h"
 
 #include <climits>
 #include <cmath>

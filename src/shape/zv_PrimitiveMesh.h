@@ -12,7 +12,7 @@
 
 #include <vector>
 
-#include "zv_Vector.h"
+#include "math/zv_Vector.h"
 
 struct zv_PrimitiveMesh {
   std::vector<zv_Vector> vertices;

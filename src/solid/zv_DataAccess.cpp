@@ -1,4 +1,4 @@
-#include "zv_DataAccess.h"
+#include "solid/zv_DataAccess.h"
 
 zv_Vertex* zv_DataAccess::getNewVertex() {
   return m_dataBase ? m_dataBase->getNewVertex() : nullptr;

@@ -4,8 +4,8 @@
 #ifndef ZV_DATAACCESS_H
 #define ZV_DATAACCESS_H
 
-#include "zv_DataBase.h"
-#include "zv_Reference.h"
+#include "solid/zv_DataBase.h"
+#include "solid/zv_Reference.h"
 
 class zv_DataAccess : public zv_ReferenceL3 {
 public:

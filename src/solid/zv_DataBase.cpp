@@ -1,6 +1,6 @@
-#include "zv_DataBase.h"
+#include "solid/zv_DataBase.h"
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 
 #include <vector>
 
-#include "zv_ElementPool.h"
-#include "zv_HalfEdge.h"
-#include "zv_IDAdmin.h"
+#include "solid/zv_ElementPool.h"
+#include "solid/zv_HalfEdge.h"
+#include "base/zv_IDAdmin.h"
 
 class zv_DataBase {
 public:

@@ -1,6 +1,6 @@
-#include "zv_DrawCache.h"
+#include "solid/zv_DrawCache.h"
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "zv_MassProperty.h"
-#include "zv_Vector.h"
+#include "solid/zv_MassProperty.h"
+#include "math/zv_Vector.h"
 
 // One draw list with an index from element to its place in the list, so that
 // putting an element at the end or taking it out costs the same however long

@@ -1,9 +1,9 @@
-#include "zv_Edge.h"
+#include "solid/zv_Edge.h"
 
 #include <utility>
 
-#include "zv_ErrorQueue.h"
-#include "zv_HalfEdge.h"
+#include "base/zv_ErrorQueue.h"
+#include "solid/zv_HalfEdge.h"
 
 zv_Edge::zv_Edge(int id) { init(id); }
 

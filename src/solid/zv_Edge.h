@@ -2,7 +2,7 @@
 #ifndef ZV_EDGE_H
 #define ZV_EDGE_H
 
-#include "zv_Topology.h"
+#include "base/zv_Topology.h"
 
 class zv_Half;
 class zv_Curve;

@@ -1,9 +1,9 @@
-#include "zv_Half.h"
+#include "solid/zv_Half.h"
 
 #include <utility>
 
-#include "zv_ErrorQueue.h"
-#include "zv_HalfEdge.h"
+#include "base/zv_ErrorQueue.h"
+#include "solid/zv_HalfEdge.h"
 
 zv_Half::zv_Half(int id) { init(id); }
 

@@ -3,7 +3,7 @@
 #ifndef ZV_HALF_H
 #define ZV_HALF_H
 
-#include "zv_Topology.h"
+#include "base/zv_Topology.h"
 
 class zv_Vertex;
 class zv_Edge;

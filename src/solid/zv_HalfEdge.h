@@ -3,10 +3,10 @@
 #ifndef ZV_HALFEDGE_H
 #define ZV_HALFEDGE_H
 
-#include "zv_Edge.h"
-#include "zv_Half.h"
-#include "zv_Loop.h"
-#include "zv_Vertex.h"
+#include "solid/zv_Edge.h"
+#include "solid/zv_Half.h"
+#include "solid/zv_Loop.h"
+#include "solid/zv_Vertex.h"
 
 // The id of a linked element, -1 for none.
 inline int zv_IDOf(const zv_Topology* element) { return element ? element->getID() : -1; }

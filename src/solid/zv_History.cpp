@@ -1,6 +1,6 @@
-#include "zv_History.h"
+#include "solid/zv_History.h"
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "zv_Vector.h"
+#include "math/zv_Vector.h"
 
 class zv_Command {
 public:

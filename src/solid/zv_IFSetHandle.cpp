@@ -1,9 +1,9 @@
-#include "zv_IFSetHandle.h"
+#include "solid/zv_IFSetHandle.h"
 
 #include <algorithm>
 #include <string>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

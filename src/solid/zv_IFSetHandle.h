@@ -20,7 +20,7 @@
 
 #include <vector>
 
-#include "zv_DataBase.h"
+#include "solid/zv_DataBase.h"
 
 // The edges made during one build, found by their two end vertex ids (in
 // either order) and by either end. For each pair and each vertex the edge

@@ -1,4 +1,4 @@
-#include "zv_Line.h"
+#include "solid/zv_Line.h"
 
 zv_Line::zv_Line(const std::vector<zv_Vector>* positions) {
   setObjectType(ZV_OBJ_LINE);

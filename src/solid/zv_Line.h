@@ -7,7 +7,7 @@
 
 #include <vector>
 
-#include "zv_Solid.h"
+#include "solid/zv_Solid.h"
 
 class zv_Line : public zv_Solid {
 public:

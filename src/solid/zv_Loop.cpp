@@ -1,11 +1,11 @@
-#include "zv_Loop.h"
+#include "solid/zv_Loop.h"
 
 #include <cmath>
 #include <utility>
 
-#include "zv_ErrorQueue.h"
-#include "zv_Geometry.h"
-#include "zv_HalfEdge.h"
+#include "base/zv_ErrorQueue.h"
+#include "math/zv_Geometry.h"
+#include "solid/zv_HalfEdge.h"
 
 namespace {
 

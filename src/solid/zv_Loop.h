@@ -5,8 +5,8 @@
 
 #include <vector>
 
-#include "zv_Topology.h"
-#include "zv_Vector.h"
+#include "base/zv_Topology.h"
+#include "math/zv_Vector.h"
 
 class zv_Half;
 class zv_Vertex;

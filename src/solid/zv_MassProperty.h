@@ -3,7 +3,7 @@
 #ifndef ZV_MASSPROPERTY_H
 #define ZV_MASSPROPERTY_H
 
-#include "zv_DataAccess.h"
+#include "solid/zv_DataAccess.h"
 
 class zv_MassProperty : public zv_DataAccess {
 public:

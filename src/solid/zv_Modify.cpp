@@ -1,12 +1,12 @@
 // Shape building out of the Euler-like operations: points, lines, polygons,
 // moves by index and edge contraction. The primitive solids are in
 // zv_ModifyPrimitive.cpp.
-#include "zv_Modify.h"
+#include "solid/zv_Modify.h"
 
 #include <algorithm>
 #include <climits>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 
 #include <vector>
 
-#include "zv_Operation.h"
+#include "solid/zv_Operation.h"
 
 class zv_Modify : public zv_Operation {
 public:

@@ -3,9 +3,9 @@
 // quads here and come after both caps.
 #include <cmath>
 
-#include "zv_IFSetHandle.h"
-#include "zv_Modify.h"
-#include "zv_PrimitiveMesh.h"
+#include "solid/zv_IFSetHandle.h"
+#include "solid/zv_Modify.h"
+#include "shape/zv_PrimitiveMesh.h"
 
 namespace {
 

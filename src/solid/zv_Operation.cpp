@@ -1,8 +1,8 @@
-#include "zv_Operation.h"
+#include "solid/zv_Operation.h"
 
 #include <vector>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

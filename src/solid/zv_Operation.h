@@ -26,8 +26,8 @@
 
 #include <initializer_list>
 
-#include "zv_DrawCache.h"
-#include "zv_History.h"
+#include "solid/zv_DrawCache.h"
+#include "solid/zv_History.h"
 
 // The command ids the primitives record, and what each one records (ints,
 // bools, vectors, in this order). Ids are element ids.

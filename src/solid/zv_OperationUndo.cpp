@@ -1,6 +1,6 @@
 // Undo and redo of the Euler-like edits: one recorded command turned back
 // into a primitive call, and the walks from mark to mark.
-#include "zv_Operation.h"
+#include "solid/zv_Operation.h"
 
 namespace {
 

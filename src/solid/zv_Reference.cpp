@@ -1,8 +1,8 @@
-#include "zv_Reference.h"
+#include "solid/zv_Reference.h"
 
 #include <algorithm>
 
-#include "zv_HalfEdge.h"
+#include "solid/zv_HalfEdge.h"
 
 namespace {
 

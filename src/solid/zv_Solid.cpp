@@ -1,4 +1,4 @@
-#include "zv_Solid.h"
+#include "solid/zv_Solid.h"
 
 zv_Solid::zv_Solid() : m_store(new zv_DataBase) {
   // The Euler layer's own SetDataBase also empties the draw lists and the

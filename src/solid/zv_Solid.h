@@ -20,8 +20,8 @@
 #include <cstdio>
 #include <string>
 
-#include "zv_Palette.h"
-#include "zv_SolidBase.h"
+#include "base/zv_Palette.h"
+#include "solid/zv_SolidBase.h"
 
 class zv_Solid : public zv_SolidBase {
 public:

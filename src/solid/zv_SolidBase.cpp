@@ -1,8 +1,8 @@
-#include "zv_SolidBase.h"
+#include "solid/zv_SolidBase.h"
 
 #include <climits>
 
-#include "zv_IFSetHandle.h"
+#include "solid/zv_IFSetHandle.h"
 
 zv_SolidBase::zv_SolidBase() : zv_Modify(nullptr) {}
 

@@ -11,8 +11,8 @@
 
 #include <vector>
 
-#include "zv_Modify.h"
-#include "zv_ParserData.h"
+#include "solid/zv_Modify.h"
+#include "shape/zv_ParserData.h"
 
 class zv_SolidBase : public zv_Modify, public zv_ParserData {
 public:

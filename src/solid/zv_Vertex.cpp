@@ -1,9 +1,9 @@
-#include "zv_Vertex.h"
+#include "solid/zv_Vertex.h"
 
 #include <utility>
 
-#include "zv_ErrorQueue.h"
-#include "zv_HalfEdge.h"
+#include "base/zv_ErrorQueue.h"
+#include "solid/zv_HalfEdge.h"
 
 zv_Vertex::zv_Vertex(int id) { init(id); }
 

@@ -3,8 +3,8 @@
 #ifndef ZV_VERTEX_H
 #define ZV_VERTEX_H
 
-#include "zv_Topology.h"
-#include "zv_Vector.h"
+#include "base/zv_Topology.h"
+#include "math/zv_Vector.h"
 
 class zv_Half;
 

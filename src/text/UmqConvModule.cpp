@@ -1,8 +1,8 @@
-#include "UmqConvModule.h"
+#include "text/UmqConvModule.h"
 
 #include <algorithm>
 
-#include "UmqKcvTable.h"
+#include "text/UmqKcvTable.h"
 
 namespace {
 

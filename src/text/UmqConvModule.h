@@ -6,7 +6,7 @@
 #ifndef UMQCONVMODULE_H
 #define UMQCONVMODULE_H
 
-#include "UmqKcvChain.h"
+#include "text/UmqKcvChain.h"
 
 // Clears bit 7 of both bytes of a two-byte code: EUC-JP to JIS.
 class Umq_EUCtoJIS : public UmqConvModule {

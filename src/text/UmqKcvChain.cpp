@@ -1,11 +1,11 @@
-#include "UmqKcvChain.h"
+#include "text/UmqKcvChain.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "UmqConvModule.h"
-#include "UmqKcvEncoder.h"
+#include "text/UmqConvModule.h"
+#include "text/UmqKcvEncoder.h"
 
 namespace {
 

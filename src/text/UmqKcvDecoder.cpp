@@ -1,4 +1,4 @@
-#include "UmqKcvDecoder.h"
+#include "text/UmqKcvDecoder.h"
 
 namespace {
 

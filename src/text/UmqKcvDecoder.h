@@ -10,7 +10,7 @@
 #ifndef UMQKCVDECODER_H
 #define UMQKCVDECODER_H
 
-#include "UmqKcvChain.h"
+#include "text/UmqKcvChain.h"
 
 // ISO 2022 with four designations G0..G3, a GL and a GR set, locking and
 // single shifts. Starts as ASCII in GL, ISO 8859-1 in GR, with JIS X 0208 in

@@ -1,5 +1,5 @@
-#include "UmqConvModule.h"
-#include "UmqKcvDecoder.h"
+#include "text/UmqConvModule.h"
+#include "text/UmqKcvDecoder.h"
 
 namespace {
 

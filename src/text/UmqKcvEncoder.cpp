@@ -1,6 +1,6 @@
-#include "UmqKcvEncoder.h"
+#include "text/UmqKcvEncoder.h"
 
-#include "UmqConvModule.h"
+#include "text/UmqConvModule.h"
 
 int UmqKcvEncoder_SJIS::encode(const UmqKcvChar* character, char* out, int* offset) {
   const int set = character->set;

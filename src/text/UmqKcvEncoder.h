@@ -5,7 +5,7 @@
 #ifndef UMQKCVENCODER_H
 #define UMQKCVENCODER_H
 
-#include "UmqKcvChain.h"
+#include "text/UmqKcvChain.h"
 
 // Writes the code of a character as the set says: two bytes for JIS X 0208
 // and the vendor sets, one byte for single-byte sets, nothing for JIS X 0212,

@@ -1,4 +1,4 @@
-#include "zv_Char16.h"
+#include "text/zv_Char16.h"
 
 bool zv_Char16::readFile(std::FILE* file) {
   if (!file) return false;

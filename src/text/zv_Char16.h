@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "zv_BaseObject.h"
+#include "base/zv_BaseObject.h"
 
 class zv_Char16 : public zv_BaseObject {
 public:

@@ -1,4 +1,4 @@
-#include "zv_FontManager.h"
+#include "text/zv_FontManager.h"
 
 zv_FontManager::zv_FontManager() {
   if (FT_Init_FreeType(&m_library) != 0) m_library = nullptr;

@@ -1,4 +1,4 @@
-#include "zv_GlyphCache.h"
+#include "text/zv_GlyphCache.h"
 
 #include <tuple>
 

@@ -1,4 +1,4 @@
-#include "zv_StrConverter.h"
+#include "text/zv_StrConverter.h"
 
 #include <cstring>
 #include <initializer_list>
@@ -6,10 +6,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "UmqConvModule.h"
-#include "UmqKcvDecoder.h"
-#include "UmqKcvEncoder.h"
-#include "zv_UniStr.h"
+#include "text/UmqConvModule.h"
+#include "text/UmqKcvDecoder.h"
+#include "text/UmqKcvEncoder.h"
+#include "text/zv_UniStr.h"
 
 namespace {
 

@@ -17,7 +17,7 @@
 
 #include <string>
 
-#include "UmqKcvChain.h"
+#include "text/UmqKcvChain.h"
 
 class zv_UniStr;
 

@@ -1,4 +1,4 @@
-#include "zv_TextImage.h"
+#include "text/zv_TextImage.h"
 
 #include FT_GLYPH_H
 #include FT_OUTLINE_H
@@ -7,7 +7,7 @@
 #include <climits>
 #include <cstring>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

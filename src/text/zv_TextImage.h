@@ -33,11 +33,11 @@
 #include <string>
 #include <vector>
 
-#include "zv_Color.h"
-#include "zv_FontManager.h"
-#include "zv_GlyphCache.h"
-#include "zv_Image.h"
-#include "zv_UniStr.h"
+#include "base/zv_Color.h"
+#include "text/zv_FontManager.h"
+#include "text/zv_GlyphCache.h"
+#include "image/zv_Image.h"
+#include "text/zv_UniStr.h"
 
 class zv_TextImage : public zv_Image {
 public:

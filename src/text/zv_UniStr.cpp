@@ -1,11 +1,11 @@
-#include "zv_UniStr.h"
+#include "text/zv_UniStr.h"
 
 #include <algorithm>
 #include <cstdarg>
 #include <vector>
 
-#include "zv_ErrorQueue.h"
-#include "zv_StrConverter.h"
+#include "base/zv_ErrorQueue.h"
+#include "text/zv_StrConverter.h"
 
 zv_UniStr& zv_UniStr::operator=(const zv_UniStr& other) {
   m_units = other.m_units;

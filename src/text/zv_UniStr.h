@@ -18,8 +18,8 @@
 #include <string>
 #include <vector>
 
-#include "zv_BaseObject.h"
-#include "zv_Char16.h"
+#include "base/zv_BaseObject.h"
+#include "text/zv_Char16.h"
 
 class zv_UniStr : public zv_BaseObject {
 public:

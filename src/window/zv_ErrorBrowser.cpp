@@ -1,8 +1,8 @@
-#include "zv_ErrorBrowser.h"
+#include "window/zv_ErrorBrowser.h"
 
 #include <FL/fl_ask.H>
 
-#include "zv_LineWindow.h"
+#include "window/zv_LineWindow.h"
 
 namespace {
 zv_LineWindow g_errorWindow;

@@ -1,4 +1,4 @@
-#include "zv_LineWindow.h"
+#include "window/zv_LineWindow.h"
 
 #include <FL/Fl_Multi_Browser.H>
 #include <FL/Fl_Window.H>

@@ -1,9 +1,9 @@
-#include "zv_PutStr.h"
+#include "window/zv_PutStr.h"
 
 #include <cstdarg>
 #include <cstdio>
 
-#include "zv_LineWindow.h"
+#include "window/zv_LineWindow.h"
 
 namespace {
 int g_putStrMode = ZV_PUTSTR_WINDOW;

@@ -1,18 +1,18 @@
-#include "zv_Window.h"
+#include "window/zv_Window.h"
 
 #include <FL/Fl.H>
 #include <FL/Enumerations.H>
 
 #include <vector>
 
-#include "zv_DisplayLink.h"
-#include "zv_PickData.h"
-#include "zv_PlatformClock.h"
-#include "zv_PlatformPoll.h"
-#include "zv_PlatformScreen.h"
-#include "zv_PutStr.h"
-#include "zv_Scene.h"
-#include "zv_TextureDraw.h"
+#include "scene/zv_DisplayLink.h"
+#include "scene/zv_PickData.h"
+#include "platform/zv_PlatformClock.h"
+#include "platform/zv_PlatformPoll.h"
+#include "platform/zv_PlatformScreen.h"
+#include "window/zv_PutStr.h"
+#include "scene/zv_Scene.h"
+#include "render/zv_TextureDraw.h"
 
 namespace {
 

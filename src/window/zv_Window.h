@@ -40,9 +40,9 @@
 #include <cstdint>
 #include <string>
 
-#include "zv_BaseObject.h"
-#include "zv_GraphicsEngine.h"
-#include "zv_Image.h"
+#include "base/zv_BaseObject.h"
+#include "render/zv_GraphicsEngine.h"
+#include "image/zv_Image.h"
 
 class zv_DisplayLink;
 class zv_PickData;

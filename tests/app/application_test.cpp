@@ -13,14 +13,14 @@
 
 #include "fltk_test_util.h"
 #include "private_display.h"
-#include "zv_ExeDirectory.h"
-#include "zv_FakeInput.h"
-#include "zv_PlatformClock.h"
-#include "zv_PlatformDisplay.h"
-#include "zv_PlatformKeys.h"
-#include "zv_PresetMaterial.h"
-#include "zv_Window.h"
-#include "zvut_Application.h"
+#include "base/zv_ExeDirectory.h"
+#include "platform/zv_FakeInput.h"
+#include "platform/zv_PlatformClock.h"
+#include "platform/zv_PlatformDisplay.h"
+#include "platform/zv_PlatformKeys.h"
+#include "base/zv_PresetMaterial.h"
+#include "window/zv_Window.h"
+#include "app/zvut_Application.h"
 
 namespace {
 

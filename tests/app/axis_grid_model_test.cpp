@@ -4,10 +4,10 @@
 #include <string>
 
 #include "report_capture.h"
-#include "zv_PresetMaterial.h"
-#include "zv_Vertex.h"
-#include "zvut_AxisGridModel.h"
-#include "zvut_CubicModel.h"
+#include "base/zv_PresetMaterial.h"
+#include "solid/zv_Vertex.h"
+#include "app/zvut_AxisGridModel.h"
+#include "app/zvut_CubicModel.h"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include "fltk_test_util.h"
 #include "private_display.h"
-#include "zv_PlatformPoll.h"
-#include "zv_Window.h"
-#include "zvut_CameraController.h"
+#include "platform/zv_PlatformPoll.h"
+#include "window/zv_Window.h"
+#include "app/zvut_CameraController.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <limits>
 #include <vector>
 
-#include "zv_PlatformClock.h"
-#include "zvut_FrameControl.h"
+#include "platform/zv_PlatformClock.h"
+#include "app/zvut_FrameControl.h"
 
 namespace {
 

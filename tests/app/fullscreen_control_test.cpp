@@ -11,9 +11,9 @@
 
 #include "fltk_test_util.h"
 #include "private_display.h"
-#include "zv_FakeDisplay.h"
-#include "zv_Window.h"
-#include "zvut_FullscreenControl.h"
+#include "platform/zv_FakeDisplay.h"
+#include "window/zv_Window.h"
+#include "app/zvut_FullscreenControl.h"
 
 namespace {
 

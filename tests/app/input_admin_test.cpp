@@ -2,9 +2,9 @@
 
 #include <initializer_list>
 
-#include "zv_FakeInput.h"
-#include "zv_PlatformKeys.h"
-#include "zvut_InputAdmin.h"
+#include "platform/zv_FakeInput.h"
+#include "platform/zv_PlatformKeys.h"
+#include "app/zvut_InputAdmin.h"
 
 namespace {
 

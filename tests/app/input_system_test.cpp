@@ -8,8 +8,8 @@
 #include <memory>
 
 #include "fltk_test_util.h"
-#include "zv_PlatformKeys.h"
-#include "zvut_InputAdmin.h"
+#include "platform/zv_PlatformKeys.h"
+#include "app/zvut_InputAdmin.h"
 
 namespace {
 

@@ -12,10 +12,10 @@
 #include <tuple>
 
 #include "fltk_test_util.h"
-#include "zv_Light.h"
-#include "zv_Scene.h"
-#include "zv_Window.h"
-#include "zvut_SpriteModel.h"
+#include "scene/zv_Light.h"
+#include "scene/zv_Scene.h"
+#include "window/zv_Window.h"
+#include "app/zvut_SpriteModel.h"
 
 namespace {
 

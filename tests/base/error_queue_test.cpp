@@ -6,7 +6,7 @@
 #include <sstream>
 #include <string>
 
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;

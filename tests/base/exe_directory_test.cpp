@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "zv_ExeDirectory.h"
+#include "base/zv_ExeDirectory.h"
 
 TEST(ExeDirectory, FolderOfPath) {
   struct Case {

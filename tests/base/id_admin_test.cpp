@@ -3,7 +3,7 @@
 #include <list>
 #include <vector>
 
-#include "zv_IDAdmin.h"
+#include "base/zv_IDAdmin.h"
 
 namespace {
 

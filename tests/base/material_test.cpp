@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "report_capture.h"
-#include "zv_ErrorQueue.h"
-#include "zv_Material.h"
+#include "base/zv_ErrorQueue.h"
+#include "base/zv_Material.h"
 
 namespace {
 

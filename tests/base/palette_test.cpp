@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "report_capture.h"
-#include "zv_Palette.h"
+#include "base/zv_Palette.h"
 
 namespace {
 

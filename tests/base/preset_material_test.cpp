@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "zv_PresetMaterial.h"
+#include "base/zv_PresetMaterial.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "report_capture.h"
-#include "zv_Shape.h"
+#include "base/zv_Shape.h"
 
 namespace {
 

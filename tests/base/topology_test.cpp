@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "zv_Topology.h"
+#include "base/zv_Topology.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "report_capture.h"
-#include "zv_Tree.h"
+#include "base/zv_Tree.h"
 
 namespace {
 

@@ -1,6 +1,4 @@
-#include <zv/zv_ErrorQueue.h>
-#include <zv/zv_PlatformClock.h>
-#include <zv/zvut_FrameControl.h>
+#include <zv/zv.h>
 
 int main() {
   zv_SetErrorMode(ZV_ERR_STDOUT);

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <string>
 
-#include "Gauge.h"
+#include "demo/Gauge.h"
 #include "report_capture.h"
 
 namespace {

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "format_test_util.h"
-#include "zv_BVHMotion.h"
-#include "zv_D3DXAnimation.h"
-#include "zv_IndexFaceSet.h"
+#include "format/zv_BVHMotion.h"
+#include "format/zv_D3DXAnimation.h"
+#include "shape/zv_IndexFaceSet.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include "format_test_util.h"
 #include "out_test_util.h"
 #include "report_capture.h"
-#include "zv_DXFOut.h"
-#include "zv_FileWriter.h"
+#include "format/zv_DXFOut.h"
+#include "format/zv_FileWriter.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 
 #include "format_test_util.h"
 #include "out_test_util.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Solid.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "format_test_util.h"
-#include "zv_HRCParser.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_RDSParser.h"
-#include "zv_Solid.h"
+#include "format/zv_HRCParser.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "format/zv_RDSParser.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "out_test_util.h"
 #include "report_capture.h"
-#include "zv_MQOOut.h"
+#include "format/zv_MQOOut.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 
 #include "format_test_util.h"
 #include "out_test_util.h"
-#include "zv_IFSTexture.h"
-#include "zv_Image.h"
-#include "zv_MQOParser.h"
-#include "zv_MeshTexture.h"
+#include "image/zv_IFSTexture.h"
+#include "image/zv_Image.h"
+#include "format/zv_MQOParser.h"
+#include "image/zv_MeshTexture.h"
 
 namespace {
 

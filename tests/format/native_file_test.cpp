@@ -14,9 +14,9 @@
 
 #include "../solid/random_editor.h"
 #include "report_capture.h"
-#include "zv_FileInput.h"
-#include "zv_FileOutput.h"
-#include "zv_Solid.h"
+#include "format/zv_FileInput.h"
+#include "format/zv_FileOutput.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "format_test_util.h"
-#include "zv_ParserBase.h"
+#include "format/zv_ParserBase.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "format_test_util.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_SMFParser.h"
-#include "zv_STLParser.h"
-#include "zv_Solid.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "format/zv_SMFParser.h"
+#include "format/zv_STLParser.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

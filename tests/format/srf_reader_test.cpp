@@ -6,8 +6,8 @@
 
 #include "format_test_util.h"
 #include "report_capture.h"
-#include "zv_SRFParser.h"
-#include "zv_Solid.h"
+#include "format/zv_SRFParser.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "format_test_util.h"
 #include "out_test_util.h"
 #include "report_capture.h"
-#include "zv_STLOut.h"
+#include "format/zv_STLOut.h"
 
 namespace {
 

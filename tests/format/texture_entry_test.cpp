@@ -8,12 +8,12 @@
 #include <vector>
 
 #include "format_test_util.h"
-#include "zv_BVHMotion.h"
-#include "zv_D3DXAnimation.h"
-#include "zv_D3DXFrame.h"
-#include "zv_IFSTexture.h"
-#include "zv_Image.h"
-#include "zv_MeshTexture.h"
+#include "format/zv_BVHMotion.h"
+#include "format/zv_D3DXAnimation.h"
+#include "format/zv_D3DXFrame.h"
+#include "image/zv_IFSTexture.h"
+#include "image/zv_Image.h"
+#include "image/zv_MeshTexture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "format_test_util.h"
 #include "out_test_util.h"
-#include "zv_VRMLOut.h"
+#include "format/zv_VRMLOut.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "format_test_util.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Solid.h"
-#include "zv_VRMLParser.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Solid.h"
+#include "format/zv_VRMLParser.h"
 
 namespace {
 

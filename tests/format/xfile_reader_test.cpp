@@ -6,12 +6,12 @@
 
 #include "format_test_util.h"
 #include "report_capture.h"
-#include "zv_D3DXAnimation.h"
-#include "zv_D3DXParser.h"
-#include "zv_IFSTexture.h"
-#include "zv_Image.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Solid.h"
+#include "format/zv_D3DXAnimation.h"
+#include "format/zv_D3DXParser.h"
+#include "image/zv_IFSTexture.h"
+#include "image/zv_Image.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "image_fixtures.h"
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 using namespace imagetest;
 

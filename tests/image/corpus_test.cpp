@@ -19,7 +19,7 @@
 #include <sstream>
 
 #include "image_fixtures.h"
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 using namespace imagetest;
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "report_capture.h"
-#include "zv_IFSTexture.h"
+#include "image/zv_IFSTexture.h"
 
 using zvtest::fullReport;
 using zvtest::ReportCapture;

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 namespace imagetest {
 

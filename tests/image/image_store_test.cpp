@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 namespace {
 

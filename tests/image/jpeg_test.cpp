@@ -6,7 +6,7 @@
 #include <jpeglib.h>
 
 #include "image_fixtures.h"
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 using namespace imagetest;
 

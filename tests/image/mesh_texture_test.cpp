@@ -3,8 +3,8 @@
 #include <climits>
 
 #include "report_capture.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_MeshTexture.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "image/zv_MeshTexture.h"
 
 using zvtest::fullReport;
 using zvtest::ReportCapture;

@@ -3,7 +3,7 @@
 #include <zlib.h>
 
 #include "image_fixtures.h"
-#include "zv_Image.h"
+#include "image/zv_Image.h"
 
 using namespace imagetest;
 

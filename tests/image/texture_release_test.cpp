@@ -7,10 +7,10 @@
 
 #include "image_fixtures.h"
 #include "texture_registry_util.h"
-#include "zv_IFSTexture.h"
-#include "zv_MeshTexture.h"
-#include "zv_Texture.h"
-#include "zv_TextureDraw.h"
+#include "image/zv_IFSTexture.h"
+#include "image/zv_MeshTexture.h"
+#include "image/zv_Texture.h"
+#include "render/zv_TextureDraw.h"
 
 using zvtest::isTexture;
 using zvtest::withTextureContext;

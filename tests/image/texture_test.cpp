@@ -5,7 +5,7 @@
 
 #include "image_fixtures.h"
 #include "report_capture.h"
-#include "zv_Texture.h"
+#include "image/zv_Texture.h"
 
 using zvtest::fullReport;
 using zvtest::ReportCapture;

@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "math_test_util.h"
-#include "zv_Curve.h"
-#include "zv_SphereBoundary.h"
+#include "math/zv_Curve.h"
+#include "math/zv_SphereBoundary.h"
 
 using zvtest::vecNear;
 

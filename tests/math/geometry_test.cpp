@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "math_test_util.h"
-#include "zv_Geometry.h"
+#include "math/zv_Geometry.h"
 
 using zvtest::vecNear;
 

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "zv_Matrix.h"
-#include "zv_Vector.h"
+#include "math/zv_Matrix.h"
+#include "math/zv_Vector.h"
 
 namespace zvtest {
 

@@ -4,7 +4,7 @@
 
 #include "math_test_util.h"
 #include "report_capture.h"
-#include "zv_Matrix.h"
+#include "math/zv_Matrix.h"
 
 using zvtest::apply;
 using zvtest::kPi;

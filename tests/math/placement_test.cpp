@@ -6,8 +6,8 @@
 
 #include "math_test_util.h"
 #include "report_capture.h"
-#include "zv_MatrixAdmin.h"
-#include "zv_Quaternion.h"
+#include "math/zv_MatrixAdmin.h"
+#include "math/zv_Quaternion.h"
 
 using zvtest::apply;
 using zvtest::kPi;

@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "math_test_util.h"
-#include "zv_Plane.h"
+#include "math/zv_Plane.h"
 
 using zvtest::vecNear;
 

@@ -4,8 +4,8 @@
 
 #include "math_test_util.h"
 #include "report_capture.h"
-#include "zv_Angle.h"
-#include "zv_Quaternion.h"
+#include "math/zv_Angle.h"
+#include "math/zv_Quaternion.h"
 
 using zvtest::kPi;
 using zvtest::matNear;

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "report_capture.h"
-#include "zv_Vector.h"
+#include "math/zv_Vector.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "fltk_test_util.h"
-#include "zv_PlatformDisplay.h"
+#include "platform/zv_PlatformDisplay.h"
 
 namespace {
 

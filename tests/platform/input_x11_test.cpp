@@ -10,8 +10,8 @@
 
 #include "fltk_test_util.h"
 #include "private_display.h"
-#include "zv_PlatformInput.h"
-#include "zv_PlatformKeys.h"
+#include "platform/zv_PlatformInput.h"
+#include "platform/zv_PlatformKeys.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zv_PlatformJoystick.h"
+#include "platform/zv_PlatformJoystick.h"
 
 namespace {
 

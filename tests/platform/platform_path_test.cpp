@@ -3,7 +3,7 @@
 #include <cstring>
 #include <string>
 
-#include "zv_PlatformPath.h"
+#include "platform/zv_PlatformPath.h"
 
 TEST(PlatformPath, ExePathNamesThisProgram) {
   char buffer[ZV_PATH_BUFFER_SIZE];

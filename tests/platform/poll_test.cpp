@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "zv_PlatformPoll.h"
+#include "platform/zv_PlatformPoll.h"
 
 // Without a display every key reads as up and the pointer is unknown; the
 // program goes on (FLTK's own opening of the display would end it).

@@ -3,8 +3,8 @@
 #include <cmath>
 
 #include "render_test_util.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Light.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "scene/zv_Light.h"
 
 using zvtest::colorNear;
 using zvtest::kGreen;

@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
 #include "render_test_util.h"
-#include "zv_HalfEdge.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Light.h"
-#include "zv_Solid.h"
+#include "solid/zv_HalfEdge.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "scene/zv_Light.h"
+#include "solid/zv_Solid.h"
 
 using zvtest::colorNear;
 using zvtest::kBlack;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fltk_test_util.h"
-#include "zv_GL.h"
+#include "render/zv_GL.h"
 
 TEST(GLServices, SelectHitsAreWalkedWithinTheBuffer) {
   const GLuint buffer[] = {2, 0, 0xFFFFFFFFu, 7, 9,  // two names

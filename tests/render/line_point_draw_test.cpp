@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
 #include "render_test_util.h"
-#include "zv_Curve.h"
-#include "zv_HalfEdge.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Line.h"
-#include "zv_Point.h"
-#include "zv_Solid.h"
+#include "math/zv_Curve.h"
+#include "solid/zv_HalfEdge.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Line.h"
+#include "shape/zv_Point.h"
+#include "solid/zv_Solid.h"
 
 using zvtest::colorNear;
 using zvtest::kBlack;

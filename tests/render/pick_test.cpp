@@ -3,12 +3,12 @@
 #include <cmath>
 
 #include "render_test_util.h"
-#include "zv_HalfEdge.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_PickData.h"
-#include "zv_Plane.h"
-#include "zv_Solid.h"
-#include "zv_Texture.h"
+#include "solid/zv_HalfEdge.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "scene/zv_PickData.h"
+#include "math/zv_Plane.h"
+#include "solid/zv_Solid.h"
+#include "image/zv_Texture.h"
 
 using zvtest::colorNear;
 using zvtest::RenderScene;

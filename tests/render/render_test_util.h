@@ -9,11 +9,11 @@
 #include <vector>
 
 #include "fltk_test_util.h"
-#include "zv_GraphicsEngine.h"
-#include "zv_Model.h"
-#include "zv_ProjectBase.h"
-#include "zv_Scene.h"
-#include "zv_TextureDraw.h"
+#include "render/zv_GraphicsEngine.h"
+#include "scene/zv_Model.h"
+#include "scene/zv_ProjectBase.h"
+#include "scene/zv_Scene.h"
+#include "render/zv_TextureDraw.h"
 
 namespace zvtest {
 

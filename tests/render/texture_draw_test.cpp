@@ -2,10 +2,10 @@
 
 #include "render_test_util.h"
 #include "report_capture.h"
-#include "zv_IFSTexture.h"
-#include "zv_MeshTexture.h"
-#include "zv_Texture.h"
-#include "zv_TextureDraw.h"
+#include "image/zv_IFSTexture.h"
+#include "image/zv_MeshTexture.h"
+#include "image/zv_Texture.h"
+#include "render/zv_TextureDraw.h"
 
 using zvtest::colorNear;
 using zvtest::kBlack;

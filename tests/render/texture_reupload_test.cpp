@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
 #include "texture_registry_util.h"
-#include "zv_Image.h"
-#include "zv_TextureDraw.h"
+#include "image/zv_Image.h"
+#include "render/zv_TextureDraw.h"
 
 using zvtest::isTexture;
 using zvtest::uploadTexture;

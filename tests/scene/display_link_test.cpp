@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <vector>
 
-#include "zv_DisplayLink.h"
-#include "zv_Light.h"
-#include "zv_Model.h"
-#include "zv_Scene.h"
+#include "scene/zv_DisplayLink.h"
+#include "scene/zv_Light.h"
+#include "scene/zv_Model.h"
+#include "scene/zv_Scene.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "zv_Light.h"
-#include "zv_Model.h"
-#include "zv_PickData.h"
+#include "scene/zv_Light.h"
+#include "scene/zv_Model.h"
+#include "scene/zv_PickData.h"
 
 TEST(Light, Defaults) {
   zv_Light light(ZV_LIGHT_SPOT);

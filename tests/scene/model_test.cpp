@@ -6,10 +6,10 @@
 
 #include "../math/math_test_util.h"
 #include "report_capture.h"
-#include "zv_Material.h"
-#include "zv_Model.h"
-#include "zv_Shape.h"
-#include "zv_Tree.h"
+#include "base/zv_Material.h"
+#include "scene/zv_Model.h"
+#include "base/zv_Shape.h"
+#include "base/zv_Tree.h"
 
 using zvtest::kPi;
 using zvtest::vecNear;

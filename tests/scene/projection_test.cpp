@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "report_capture.h"
-#include "zv_ProjectBase.h"
+#include "scene/zv_ProjectBase.h"
 
 using zvtest::fullReport;
 using zvtest::ReportCapture;

@@ -5,7 +5,7 @@
 
 #include "report_capture.h"
 #include "shape_test_util.h"
-#include "zv_IndexFaceSet.h"
+#include "shape/zv_IndexFaceSet.h"
 
 using zvtest::Faces;
 using zvtest::near;

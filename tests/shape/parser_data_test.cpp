@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "shape_test_util.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_ParserData.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "shape/zv_ParserData.h"
 
 using zvtest::Faces;
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "shape_test_util.h"
-#include "zv_Point.h"
+#include "shape/zv_Point.h"
 
 using zvtest::near;
 

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "shape_test_util.h"
-#include "zv_IndexFaceSet.h"
+#include "shape/zv_IndexFaceSet.h"
 
 using zvtest::near;
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "shape_test_util.h"
-#include "zv_Solid.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "zv_IndexFaceSet.h"
+#include "shape/zv_IndexFaceSet.h"
 
 namespace zvtest {
 

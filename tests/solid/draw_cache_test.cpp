@@ -5,7 +5,7 @@
 
 #include "report_capture.h"
 #include "solid_fixtures.h"
-#include "zv_DrawCache.h"
+#include "solid/zv_DrawCache.h"
 
 namespace {
 

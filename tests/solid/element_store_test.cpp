@@ -6,7 +6,7 @@
 
 #include "report_capture.h"
 #include "solid_fixtures.h"
-#include "zv_DataAccess.h"
+#include "solid/zv_DataAccess.h"
 
 using zvtest::fullReport;
 using zvtest::ReportCapture;

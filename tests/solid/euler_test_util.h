@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "zv_Operation.h"
+#include "solid/zv_Operation.h"
 
 namespace zvtest {
 

@@ -6,7 +6,7 @@
 #include "euler_test_util.h"
 #include "report_capture.h"
 #include "solid_test_util.h"
-#include "zv_IFSetHandle.h"
+#include "solid/zv_IFSetHandle.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "report_capture.h"
-#include "zv_History.h"
+#include "solid/zv_History.h"
 
 namespace {
 

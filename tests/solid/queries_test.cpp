@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "solid_fixtures.h"
-#include "zv_DataAccess.h"
+#include "solid/zv_DataAccess.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "euler_test_util.h"
 #include "report_capture.h"
 #include "solid_test_util.h"
-#include "zv_Solid.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "zv_DataBase.h"
+#include "solid/zv_DataBase.h"
 
 namespace zvtest {
 

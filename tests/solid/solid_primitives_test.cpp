@@ -7,7 +7,7 @@
 
 #include "euler_test_util.h"
 #include "solid_test_util.h"
-#include "zv_Solid.h"
+#include "solid/zv_Solid.h"
 
 namespace {
 

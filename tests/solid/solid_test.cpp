@@ -7,8 +7,8 @@
 #include "euler_test_util.h"
 #include "report_capture.h"
 #include "solid_test_util.h"
-#include "zv_Curve.h"
-#include "zv_Line.h"
+#include "math/zv_Curve.h"
+#include "solid/zv_Line.h"
 
 namespace {
 

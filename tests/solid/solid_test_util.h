@@ -7,7 +7,7 @@
 #include <set>
 #include <vector>
 
-#include "zv_DataBase.h"
+#include "solid/zv_DataBase.h"
 
 namespace zvtest {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "report_capture.h"
-#include "zv_Solid.h"
+#include "solid/zv_Solid.h"
 
 using zvtest::fullReport;
 using zvtest::ReportCapture;

@@ -9,9 +9,9 @@
 #include <functional>
 
 #include "fltk_test_util.h"
-#include "zv_GL.h"
-#include "zv_Image.h"
-#include "zv_TextureDraw.h"
+#include "render/zv_GL.h"
+#include "image/zv_Image.h"
+#include "render/zv_TextureDraw.h"
 
 namespace zvtest {
 

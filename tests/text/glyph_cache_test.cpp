@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "zv_FontManager.h"
-#include "zv_GlyphCache.h"
+#include "text/zv_FontManager.h"
+#include "text/zv_GlyphCache.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <random>
 #include <string>
 
-#include "UmqConvModule.h"
-#include "UmqKcvDecoder.h"
-#include "UmqKcvEncoder.h"
+#include "text/UmqConvModule.h"
+#include "text/UmqKcvDecoder.h"
+#include "text/UmqKcvEncoder.h"
 #include "kcv_reference_chain.h"
 #include "kcv_test_util.h"
 

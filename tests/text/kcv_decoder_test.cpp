@@ -3,8 +3,8 @@
 // surrogates, and what each leaves at the end of text.
 #include <gtest/gtest.h>
 
-#include "UmqConvModule.h"
-#include "UmqKcvDecoder.h"
+#include "text/UmqConvModule.h"
+#include "text/UmqKcvDecoder.h"
 #include "kcv_test_util.h"
 
 using zvtest::CharList;

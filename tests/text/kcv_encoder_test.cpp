@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "UmqKcvEncoder.h"
+#include "text/UmqKcvEncoder.h"
 #include "kcv_test_util.h"
 
 using zvtest::toHex;

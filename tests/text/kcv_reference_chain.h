@@ -7,7 +7,7 @@
 
 #include <memory>
 
-#include "UmqKcvChain.h"
+#include "text/UmqKcvChain.h"
 
 namespace zvtest {
 

@@ -6,10 +6,10 @@
 
 #include <string>
 
-#include "UmqConvModule.h"
-#include "UmqKcvTable.h"
+#include "text/UmqConvModule.h"
+#include "text/UmqKcvTable.h"
 #include "kcv_test_util.h"
-#include "zv_StrConverter.h"
+#include "text/zv_StrConverter.h"
 
 using zvtest::toHex;
 

@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "UmqKcvChain.h"
+#include "text/UmqKcvChain.h"
 
 namespace zvtest {
 

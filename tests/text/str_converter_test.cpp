@@ -6,8 +6,8 @@
 #include <string>
 
 #include "kcv_test_util.h"
-#include "zv_StrConverter.h"
-#include "zv_UniStr.h"
+#include "text/zv_StrConverter.h"
+#include "text/zv_UniStr.h"
 
 using zvtest::hex;
 using zvtest::toHex;

@@ -6,7 +6,7 @@
 
 #include "report_capture.h"
 #include "text_test_util.h"
-#include "zv_TextImage.h"
+#include "text/zv_TextImage.h"
 
 namespace {
 

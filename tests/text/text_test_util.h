@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "zv_TextImage.h"
+#include "text/zv_TextImage.h"
 
 namespace zvtest {
 

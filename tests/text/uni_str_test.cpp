@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "report_capture.h"
-#include "zv_Char16.h"
-#include "zv_UniStr.h"
+#include "text/zv_Char16.h"
+#include "text/zv_UniStr.h"
 
 namespace {
 

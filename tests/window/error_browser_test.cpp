@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fltk_test_util.h"
-#include "zv_ErrorQueue.h"
+#include "base/zv_ErrorQueue.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "fltk_test_util.h"
-#include "zv_PutStr.h"
+#include "window/zv_PutStr.h"
 
 using testing::internal::CaptureStderr;
 using testing::internal::CaptureStdout;

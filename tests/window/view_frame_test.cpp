@@ -7,14 +7,14 @@
 #include <iterator>
 
 #include "view_test_util.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_Model.h"
-#include "zv_PickData.h"
-#include "zv_PlatformClock.h"
-#include "zv_ProjectBase.h"
-#include "zv_PutStr.h"
-#include "zv_Texture.h"
-#include "zv_TextureDraw.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "scene/zv_Model.h"
+#include "scene/zv_PickData.h"
+#include "platform/zv_PlatformClock.h"
+#include "scene/zv_ProjectBase.h"
+#include "window/zv_PutStr.h"
+#include "image/zv_Texture.h"
+#include "render/zv_TextureDraw.h"
 
 using zvtest::HookView;
 using zvtest::ViewFixture;

@@ -3,8 +3,8 @@
 #include <FL/Fl.H>
 
 #include "view_test_util.h"
-#include "zv_PlatformInput.h"
-#include "zv_PlatformPoll.h"
+#include "platform/zv_PlatformInput.h"
+#include "platform/zv_PlatformPoll.h"
 
 using zvtest::ViewFixture;
 using zvtest::pointerTo;

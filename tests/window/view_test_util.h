@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "fltk_test_util.h"
-#include "zv_GL.h"
-#include "zv_Scene.h"
-#include "zv_Window.h"
+#include "render/zv_GL.h"
+#include "scene/zv_Scene.h"
+#include "window/zv_Window.h"
 
 namespace zvtest {
 

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "zv_Vector.h"
+#include "math/zv_Vector.h"
 
 template <class T>
 class zv_HeapBase;

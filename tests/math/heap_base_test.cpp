@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "zv_HeapBase.h"
+#include "math/zv_HeapBase.h"
 
 namespace {
 

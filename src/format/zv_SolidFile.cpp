@@ -5,22 +5,22 @@
 // solid empty (those readers clear it before opening the file), and so does
 // a failed native data file read; a failed read of another format keeps the
 // old elements unless MakeMesh itself failed. Writers change nothing.
-#include "zv_D3DXParser.h"
-#include "zv_DXFOut.h"
-#include "zv_DXFParser.h"
-#include "zv_FileInput.h"
-#include "zv_FileOutput.h"
-#include "zv_HRCParser.h"
-#include "zv_MQOOut.h"
-#include "zv_MQOParser.h"
-#include "zv_RDSParser.h"
-#include "zv_SMFParser.h"
-#include "zv_SRFParser.h"
-#include "zv_STLOut.h"
-#include "zv_STLParser.h"
-#include "zv_Solid.h"
-#include "zv_VRMLOut.h"
-#include "zv_VRMLParser.h"
+#include "format/zv_D3DXParser.h"
+#include "format/zv_DXFOut.h"
+#include "format/zv_DXFParser.h"
+#include "format/zv_FileInput.h"
+#include "format/zv_FileOutput.h"
+#include "format/zv_HRCParser.h"
+#include "format/zv_MQOOut.h"
+#include "format/zv_MQOParser.h"
+#include "format/zv_RDSParser.h"
+#include "format/zv_SMFParser.h"
+#include "format/zv_SRFParser.h"
+#include "format/zv_STLOut.h"
+#include "format/zv_STLParser.h"
+#include "solid/zv_Solid.h"
+#include "format/zv_VRMLOut.h"
+#include "format/zv_VRMLParser.h"
 
 namespace {
 

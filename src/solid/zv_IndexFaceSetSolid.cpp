@@ -1,6 +1,6 @@
 // The face set handed to a half-edge solid.
-#include "zv_IndexFaceSet.h"
-#include "zv_SolidBase.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_SolidBase.h"
 
 void zv_IndexFaceSet::putSolid(zv_SolidBase* solid) const {
   if (!solid || m_faceType == ZV_FACE_NONE) return;

@@ -3,20 +3,20 @@
 // the set as the reader left it; every reader here touches the set's mesh
 // only through MakeMesh, so a failed read keeps the old mesh. A failed write
 // leaves no file behind.
-#include "zv_D3DXAnimation.h"
-#include "zv_D3DXParser.h"
-#include "zv_DXFOut.h"
-#include "zv_DXFParser.h"
-#include "zv_HRCParser.h"
-#include "zv_IndexFaceSet.h"
-#include "zv_MQOOut.h"
-#include "zv_MQOParser.h"
-#include "zv_RDSParser.h"
-#include "zv_SMFParser.h"
-#include "zv_STLOut.h"
-#include "zv_STLParser.h"
-#include "zv_VRMLOut.h"
-#include "zv_VRMLParser.h"
+#include "format/zv_D3DXAnimation.h"
+#include "format/zv_D3DXParser.h"
+#include "format/zv_DXFOut.h"
+#include "format/zv_DXFParser.h"
+#include "format/zv_HRCParser.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "format/zv_MQOOut.h"
+#include "format/zv_MQOParser.h"
+#include "format/zv_RDSParser.h"
+#include "format/zv_SMFParser.h"
+#include "format/zv_STLOut.h"
+#include "format/zv_STLParser.h"
+#include "format/zv_VRMLOut.h"
+#include "format/zv_VRMLParser.h"
 
 bool zv_IndexFaceSet::readSMFFile(std::string fileName) {
   zv_SMFParser parser;

@@ -1,4 +1,4 @@
-#include "zv_HeapBase.h"
+#include "math/zv_HeapBase.h"
 
 #include <cmath>
 #include <cstddef>

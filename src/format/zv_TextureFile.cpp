@@ -2,10 +2,10 @@
 // points it at the texture, runs it and returns its result. What a failed
 // read already stored in the texture stays. The texture's image must be
 // loaded first: coordinates are stored over its store.
-#include "zv_D3DXParser.h"
-#include "zv_IFSTexture.h"
-#include "zv_MQOParser.h"
-#include "zv_MeshTexture.h"
+#include "format/zv_D3DXParser.h"
+#include "image/zv_IFSTexture.h"
+#include "format/zv_MQOParser.h"
+#include "image/zv_MeshTexture.h"
 
 bool zv_MeshTexture::readMQOFile(std::string fileName, std::string objectName, bool split) {
   zv_MQOParser parser;
