@@ -5,6 +5,7 @@
 
 #include "render/zv_DrawShape.h"
 #include "render/zv_GL.h"
+#include "solid/zv_ElementEdits.h"
 #include "solid/zv_HalfEdge.h"
 #include "scene/zv_Model.h"
 
@@ -93,6 +94,145 @@ struct LoopVertices {
   }
 };
 
+// What the flat and smooth paths of a face set draw from.
+struct FaceSetArrays {
+  GLenum primitive = 0;
+  const zv_FVector* positions = nullptr;
+  const zv_FVector* normals = nullptr;  // one per face (flat) or vertex (smooth)
+  const std::uint32_t* indices = nullptr;
+  int corners = 0;
+  int faces = 0;
+};
+
+// The set-up the flat and smooth paths share: the material, the shade model
+// and the normals brought up to date. False when there is nothing to draw
+// (no face type, or fewer normals than the arrays need).
+bool prepareFaceSet(zv_Model* model, zv_IndexFaceSet* set, bool lighting, bool modelOnly,
+                    bool smooth, FaceSetArrays* out) {
+  out->primitive = zv_FacePrimitive(set);
+  if (!out->primitive) return false;
+  zv_ApplyModelMaterial(model, lighting, modelOnly);
+  glShadeModel(smooth ? GL_SMOOTH : GL_FLAT);
+  if (smooth) {
+    set->updateVertexNormals();
+  } else {
+    set->updateFaceNormals();
+  }
+  const std::vector<zv_FVector>& positions = set->getPositions();
+  const std::vector<zv_FVector>& normals =
+      smooth ? set->getVertexNormals() : set->getFaceNormals();
+  out->corners = set->getCornerCount();
+  out->faces = set->getFaceSize();
+  const std::size_t needed = smooth ? positions.size() : static_cast<std::size_t>(out->faces);
+  if (out->faces < 0 || normals.size() < needed) return false;
+  out->positions = positions.data();
+  out->normals = normals.data();
+  out->indices = set->getFaceIndices().data();
+  return true;
+}
+
+// The flat picture of a solid as plain triangles, kept in the solid's draw
+// copy: per triangle the loop normal and its three corners, 12 floats. A
+// frame then sends them straight from one array instead of walking the
+// loops, their rings and their tessellation vertices.
+constexpr int kFlatTriangles = 1;
+constexpr std::size_t kTriangleFloats = 12;
+
+void appendTriangle(std::vector<float>* out, const zv_Vector& normal, const zv_Vector& a,
+                    const zv_Vector& b, const zv_Vector& c) {
+  for (const zv_Vector* v : {&normal, &a, &b, &c}) {
+    out->push_back(static_cast<float>(v->x));
+    out->push_back(static_cast<float>(v->y));
+    out->push_back(static_cast<float>(v->z));
+  }
+}
+
+// One loop as drawLoopFlat draws it: skipped loops and loops without a
+// normal give nothing; a tessellated loop its triangles (a triangle naming
+// a vertex it does not hold is left out); any other loop its polygon as a
+// fan, each triangle ending at the ring's first vertex, which gives a flat
+// polygon its colour.
+void appendLoopFlat(zv_Loop* loop, std::vector<float>* out, std::vector<const zv_Vector*>* ring) {
+  if (loop->getDrawSkip() != 0) return;
+  const zv_Vector* normal = loop->getNormal();
+  if (!normal) return;
+  if (loop->isTesselated()) {
+    const std::vector<zv_Vertex*>& vertices = loop->getTesselateVertex();
+    const std::vector<int>& indices = loop->getTesselateIndex();
+    const int count = static_cast<int>(vertices.size());
+    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+      const zv_Vertex* corners[3] = {nullptr, nullptr, nullptr};
+      for (int k = 0; k < 3; ++k) {
+        const int index = indices[i + k];
+        if (index >= 0 && index < count) corners[k] = vertices[index];
+      }
+      if (!corners[0] || !corners[1] || !corners[2]) continue;
+      appendTriangle(out, *normal, *corners[0]->getPositionPtr(), *corners[1]->getPositionPtr(),
+                     *corners[2]->getPositionPtr());
+    }
+    return;
+  }
+  zv_Half* first = loop->getOneHalf();
+  if (!first) return;
+  ring->clear();
+  zv_Half* half = first;
+  do {
+    if (const zv_Vertex* vertex = half->getVertex()) ring->push_back(vertex->getPositionPtr());
+    half = half->getNext();
+  } while (half && half != first);
+  for (std::size_t i = 1; i + 1 < ring->size(); ++i) {
+    appendTriangle(out, *normal, *(*ring)[i], *(*ring)[i + 1], *(*ring)[0]);
+  }
+}
+
+// The solid's flat triangles in draw-list order, made again when the solid
+// or any element changed since they were made.
+const std::vector<float>& flatTriangles(zv_SolidBase* solid, const std::list<zv_Loop*>& loops) {
+  zv_DrawCopy& copy = solid->getDrawCopy();
+  if (copy.kind == kFlatTriangles && copy.changeCount == solid->getChangeCount() &&
+      copy.elementEdits == zv_GetElementEditCount()) {
+    return copy.data;
+  }
+  copy.data.clear();
+  copy.data.reserve(loops.size() * kTriangleFloats);
+  std::vector<const zv_Vector*> ring;
+  zv_ForEachListed(
+      loops, false, [&](zv_Loop* loop) { appendLoopFlat(loop, &copy.data, &ring); }, LoopLists(),
+      LoopVertices());
+  // Counted after the walk, which may have computed normals and tessellations.
+  copy.kind = kFlatTriangles;
+  copy.changeCount = solid->getChangeCount();
+  copy.elementEdits = zv_GetElementEditCount();
+  return copy.data;
+}
+
+// The triangles in one block, from the last to the first when reverse: the
+// triangles of one loop never overlap, so that is the loops' reverse order.
+void drawFlatTriangles(const std::vector<float>& triangles, bool reverse) {
+  const std::size_t count = triangles.size() / kTriangleFloats;
+  if (count == 0) return;
+  const float* first = triangles.data();
+  glBegin(GL_TRIANGLES);
+  if (reverse) {
+    for (std::size_t i = count; i-- > 0;) {
+      const float* t = first + i * kTriangleFloats;
+      glNormal3fv(t);
+      glVertex3fv(t + 3);
+      glVertex3fv(t + 6);
+      glVertex3fv(t + 9);
+    }
+  } else {
+    const float* end = first + count * kTriangleFloats;
+    for (const float* t = first; t != end; t += kTriangleFloats) {
+      glNormal3fv(t);
+      glVertex3fv(t + 3);
+      glVertex3fv(t + 6);
+      glVertex3fv(t + 9);
+    }
+  }
+  glEnd();
+}
+
 // The solid's loop list, rebuilt when stale; null when there is nothing to
 // draw.
 const std::list<zv_Loop*>* loopList(zv_SolidBase* solid) {
@@ -104,49 +244,16 @@ const std::list<zv_Loop*>* loopList(zv_SolidBase* solid) {
 }  // namespace
 
 void zv_FaceDraw::applyMaterial(const zv_Material* material, bool lighting) {
-  if (!material) return;
-  if (!lighting) {
-    glDisable(GL_LIGHTING);
-    zv_GLColor(material->getAmbient());
-    return;
-  }
-  glEnable(GL_LIGHTING);
-  const std::pair<GLenum, const zv_Color*> colors[] = {{GL_AMBIENT, material->getAmbient()},
-                                                       {GL_DIFFUSE, material->getDiffuse()},
-                                                       {GL_SPECULAR, material->getSpecular()},
-                                                       {GL_EMISSION, material->getEmission()}};
-  GLfloat rgba[4];
-  for (const auto& color : colors) {
-    zv_ColorArray(color.second, rgba);
-    glMaterialfv(GL_FRONT, color.first, rgba);
-  }
-  const GLfloat shininess = material->getShininess();
-  glMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
+  zv_ApplyMaterial(material, lighting);
 }
 
 void zv_FaceDraw::applyModelMaterial(zv_Model* model, bool lighting, bool modelOnly) {
-  zv_Shape* shape = model->getShape();
-  if (!modelOnly && shape) {
-    applyMaterial(shape->getMaterial(0), lighting);
-  } else {
-    applyMaterial(model->getEffectiveMaterial(), lighting);
-  }
+  zv_ApplyModelMaterial(model, lighting, modelOnly);
 }
 
 void zv_FaceDraw::drawShapeFaces(zv_Model* model, bool lighting, int drawMode, bool pick) {
   if (!model || !model->getShape()) return;
-  if ((drawMode & 4) && (drawMode & 16)) {
-    glDisable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT_AND_BACK, GL_FILL);
-  } else if ((drawMode & 4) && (drawMode & 8)) {
-    glCullFace(GL_FRONT);
-    glEnable(GL_CULL_FACE);
-    glPolygonMode(GL_BACK, GL_FILL);
-  } else {
-    glCullFace(GL_BACK);
-    glEnable(GL_CULL_FACE);
-    glPolygonMode(GL_FRONT, GL_FILL);
-  }
+  zv_GLFaceCulling(drawMode);
   zv_Shape* shape = model->getShape();
   const int type = shape->getObjectType();
   zv_SolidBase* solid = zv_IsSolidType(type) ? zv_AsSolid(shape) : nullptr;
@@ -158,9 +265,9 @@ void zv_FaceDraw::drawShapeFaces(zv_Model* model, bool lighting, int drawMode, b
   }
   bool modelOnly = true;
   switch (model->getMaterialMode()) {
-    case 1:
+    case ZV_MODEL_MATERIAL_MODEL:
       break;
-    case 2:
+    case ZV_MODEL_MATERIAL_SHAPE:
       if (shape->getMaterialMode() == ZV_SHAPE_MATERIAL_ELEMENT) {
         drawPalette(model, solid, set, lighting);
         return;
@@ -205,50 +312,34 @@ void zv_FaceDraw::drawFlat(zv_Model* model, zv_SolidBase* solid, zv_IndexFaceSet
 
 void zv_FaceDraw::drawIFSFlat(zv_Model* model, zv_IndexFaceSet* set, bool lighting,
                               bool modelOnly) {
-  const GLenum primitive = zv_FacePrimitive(set);
-  if (!primitive) return;
-  applyModelMaterial(model, lighting, modelOnly);
-  glShadeModel(GL_FLAT);
-  set->updateFaceNormals();
-  const std::vector<zv_FVector>& positions = set->getPositions();
-  const std::vector<zv_FVector>& normals = set->getFaceNormals();
-  const std::vector<std::uint32_t>& indices = set->getFaceIndices();
-  const int corners = set->getCornerCount();
-  const int faces = set->getFaceSize();
-  if (static_cast<int>(normals.size()) < faces) return;
-  glBegin(primitive);
-  const std::uint32_t* index = indices.data();
-  for (int f = 0; f < faces; ++f) {
-    glNormal3fv(&normals[f].x);
-    for (int c = 0; c < corners; ++c) glVertex3fv(&positions[*index++].x);
+  FaceSetArrays a;
+  if (!prepareFaceSet(model, set, lighting, modelOnly, false, &a)) return;
+  glBegin(a.primitive);
+  const std::uint32_t* index = a.indices;
+  for (int f = 0; f < a.faces; ++f) {
+    glNormal3fv(&a.normals[f].x);
+    for (int c = 0; c < a.corners; ++c) glVertex3fv(&a.positions[*index++].x);
   }
   glEnd();
 }
 
 void zv_FaceDraw::drawIFSSmooth(zv_Model* model, zv_IndexFaceSet* set, bool lighting,
                                 bool modelOnly) {
-  const GLenum primitive = zv_FacePrimitive(set);
-  if (!primitive) return;
-  applyModelMaterial(model, lighting, modelOnly);
-  glShadeModel(GL_SMOOTH);
-  set->updateVertexNormals();
-  const std::vector<zv_FVector>& positions = set->getPositions();
-  const std::vector<zv_FVector>& normals = set->getVertexNormals();
-  const std::vector<std::uint32_t>& indices = set->getFaceIndices();
-  if (normals.size() < positions.size()) return;
-  const int count = set->getCornerCount() * set->getFaceSize();
+  FaceSetArrays a;
+  if (!prepareFaceSet(model, set, lighting, modelOnly, true, &a)) return;
+  const int count = a.corners * a.faces;
   if (m_arrayMode) {
     zv_GLClientArrays(true, true, false);
-    glVertexPointer(3, GL_FLOAT, 0, positions.data());
-    glNormalPointer(GL_FLOAT, 0, normals.data());
-    glDrawElements(primitive, count, GL_UNSIGNED_INT, indices.data());
+    glVertexPointer(3, GL_FLOAT, 0, a.positions);
+    glNormalPointer(GL_FLOAT, 0, a.normals);
+    glDrawElements(a.primitive, count, GL_UNSIGNED_INT, a.indices);
     zv_GLClientArrays(false, false, false);
     return;
   }
-  glBegin(primitive);
+  glBegin(a.primitive);
   for (int i = 0; i < count; ++i) {
-    glNormal3fv(&normals[indices[i]].x);
-    glVertex3fv(&positions[indices[i]].x);
+    glNormal3fv(&a.normals[a.indices[i]].x);
+    glVertex3fv(&a.positions[a.indices[i]].x);
   }
   glEnd();
 }
@@ -267,7 +358,7 @@ void zv_FaceDraw::drawIFSPalette(zv_Model* model, zv_IndexFaceSet* set, bool lig
   if (static_cast<int>(normals.size()) < faces) return;
   const bool perFace = set->isFaceMaterialIDUsed() && static_cast<int>(materialIDs.size()) >= faces;
   const int paletteSize = set->getPaletteSize();
-  if (!perFace) applyModelMaterial(model, lighting, true);
+  if (!perFace) zv_ApplyModelMaterial(model, lighting, true);
   // A material can't be switched on or off lighting inside a block, so the
   // block is reopened at each change of material.
   zv_GLBlock block;
@@ -280,9 +371,9 @@ void zv_FaceDraw::drawIFSPalette(zv_Model* model, zv_IndexFaceSet* set, bool lig
       if (id != current) {
         block.end();
         if (id < 0) {
-          applyModelMaterial(model, lighting, true);
+          zv_ApplyModelMaterial(model, lighting, true);
         } else {
-          applyMaterial(set->getMaterial(id), lighting);
+          zv_ApplyMaterial(set->getMaterial(id), lighting);
         }
         current = id;
       }
@@ -316,19 +407,17 @@ void zv_FaceDraw::drawSolidFlat(zv_Model* model, zv_SolidBase* solid, bool light
                                 bool modelOnly) {
   const std::list<zv_Loop*>* loops = loopList(solid);
   if (!loops) return;
-  applyModelMaterial(model, lighting, modelOnly);
+  const std::vector<float>& triangles = flatTriangles(solid, *loops);
+  zv_ApplyModelMaterial(model, lighting, modelOnly);
   glShadeModel(GL_FLAT);
-  zv_GLBlock block;
-  zv_ForEachListed(
-      *loops, model->getReverseDrawMode(), [&](zv_Loop* loop) { drawLoopFlat(loop, &block); },
-      LoopLists(), LoopVertices());
+  drawFlatTriangles(triangles, model->getReverseDrawMode());
 }
 
 void zv_FaceDraw::drawSolidSmooth(zv_Model* model, zv_SolidBase* solid, bool lighting,
                                   bool modelOnly) {
   const std::list<zv_Loop*>* loops = loopList(solid);
   if (!loops) return;
-  applyModelMaterial(model, lighting, modelOnly);
+  zv_ApplyModelMaterial(model, lighting, modelOnly);
   glShadeModel(GL_SMOOTH);
   zv_GLBlock block;
   zv_ForEachListed(*loops, model->getReverseDrawMode(),
@@ -348,9 +437,9 @@ void zv_FaceDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid, bool li
     if (id != current) {
       block.end();
       if (id < 0) {
-        applyModelMaterial(model, lighting, true);
+        zv_ApplyModelMaterial(model, lighting, true);
       } else {
-        applyMaterial(solid->getMaterial(id), lighting);
+        zv_ApplyMaterial(solid->getMaterial(id), lighting);
       }
       current = id;
     }

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "scene/zv_DisplayLink.h"
+#include "scene/zv_Fog.h"
 #include "render/zv_DrawShape.h"
 #include "render/zv_FaceDraw.h"
 #include "scene/zv_Light.h"
@@ -218,13 +219,13 @@ void zv_GraphicsEngine::prepareFrame(bool reproject) {
 
 void zv_GraphicsEngine::applyFog(zv_Scene* scene) {
   const int mode = scene->getFogMode();
-  if (mode == 3) {
+  if (mode == ZV_FOG_OFF) {
     glDisable(GL_FOG);
     return;
   }
   glEnable(GL_FOG);
-  if (mode == 0) glFogi(GL_FOG_MODE, GL_LINEAR);
-  if (mode == 1 || mode == 2) glFogi(GL_FOG_MODE, GL_EXP);
+  if (mode == ZV_FOG_LINEAR) glFogi(GL_FOG_MODE, GL_LINEAR);
+  if (mode == ZV_FOG_EXP || mode == ZV_FOG_EXP_TOO) glFogi(GL_FOG_MODE, GL_EXP);
   switch (scene->getFogOption()) {
     case 0:
       glHint(GL_FOG_HINT, GL_FASTEST);
@@ -344,11 +345,21 @@ void zv_GraphicsEngine::drawOverlays(bool lighting, bool pick) {
   glEnable(GL_DEPTH_TEST);
 }
 
+// What every frame starts its models from, whatever the frame before (or a
+// hook, or another engine in the same context) left: depth writes on and
+// texturing off, as the engine's record of it says.
+void zv_GraphicsEngine::beginModels() {
+  glDepthMask(GL_TRUE);
+  glDisable(GL_TEXTURE_2D);
+  m_texturingOn = false;
+  m_textureDraw->resetBindState();
+}
+
 void zv_GraphicsEngine::drawScene(bool pick) {
   if (!m_displayLink) return;
   const bool lighting = applyLights();
   if (pick) m_pickList.clear();
-  m_textureDraw->resetBindState();
+  beginModels();
   drawModelList(lighting, pick);
   drawOverlays(lighting, pick);
 }
@@ -357,7 +368,7 @@ void zv_GraphicsEngine::drawSceneForEye(bool pick) {
   if (!m_displayLink) return;
   const bool lighting = applyLights();
   if (pick) m_pickList.clear();
-  m_textureDraw->resetBindState();
+  beginModels();
   drawModelList(lighting, pick);
   if (!m_displayLink->getStereoOverlayMode()) {
     setProjection();
@@ -398,9 +409,9 @@ void zv_GraphicsEngine::drawShape(zv_Model* model, bool lighting, bool pick) {
     glDisable(GL_TEXTURE_2D);
     m_texturingOn = false;
   }
-  if (drawMode & 4) m_faceDraw->drawShapeFaces(model, lighting, drawMode, pick);
-  if (drawMode & 1) m_pointDraw->drawShapePoints(model, pick);
-  if (drawMode & 2) m_lineDraw->drawShapeLines(model, pick);
+  if (drawMode & ZV_DRAW_FACES) m_faceDraw->drawShapeFaces(model, lighting, drawMode, pick);
+  if (drawMode & ZV_DRAW_POINTS) m_pointDraw->drawShapePoints(model, pick);
+  if (drawMode & ZV_DRAW_LINES) m_lineDraw->drawShapeLines(model, pick);
   if (lighting) {
     glEnable(GL_LIGHTING);
   } else {

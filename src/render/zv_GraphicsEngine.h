@@ -122,6 +122,7 @@ private:
   static void applyCamera(zv_Model* camera);
   static void applyModelTransform(zv_Model* model);
   bool applyLights();
+  void beginModels();
   void drawScene(bool pick);
   void drawSceneForEye(bool pick);
   void drawModelList(bool lighting, bool pick);

@@ -10,43 +10,27 @@
 
 namespace {
 
-// Edges in GL_LINES blocks that stay open while the width stays the same:
-// glLineWidth is not allowed inside a block.
-class EdgeBatch {
-public:
-  explicit EdgeBatch(double width) : m_width(static_cast<GLfloat>(width)) {}
+void setLineWidth(GLfloat width) { glLineWidth(width); }
 
-  void setWidth(double width) {
-    const GLfloat w = static_cast<GLfloat>(width);
-    if (w == m_width) return;
-    m_block.end();
-    glLineWidth(w);
-    m_width = w;
+// The edge's curve samples as a strip, or the segment between the vertices
+// of its two halves into the open GL_LINES block; nothing when a half or
+// vertex is missing.
+void drawEdge(zv_Edge* edge, zv_GLBlock& block) {
+  if (zv_Curve* curve = edge->getCurve()) {
+    block.end();
+    curve->makeCache();
+    glBegin(GL_LINE_STRIP);
+    for (const zv_Vector& p : *curve->getPosCache()) glVertex3dv(&p.x);
+    glEnd();
+    return;
   }
-  // The edge's curve samples as a strip, or the segment between the
-  // vertices of its two halves; nothing when a half or vertex is missing.
-  void drawEdge(zv_Edge* edge) {
-    if (zv_Curve* curve = edge->getCurve()) {
-      m_block.end();
-      curve->makeCache();
-      glBegin(GL_LINE_STRIP);
-      for (const zv_Vector& p : *curve->getPosCache()) glVertex3dv(&p.x);
-      glEnd();
-      return;
-    }
-    zv_Half* left = edge->getLeftHalf();
-    zv_Half* right = edge->getRightHalf();
-    if (!left || !right || !left->getVertex() || !right->getVertex()) return;
-    m_block.begin(GL_LINES);
-    glVertex3dv(&left->getVertex()->getPositionPtr()->x);
-    glVertex3dv(&right->getVertex()->getPositionPtr()->x);
-  }
-  void end() { m_block.end(); }
-
-private:
-  GLfloat m_width;
-  zv_GLBlock m_block;
-};
+  zv_Half* left = edge->getLeftHalf();
+  zv_Half* right = edge->getRightHalf();
+  if (!left || !right || !left->getVertex() || !right->getVertex()) return;
+  block.begin(GL_LINES);
+  glVertex3dv(&left->getVertex()->getPositionPtr()->x);
+  glVertex3dv(&right->getVertex()->getPositionPtr()->x);
+}
 
 double edgeWidth(const zv_Edge* edge, double defaultWidth) {
   return edge->getWidth() < 0 ? defaultWidth : edge->getWidth();
@@ -62,10 +46,9 @@ const std::list<zv_Edge*>* edgeList(zv_SolidBase* solid) {
 
 void zv_LineDraw::drawEdgeWidth(zv_Edge* edge, double defaultWidth) {
   if (!edge) return;
-  const double width = edgeWidth(edge, defaultWidth);
-  glLineWidth(static_cast<GLfloat>(width));
-  EdgeBatch batch(width);
-  batch.drawEdge(edge);
+  glLineWidth(static_cast<GLfloat>(edgeWidth(edge, defaultWidth)));
+  zv_GLBlock block;
+  drawEdge(edge, block);
 }
 
 void zv_LineDraw::drawShapeLines(zv_Model* model, bool pick) {
@@ -77,70 +60,40 @@ void zv_LineDraw::drawShapeLines(zv_Model* model, bool pick) {
   zv_SolidBase* solid = zv_IsLineSolidType(type) ? zv_AsSolid(shape) : nullptr;
   zv_IndexFaceSet* set = zv_IsFaceSetType(type) ? zv_AsFaceSet(shape) : nullptr;
   if (!solid && !set) return;
+  zv_ElementPass pass;
   if (pick) {
-    if (solid) {
-      drawSolidPick(model, solid);
+    pass.mode = zv_ElementPass::PICK;
+    pass.nameOffset = 1;
+  } else {
+    const zv_DrawColor choice = zv_ChooseDrawColor(model, zv_ModelLineColor(model));
+    if (choice.mode == zv_DrawColor::NONE) return;
+    if (choice.mode == zv_DrawColor::PALETTE && solid) {
+      pass.mode = zv_ElementPass::PALETTE;
+      pass.palette = model->getShape();
+      pass.defaultColor = choice.color;
     } else {
-      drawIFSPick(set);
+      zv_GLColor(choice.color);
     }
-    return;
   }
-  const zv_DrawColor choice = zv_ChooseDrawColor(model, zv_ModelLineColor(model));
-  if (choice.mode == zv_DrawColor::NONE) return;
-  if (choice.mode == zv_DrawColor::PALETTE && solid) {
-    drawSolidPalette(model, solid);
-    return;
-  }
-  zv_GLColor(choice.color);
   if (solid) {
-    drawSolidEdges(model, solid);
+    drawSolidEdges(model, solid, pass);
+  } else if (pick) {
+    drawIFSPick(set);
   } else {
     drawIFSEdges(model, set);
   }
 }
 
-void zv_LineDraw::drawSolidEdges(zv_Model* model, zv_SolidBase* solid) {
+void zv_LineDraw::drawSolidEdges(zv_Model* model, zv_SolidBase* solid,
+                                 const zv_ElementPass& pass) {
   const std::list<zv_Edge*>* edges = edgeList(solid);
   if (!edges) return;
+  if (pass.mode == zv_ElementPass::PICK) zv_GLClientArrays(false, false, false);
   const double width = model->getLineWidth();
-  EdgeBatch batch(width);
-  zv_ForEachListed(*edges, model->getReverseDrawMode(), [&](zv_Edge* edge) {
-    batch.setWidth(edgeWidth(edge, width));
-    batch.drawEdge(edge);
-  });
-}
-
-void zv_LineDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Edge*>* edges = edgeList(solid);
-  if (!edges) return;
-  const zv_Color* defaultColor = zv_ModelLineColor(model);
-  const int paletteSize = solid->getPaletteSize();
-  const double width = model->getLineWidth();
-  int current = -2;
-  EdgeBatch batch(width);
-  zv_ForEachListed(*edges, model->getReverseDrawMode(), [&](zv_Edge* edge) {
-    if (edge->getElemMaterialMode() == 0) return;
-    const int id = zv_ElementPaletteID(edge, paletteSize);
-    if (id != current) {
-      zv_GLColor(id < 0 ? defaultColor : solid->getMaterial(id)->getAmbient());
-      current = id;
-    }
-    batch.setWidth(edgeWidth(edge, width));
-    batch.drawEdge(edge);
-  });
-}
-
-void zv_LineDraw::drawSolidPick(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Edge*>* edges = edgeList(solid);
-  if (!edges) return;
-  zv_GLClientArrays(false, false, false);
-  EdgeBatch batch(model->getLineWidth());
-  zv_ForEachListed(*edges, model->getReverseDrawMode(), [&](zv_Edge* edge) {
-    glPushName(static_cast<GLuint>(edge->getID()) * 3u + 1u);
-    batch.drawEdge(edge);
-    batch.end();
-    glPopName();
-  });
+  zv_SizedBatch batch(width, setLineWidth);
+  zv_DrawElements(
+      *edges, model->getReverseDrawMode(), pass, batch,
+      [&](const zv_Edge* edge) { return edgeWidth(edge, width); }, drawEdge);
 }
 
 void zv_LineDraw::drawIFSEdges(zv_Model* model, zv_IndexFaceSet* set) {

@@ -18,6 +18,7 @@ class zv_Edge;
 class zv_IndexFaceSet;
 class zv_Model;
 class zv_SolidBase;
+struct zv_ElementPass;
 
 class zv_LineDraw {
 public:
@@ -35,9 +36,8 @@ public:
   static void drawEdgeWidth(zv_Edge* edge, double defaultWidth);
 
 private:
-  void drawSolidEdges(zv_Model* model, zv_SolidBase* solid);
-  void drawSolidPalette(zv_Model* model, zv_SolidBase* solid);
-  void drawSolidPick(zv_Model* model, zv_SolidBase* solid);
+  // One colour, palette colours or pick names, as the pass says.
+  void drawSolidEdges(zv_Model* model, zv_SolidBase* solid, const zv_ElementPass& pass);
   void drawIFSEdges(zv_Model* model, zv_IndexFaceSet* set);
   void drawIFSPick(zv_IndexFaceSet* set);
 

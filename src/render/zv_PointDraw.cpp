@@ -9,28 +9,12 @@
 
 namespace {
 
-// Points in one GL_POINTS block while the size stays the same: glPointSize
-// is not allowed inside a block.
-class PointBatch {
-public:
-  explicit PointBatch(double size) : m_size(static_cast<GLfloat>(size)) {}
+void setPointSize(GLfloat size) { glPointSize(size); }
 
-  void setSize(double size) {
-    const GLfloat s = static_cast<GLfloat>(size);
-    if (s == m_size) return;
-    m_block.end();
-    glPointSize(s);
-    m_size = s;
-  }
-  void drawVertex(const zv_Vertex* vertex) {
-    m_block.begin(GL_POINTS);
-    glVertex3dv(&vertex->getPositionPtr()->x);
-  }
-
-private:
-  GLfloat m_size;
-  zv_GLBlock m_block;
-};
+void drawVertex(const zv_Vertex* vertex, zv_GLBlock& block) {
+  block.begin(GL_POINTS);
+  glVertex3dv(&vertex->getPositionPtr()->x);
+}
 
 double vertexSize(const zv_Vertex* vertex, double defaultSize) {
   return vertex->getSize() < 0 ? defaultSize : vertex->getSize();
@@ -65,75 +49,59 @@ void zv_PointDraw::drawShapePoints(zv_Model* model, bool pick) {
   zv_Point* points = zv_IsPointSetType(type) ? zv_AsPointSet(shape) : nullptr;
   zv_IndexFaceSet* set = zv_IsFaceSetType(type) ? zv_AsFaceSet(shape) : nullptr;
   if (!solid && !points && !set) return;
+  zv_ElementPass pass;
   if (pick) {
-    if (solid) drawSolidPick(model, solid);
-    if (points) drawPointSetPick(points);
-    if (set) drawIFSPick(set);
-    return;
-  }
-  const zv_DrawColor choice = zv_ChooseDrawColor(model, zv_ModelPointColor(model));
-  if (choice.mode == zv_DrawColor::NONE) return;
-  if (choice.mode == zv_DrawColor::PALETTE && solid) {
-    drawSolidPalette(model, solid);
-    return;
-  }
-  if (choice.mode == zv_DrawColor::PALETTE && points) {
-    drawPointSetPalette(model, points);
-    return;
-  }
-  zv_GLColor(choice.color);
-  if (solid) drawSolidPoints(model, solid);
-  if (points) drawPointSetPoints(points);
-  if (set) drawIFSPoints(set);
-}
-
-void zv_PointDraw::drawSolidPoints(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Vertex*>* vertices = vertexList(solid);
-  if (!vertices) return;
-  const double size = model->getPointSize();
-  PointBatch batch(size);
-  zv_ForEachListed(*vertices, model->getReverseDrawMode(), [&](zv_Vertex* vertex) {
-    batch.setSize(vertexSize(vertex, size));
-    batch.drawVertex(vertex);
-  });
-}
-
-void zv_PointDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Vertex*>* vertices = vertexList(solid);
-  if (!vertices) return;
-  const zv_Color* defaultColor = zv_ModelPointColor(model);
-  const int paletteSize = solid->getPaletteSize();
-  const double size = model->getPointSize();
-  int current = -2;
-  PointBatch batch(size);
-  zv_ForEachListed(*vertices, model->getReverseDrawMode(), [&](zv_Vertex* vertex) {
-    if (vertex->getElemMaterialMode() == 0) return;
-    const int id = zv_ElementPaletteID(vertex, paletteSize);
-    if (id != current) {
-      zv_GLColor(id < 0 ? defaultColor : solid->getMaterial(id)->getAmbient());
-      current = id;
+    pass.mode = zv_ElementPass::PICK;
+    pass.nameOffset = 2;
+  } else {
+    const zv_DrawColor choice = zv_ChooseDrawColor(model, zv_ModelPointColor(model));
+    if (choice.mode == zv_DrawColor::NONE) return;
+    if (choice.mode == zv_DrawColor::PALETTE && (solid || points)) {
+      pass.mode = zv_ElementPass::PALETTE;
+      pass.palette = shape;
+      pass.defaultColor = choice.color;
+    } else {
+      zv_GLColor(choice.color);
     }
-    batch.setSize(vertexSize(vertex, size));
-    batch.drawVertex(vertex);
-  });
+  }
+  if (solid) drawSolidPoints(model, solid, pass);
+  if (points) drawPointSet(points, pass);
+  if (set) {
+    if (pick) {
+      drawIFSPick(set);
+    } else {
+      drawIFSPoints(set);
+    }
+  }
 }
 
-void zv_PointDraw::drawSolidPick(zv_Model* model, zv_SolidBase* solid) {
+void zv_PointDraw::drawSolidPoints(zv_Model* model, zv_SolidBase* solid,
+                                  const zv_ElementPass& pass) {
   const std::list<zv_Vertex*>* vertices = vertexList(solid);
   if (!vertices) return;
-  zv_GLClientArrays(false, false, false);
-  zv_ForEachListed(*vertices, model->getReverseDrawMode(), [](zv_Vertex* vertex) {
-    glPushName(static_cast<GLuint>(vertex->getID()) * 3u + 2u);
-    glBegin(GL_POINTS);
-    glVertex3dv(&vertex->getPositionPtr()->x);
-    glEnd();
-    glPopName();
-  });
+  if (pass.mode == zv_ElementPass::PICK) zv_GLClientArrays(false, false, false);
+  const double size = model->getPointSize();
+  zv_SizedBatch batch(size, setPointSize);
+  zv_DrawElements(
+      *vertices, model->getReverseDrawMode(), pass, batch,
+      [&](const zv_Vertex* vertex) { return vertexSize(vertex, size); }, drawVertex);
 }
 
-void zv_PointDraw::drawPointSetPoints(zv_Point* points) {
+void zv_PointDraw::drawPointSet(zv_Point* points, const zv_ElementPass& pass) {
+  if (pass.mode == zv_ElementPass::PICK) {
+    zv_GLClientArrays(false, false, false);
+    forEachShownPoint(points, [&](int id, const zv_FVector* p) {
+      glPushName(static_cast<GLuint>(id) * 3u + pass.nameOffset);
+      glBegin(GL_POINTS);
+      glVertex3fv(&p->x);
+      glEnd();
+      glPopName();
+    });
+    return;
+  }
   const zv_Array<zv_FVector>& array = points->getPointArray();
-  if (m_arrayMode && array.isDense() && points->isAllDrawn()) {
+  if (pass.mode == zv_ElementPass::COLOR && m_arrayMode && array.isDense() &&
+      points->isAllDrawn()) {
     if (points->getSize() <= 0) return;
     zv_GLClientArrays(true, false, false);
     glVertexPointer(3, GL_FLOAT, 0, array.getArray());
@@ -141,37 +109,13 @@ void zv_PointDraw::drawPointSetPoints(zv_Point* points) {
     zv_GLClientArrays(false, false, false);
     return;
   }
-  glBegin(GL_POINTS);
-  forEachShownPoint(points, [](int, const zv_FVector* p) { glVertex3fv(&p->x); });
-  glEnd();
-}
-
-void zv_PointDraw::drawPointSetPalette(zv_Model* model, zv_Point* points) {
-  const zv_Color* defaultColor = zv_ModelPointColor(model);
-  const int paletteSize = points->getPaletteSize();
-  int current = -2;
+  zv_PaletteColors colors(pass.palette, pass.defaultColor);
   glBegin(GL_POINTS);
   forEachShownPoint(points, [&](int id, const zv_FVector* p) {
-    int colorID = points->getColorID(id);
-    if (colorID < 0 || colorID >= paletteSize) colorID = -1;
-    if (colorID != current) {
-      zv_GLColor(colorID < 0 ? defaultColor : points->getMaterial(colorID)->getAmbient());
-      current = colorID;
-    }
+    if (pass.mode == zv_ElementPass::PALETTE) colors.use(points->getColorID(id));
     glVertex3fv(&p->x);
   });
   glEnd();
-}
-
-void zv_PointDraw::drawPointSetPick(zv_Point* points) {
-  zv_GLClientArrays(false, false, false);
-  forEachShownPoint(points, [](int id, const zv_FVector* p) {
-    glPushName(static_cast<GLuint>(id) * 3u + 2u);
-    glBegin(GL_POINTS);
-    glVertex3fv(&p->x);
-    glEnd();
-    glPopName();
-  });
 }
 
 void zv_PointDraw::drawIFSPoints(zv_IndexFaceSet* set) {

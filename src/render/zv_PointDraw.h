@@ -15,6 +15,7 @@ class zv_IndexFaceSet;
 class zv_Model;
 class zv_Point;
 class zv_SolidBase;
+struct zv_ElementPass;
 
 class zv_PointDraw {
 public:
@@ -28,12 +29,9 @@ public:
   bool getArrayMode() const { return m_arrayMode; }
 
 private:
-  void drawSolidPoints(zv_Model* model, zv_SolidBase* solid);
-  void drawSolidPalette(zv_Model* model, zv_SolidBase* solid);
-  void drawSolidPick(zv_Model* model, zv_SolidBase* solid);
-  void drawPointSetPoints(zv_Point* points);
-  void drawPointSetPalette(zv_Model* model, zv_Point* points);
-  void drawPointSetPick(zv_Point* points);
+  // One colour, palette colours or pick names, as the pass says.
+  void drawSolidPoints(zv_Model* model, zv_SolidBase* solid, const zv_ElementPass& pass);
+  void drawPointSet(zv_Point* points, const zv_ElementPass& pass);
   void drawIFSPoints(zv_IndexFaceSet* set);
   void drawIFSPick(zv_IndexFaceSet* set);
 

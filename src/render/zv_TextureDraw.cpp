@@ -8,7 +8,6 @@
 
 #include "render/zv_DrawShape.h"
 #include "base/zv_ErrorQueue.h"
-#include "render/zv_FaceDraw.h"
 #include "render/zv_GL.h"
 #include "image/zv_IFSTexture.h"
 #include "image/zv_MeshTexture.h"
@@ -109,11 +108,14 @@ bool meshReady(const zv_MeshTexture* mesh) {
 zv_TextureDraw::~zv_TextureDraw() { clearTextureMemory(); }
 
 void zv_TextureDraw::drawTextureModel(zv_Model* model, bool lighting, bool pick) {
-  if (!model || !(model->getDrawMode() & 32)) return;
+  if (!model || !(model->getDrawMode() & ZV_DRAW_TEXTURE)) return;
   zv_Shape* shape = model->getShape();
   if (!shape || !zv_IsTextureType(shape->getObjectType())) return;
   zv_Texture* texture = dynamic_cast<zv_Texture*>(shape);
   if (!texture || !texture->getImageBuffer()) return;
+  // Texture shapes show their front faces, whatever the model before them
+  // culled, and are shaded flat unless a textured face set says otherwise.
+  zv_GLFaceCulling(ZV_DRAW_FACES);
   if (pick) {
     drawPick(texture);
     return;
@@ -125,15 +127,16 @@ void zv_TextureDraw::drawTextureModel(zv_Model* model, bool lighting, bool pick)
       return;
     case ZV_SHAPE_MATERIAL_ONE:
       if (texture->getColorID() != -1) {
-        zv_FaceDraw::applyMaterial(texture->getMaterial(texture->getColorID()), lighting);
+        zv_ApplyMaterial(texture->getMaterial(texture->getColorID()), lighting);
         break;
       }
-      zv_FaceDraw::applyModelMaterial(model, lighting, true);
+      zv_ApplyModelMaterial(model, lighting, true);
       break;
     default:
-      zv_FaceDraw::applyModelMaterial(model, lighting, true);
+      zv_ApplyModelMaterial(model, lighting, true);
       break;
   }
+  glShadeModel(GL_FLAT);
 
   const GLuint name = static_cast<GLuint>(texture->getTextureID());
   if (glIsTexture(name) != GL_TRUE) {
@@ -172,9 +175,13 @@ void zv_TextureDraw::setTextureState(zv_Texture* texture) {
   if (texture->getTextureMode() == ZV_TEXTURE_REPLACE) mode = GL_REPLACE;
   if (texture->getTextureMode() == ZV_TEXTURE_DECAL) mode = GL_DECAL;
   const GLuint name = static_cast<GLuint>(texture->getTextureID());
+  // The environment mode belongs to the context, not to the texture: two
+  // textures of one image may be drawn in different modes, so it is set at
+  // every draw; only the binding (and the wrap, kept by the texture) is
+  // skipped when the texture is the one bound last.
+  glEnable(GL_TEXTURE_2D);
+  glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
   if (!m_bindMode || name != m_lastBound) {
-    glEnable(GL_TEXTURE_2D);
-    glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, mode);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
     glBindTexture(GL_TEXTURE_2D, name);

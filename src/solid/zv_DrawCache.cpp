@@ -25,6 +25,7 @@ void zv_DrawCache::StorePosition(const zv_Vertex* vertex) {
 }
 
 void zv_DrawCache::makeVertexCache() {
+  noteChange();
   m_vertexCache.clear();
   if (hasDataBase()) m_vertexCache.reserve(getDataBase()->getVertexSlots().size());
   for (zv_Vertex* v = getNextVertex(nullptr); v; v = getNextVertex(v)) {
@@ -34,12 +35,14 @@ void zv_DrawCache::makeVertexCache() {
 }
 
 void zv_DrawCache::makeEdgeCache() {
+  noteChange();
   m_edgeCache.clear();
   if (hasDataBase()) m_edgeCache.reserve(getDataBase()->getEdgeSlots().size());
   for (zv_Edge* e = getNextEdge(nullptr); e; e = getNextEdge(e)) m_edgeCache.append(e);
 }
 
 void zv_DrawCache::makeLoopCache() {
+  noteChange();
   m_loopCache.clear();
   if (hasDataBase()) m_loopCache.reserve(getDataBase()->getLoopSlots().size());
   for (zv_Loop* l = getNextLoop(nullptr); l; l = getNextLoop(l)) m_loopCache.append(l);
@@ -56,6 +59,8 @@ void zv_DrawCache::clearCache() {
   m_edgeCache.clear();
   m_loopCache.clear();
   m_vertexPos.clear();
+  m_drawCopy = zv_DrawCopy();
+  noteChange();
 }
 
 void zv_DrawCache::allClear() {
@@ -65,23 +70,35 @@ void zv_DrawCache::allClear() {
 
 void zv_DrawCache::addVertexCache(zv_Vertex* vertex) {
   if (!vertex) return;
+  noteChange();
   m_vertexCache.moveToEnd(vertex);
   if (vertex->getID() > 0) StorePosition(vertex);
 }
 
 void zv_DrawCache::addEdgeCache(zv_Edge* edge) {
-  if (edge) m_edgeCache.moveToEnd(edge);
+  if (!edge) return;
+  noteChange();
+  m_edgeCache.moveToEnd(edge);
 }
 
 void zv_DrawCache::addLoopCache(zv_Loop* loop) {
-  if (loop) m_loopCache.moveToEnd(loop);
+  if (!loop) return;
+  noteChange();
+  m_loopCache.moveToEnd(loop);
 }
 
 bool zv_DrawCache::removeVertexCache(zv_Vertex* vertex) {
+  noteChange();
   return m_vertexCache.remove(vertex);
 }
-bool zv_DrawCache::removeEdgeCache(zv_Edge* edge) { return m_edgeCache.remove(edge); }
-bool zv_DrawCache::removeLoopCache(zv_Loop* loop) { return m_loopCache.remove(loop); }
+bool zv_DrawCache::removeEdgeCache(zv_Edge* edge) {
+  noteChange();
+  return m_edgeCache.remove(edge);
+}
+bool zv_DrawCache::removeLoopCache(zv_Loop* loop) {
+  noteChange();
+  return m_loopCache.remove(loop);
+}
 
 zv_Vertex* zv_DrawCache::getNewVertex() {
   zv_Vertex* vertex = zv_DataAccess::getNewVertex();

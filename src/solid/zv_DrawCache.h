@@ -5,6 +5,7 @@
 #ifndef ZV_DRAWCACHE_H
 #define ZV_DRAWCACHE_H
 
+#include <cstdint>
 #include <list>
 #include <unordered_map>
 #include <vector>
@@ -105,6 +106,16 @@ private:
   std::unordered_map<const T*, Iterator> m_other;
 };
 
+// What a drawer copied out of a solid to draw it faster (the face drawer's
+// flat triangles), with the counts it was taken at. The solid keeps it for
+// the drawer and frees it with itself or its draw lists; it never reads it.
+struct zv_DrawCopy {
+  std::vector<float> data;
+  std::uint64_t changeCount = 0;
+  std::uint64_t elementEdits = 0;
+  int kind = -1;  // what the drawer made it for; -1: nothing yet
+};
+
 class zv_DrawCache : public zv_MassProperty {
 public:
   zv_DrawCache() = default;
@@ -139,9 +150,18 @@ public:
   bool removeVertexCache(zv_Vertex* vertex);
   bool removeEdgeCache(zv_Edge* edge);
   bool removeLoopCache(zv_Loop* loop);
-  void clearVertexCache() { m_vertexCache.clear(); }
-  void clearEdgeCache() { m_edgeCache.clear(); }
-  void clearLoopCache() { m_loopCache.clear(); }
+  void clearVertexCache() {
+    m_vertexCache.clear();
+    noteChange();
+  }
+  void clearEdgeCache() {
+    m_edgeCache.clear();
+    noteChange();
+  }
+  void clearLoopCache() {
+    m_loopCache.clear();
+    noteChange();
+  }
 
   // Element creation and erasure that keep the lists in step; halves are not
   // listed. The id forms take exactly that freed id (null when they cannot).
@@ -164,6 +184,16 @@ public:
 
   void printCacheSize() const;
 
+  // Raised by every change of the draw lists (an element created, erased,
+  // re-listed; a list rebuilt or emptied) and by the edits above this layer
+  // that change what the elements show (a vertex moved, rings relinked or
+  // turned round, tessellation switched, normals dropped), so also by every
+  // undo and redo. Changes made to elements directly raise the count of
+  // zv_ElementEdits.h instead.
+  std::uint64_t getChangeCount() const { return m_changeCount; }
+  void noteChange() { ++m_changeCount; }
+  zv_DrawCopy& getDrawCopy() const { return m_drawCopy; }
+
 private:
   void StorePosition(const zv_Vertex* vertex);
 
@@ -172,6 +202,8 @@ private:
   zv_CacheList<zv_Loop> m_loopCache;
   // Entry id - 1: the vertex's position when it was listed.
   std::vector<zv_Vector> m_vertexPos;
+  std::uint64_t m_changeCount = 0;
+  mutable zv_DrawCopy m_drawCopy;
 };
 
 #endif

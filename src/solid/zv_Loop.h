@@ -7,6 +7,7 @@
 
 #include "base/zv_Topology.h"
 #include "math/zv_Vector.h"
+#include "solid/zv_ElementEdits.h"
 
 class zv_Half;
 class zv_Vertex;
@@ -25,9 +26,15 @@ public:
 
   // Non-zero: the face drawers leave the loop out.
   int getDrawSkip() const { return m_drawSkip; }
-  void setDrawSkip(int skip) { m_drawSkip = skip; }
+  void setDrawSkip(int skip) {
+    m_drawSkip = skip;
+    zv_NoteElementEdit();
+  }
   bool getTesselateMode() const { return m_tesselateEnabled; }
-  void setTesselateMode(bool enabled) { m_tesselateEnabled = enabled; }
+  void setTesselateMode(bool enabled) {
+    m_tesselateEnabled = enabled;
+    zv_NoteElementEdit();
+  }
   std::vector<zv_Vertex*>& getTesselateVertex() { return m_tesselateVertex; }
   std::vector<int>& getTesselateIndex() { return m_tesselateIndex; }
   int getIndexTag() const { return m_indexTag; }

@@ -155,6 +155,7 @@ void zv_Operation::printHistorySize() const { m_history.PrintSize(); }
 
 void zv_Operation::setTesselateMode(bool on) {
   m_tesselateMode = on;
+  noteChange();
   if (!hasDataBase()) return;
   for (zv_Loop* loop : getDataBase()->getLoopSlots()) {
     if (loop->getID() == -1) continue;
@@ -165,12 +166,14 @@ void zv_Operation::setTesselateMode(bool on) {
 
 void zv_Operation::clearLoopTesselateMode() {
   if (!hasDataBase()) return;
+  noteChange();
   for (zv_Loop* loop : getDataBase()->getLoopSlots()) {
     if (loop->getID() != -1) loop->setTesselateMode(false);
   }
 }
 
 void zv_Operation::invalidateNormals(zv_Vertex* vertex) {
+  noteChange();
   forEachHalfAround(vertex, [](zv_Half* half) {
     if (const zv_Loop* loop = half->getParentLoop()) invalidateCorners(loop);
   });
@@ -314,6 +317,7 @@ bool zv_Operation::MoveVertex(zv_Vertex* vertex, const zv_Vector& position) {
   if (!existVertex(vertex)) return false;
   const zv_Vector old = vertex->getPosition();
   vertex->setPosition(position);
+  noteChange();
   forEachHalfAround(vertex, [](zv_Half* half) {
     if (zv_Loop* loop = half->getParentLoop()) loop->invalidateNormal();
   });
@@ -522,6 +526,7 @@ zv_Loop* zv_Operation::SetLoop(zv_Half* start, bool newFlag, zv_Loop* loop, int 
   start->setParentLoop(loop);
   loop->setOneHalf(start);
   loop->invalidateNormal();
+  noteChange();
   return loop;
 }
 
@@ -882,6 +887,7 @@ bool zv_Operation::ReverseAllLoops() {
   for (zv_Vertex* vertex : getDataBase()->getVertexSlots()) {
     if (vertex->getID() != -1) vertex->invalidateNormal();
   }
+  noteChange();
   Record(ZV_COM_REVERSE_ALL_LOOPS, {});
   return true;
 }

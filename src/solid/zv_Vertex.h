@@ -5,6 +5,7 @@
 
 #include "base/zv_Topology.h"
 #include "math/zv_Vector.h"
+#include "solid/zv_ElementEdits.h"
 
 class zv_Half;
 
@@ -22,7 +23,10 @@ public:
   zv_Vector getPosition() const { return m_position; }
   zv_Vector* getPositionPtr() { return &m_position; }
   const zv_Vector* getPositionPtr() const { return &m_position; }
-  void setPosition(const zv_Vector& position) { m_position = position; }
+  void setPosition(const zv_Vector& position) {
+    m_position = position;
+    zv_NoteElementEdit();
+  }
 
   zv_Half* getOneHalf() const { return m_oneHalf; }
   zv_Half* setOneHalf(zv_Half* half);

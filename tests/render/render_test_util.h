@@ -46,8 +46,33 @@ struct RenderScene {
         pixels);
   }
 
+  // count frames in one context, as a view draws them: the GL state is set
+  // once, then for each frame i before(i) (may be null; it may change the
+  // scene), the frame, and its read-back into frames[i]. pixels holds the
+  // last frame.
+  bool drawFrames(int count, const std::function<void(int)>& before,
+                  std::vector<Pixels>* frames) {
+    frames->assign(static_cast<std::size_t>(count > 0 ? count : 0), Pixels());
+    const bool ok = renderOffscreen(
+        width, height,
+        [&](int, int) {
+          zv_GraphicsEngine::initGLState();
+          for (int i = 0; i < count; ++i) {
+            if (before) before(i);
+            engine.drawMono(false);
+            readBackBuffer(width, height, (*frames)[static_cast<std::size_t>(i)]);
+          }
+          zv_TextureDraw::clearTextureMemory();
+        },
+        pixels);
+    return ok && count > 0;
+  }
+
   // The pixel at window column x, row y counted from the top.
   const unsigned char* at(int x, int y) const { return pixels.at(x, height - 1 - y); }
+  const unsigned char* at(const Pixels& frame, int x, int y) const {
+    return frame.at(x, height - 1 - y);
+  }
 
   int width;
   int height;

@@ -62,13 +62,7 @@ public:
   void draw() override {
     glViewport(0, 0, w(), h());
     m_fn(w(), h());
-    glFinish();
-    m_out.width = w();
-    m_out.height = h();
-    m_out.rgba.assign(static_cast<size_t>(w()) * h() * 4, 0);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, w(), h(), GL_RGBA, GL_UNSIGNED_BYTE, m_out.rgba.data());
+    readBackBuffer(w(), h(), m_out);
     drawn = true;
   }
 
@@ -78,6 +72,16 @@ private:
 };
 
 }  // namespace
+
+void readBackBuffer(int width, int height, Pixels& out) {
+  glFinish();
+  out.width = width;
+  out.height = height;
+  out.rgba.assign(static_cast<size_t>(width) * height * 4, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glReadBuffer(GL_BACK);
+  glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, out.rgba.data());
+}
 
 std::vector<std::string> catchModal(const std::function<void()>& body) {
   ModalCatch state;

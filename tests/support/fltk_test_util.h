@@ -33,6 +33,10 @@ struct Pixels {
   const unsigned char* at(int x, int y) const { return &rgba[(y * width + x) * 4]; }
 };
 
+// Reads the current context's back buffer (width x height, row 0 at the
+// bottom) into out, after glFinish().
+void readBackBuffer(int width, int height, Pixels& out);
+
 // Opens a width x height GL window (double buffer, RGBA, depth), calls draw
 // inside its draw(), and reads the back buffer after glFinish(). False when
 // the window never drew.
