@@ -25,11 +25,13 @@
 #include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "scene/zv_DisplayLink.h"
 #include "render/zv_GraphicsEngine.h"
@@ -43,6 +45,9 @@
 namespace {
 
 constexpr int kWidth = 960;
+// Engine time each paired benchmark runs for at least: some 6 frames of
+// each kind at 10^6 triangles, hundreds at 10^3.
+constexpr double kPairedSeconds = 2.0;
 constexpr int kHeight = 544;
 
 class BenchWindow : public Fl_Gl_Window {
@@ -138,43 +143,60 @@ zv_GraphicsEngine& engineFor(zv_DisplayLink* link) {
 
 // Frames of the engine and of its bare counterpart, alternately, so that a
 // change of the machine's load touches both alike: the benchmark's time is
-// the engine's; raw_ms is the bare loop's and x_raw the ratio.
+// the engine's; raw_ms is the median of the bare loop's frames, x_raw the
+// median engine frame over the median bare frame (a frame slowed by another
+// process moves a median little where it would move a sum a lot) and
+// extra_us the difference of the two medians.
+double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const std::size_t half = values.size() / 2;
+  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
+}
+
 template <typename Engine, typename Raw>
 void timePaired(benchmark::State& state, Engine engineFrame, Raw rawFrame) {
   using Clock = std::chrono::steady_clock;
-  engineFrame();  // warm: uploads, normals, draw lists, tessellation
+  engineFrame();  // warm: uploads, normals, draw lists, tessellation, copies
   rawFrame();
   glFinish();
-  double engineSeconds = 0;
-  double rawSeconds = 0;
+  std::vector<double> engineSeconds;
+  std::vector<double> rawSeconds;
   for (auto _ : state) {
     auto start = Clock::now();
     rawFrame();
     glFinish();
-    rawSeconds += std::chrono::duration<double>(Clock::now() - start).count();
+    rawSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
     start = Clock::now();
     engineFrame();
     glFinish();
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    engineSeconds += seconds;
+    engineSeconds.push_back(seconds);
     state.SetIterationTime(seconds);
   }
-  const double n = static_cast<double>(state.iterations());
-  if (n <= 0 || rawSeconds <= 0) return;
-  state.counters["raw_ms"] = rawSeconds / n * 1e3;
-  state.counters["x_raw"] = engineSeconds / rawSeconds;
-  state.counters["extra_us"] = (engineSeconds - rawSeconds) / n * 1e6;
+  const double raw = median(rawSeconds);
+  const double engine = median(engineSeconds);
+  if (raw <= 0) return;
+  state.counters["frames"] = static_cast<double>(engineSeconds.size());
+  state.counters["raw_ms"] = raw * 1e3;
+  state.counters["x_raw"] = engine / raw;
+  state.counters["extra_us"] = (engine - raw) * 1e6;
 }
 
-// The fixed-function state the engine sets for this scene, by hand.
+// The fixed-function state the engine sets for this scene, by hand. The
+// matrices are pushed here and popped by rawFrameEnd: the engine keeps its
+// projection from frame to frame, as a view's context holds it, and must
+// not find the bare loop's there.
 void rawFrameSetUp(const SphereScene& s) {
   glViewport(0, 0, kWidth, kHeight);
   glClearColor(0, 0, 0, 1);
   glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
   glMatrixMode(GL_PROJECTION);
+  glPushMatrix();
   glLoadIdentity();
   gluPerspective(40, static_cast<double>(kWidth) / kHeight, 1, 6000);
   glMatrixMode(GL_MODELVIEW);
+  glPushMatrix();
   glLoadIdentity();
   glTranslated(0, 0, -100);
   const auto rgba = [](const zv_Color* c, GLfloat out[4]) {
@@ -210,6 +232,14 @@ void rawFrameSetUp(const SphereScene& s) {
   glMaterialfv(GL_FRONT, GL_SHININESS, &shininess);
 }
 
+void rawFrameEnd() {
+  glMatrixMode(GL_PROJECTION);
+  glPopMatrix();
+  glMatrixMode(GL_MODELVIEW);
+  glPopMatrix();
+  glFlush();
+}
+
 // glDrawElements over the face set's own arrays.
 void rawArrays(const SphereScene& s) {
   const zv_IndexFaceSet& set = s.sphere;
@@ -223,7 +253,7 @@ void rawArrays(const SphereScene& s) {
                  set.getFaceIndices().data());
   glDisableClientState(GL_VERTEX_ARRAY);
   glDisableClientState(GL_NORMAL_ARRAY);
-  glFlush();
+  rawFrameEnd();
 }
 
 // One glBegin block: per face its normal and its three vertices.
@@ -243,7 +273,7 @@ void rawImmediate(const SphereScene& s) {
     index += 3;
   }
   glEnd();
-  glFlush();
+  rawFrameEnd();
 }
 
 bool skipWithoutDisplay(benchmark::State& state) {
@@ -310,6 +340,7 @@ BENCHMARK(BM_Smooth_vs_Arrays)
     ->Arg(10)
     ->Arg(79)
     ->Arg(250)
+    ->MinTime(kPairedSeconds)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_Flat_vs_Immediate)
@@ -317,6 +348,7 @@ BENCHMARK(BM_Flat_vs_Immediate)
     ->Arg(10)
     ->Arg(79)
     ->Arg(250)
+    ->MinTime(kPairedSeconds)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_Solid_vs_Immediate)
@@ -324,6 +356,7 @@ BENCHMARK(BM_Solid_vs_Immediate)
     ->Arg(10)
     ->Arg(79)
     ->Arg(250)
+    ->MinTime(kPairedSeconds)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_Pick)->ArgName("d")->Arg(10)->Arg(250)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -227,6 +227,59 @@ TEST(Conversion, WorldToWindowAndBack) {
   }
 }
 
+// A child under a parent, both turned about all three axes and scaled
+// unevenly: what the engine draws lies where the model's world matrix and
+// the space-to-window conversion say, and a pick there finds it. The
+// square (side 8, centred at (3, 0, 0) of the child's frame) is checked at
+// points well inside and well outside its edges.
+TEST(Conversion, NestedTurnedScaledModelIsDrawnAndPickedWhereItsMatrixSays) {
+  RenderScene s;
+  zv_Model parent;
+  parent.glMoveTo(20, -10, -30);
+  parent.glAngle(0.4, 0.3, 0.2);
+  ASSERT_TRUE(parent.setScale(1.5, 0.8, 1.2));
+  const zv_Vector corners[4] = {{-1, -4, 0}, {7, -4, 0}, {7, 4, 0}, {-1, 4, 0}};
+  const int quad[4] = {0, 1, 2, 3};
+  zv_IndexFaceSet square;
+  square.makeIFSet(1, 4, quad, 4, corners, 0);
+  zv_Model child(&square);
+  ASSERT_TRUE(child.attachParent(&parent, false));
+  child.glMoveTo(10, 5, 0);
+  child.glAngle(0.5, -0.2, 0.7);
+  ASSERT_TRUE(child.setScale(2));
+  child.setDrawMode(ZV_DRAW_FACES | ZV_DRAW_BOTH_FACES);
+  child.setMaterial(zvtest::ambientMaterial(1, 0, 0));
+  child.setPickMode(true);
+  s.scene.addModel(&child);
+
+  struct Case {
+    double x, y;  // in the child's frame
+    bool inside;
+  };
+  const Case cases[] = {{3, 0, true},    {0, -3, true},   {6, 3, true},   {0, 3, true},
+                        {-2.5, 0, false}, {8.5, 0, false}, {3, 5.5, false}, {3, -5.5, false}};
+  std::vector<zv_Vector> windowPoints;
+  zv_PickData hits;
+  ASSERT_TRUE(s.draw([&] {
+    const zv_GeneralMatrix world = child.getWorldMatrix();
+    for (const Case& c : cases) {
+      zv_Vector w(-1, -1, -1);
+      EXPECT_TRUE(s.engine.getWindowPos((world * zv_HVector(zv_Vector(c.x, c.y, 0), 1)).getV(), &w));
+      windowPoints.push_back(w);
+    }
+    s.engine.pick(&hits, 1, static_cast<int>(windowPoints[0].x),
+                  static_cast<int>(windowPoints[0].y));
+  }));
+  for (std::size_t i = 0; i < windowPoints.size(); ++i) {
+    const int x = static_cast<int>(std::lround(windowPoints[i].x));
+    const int y = static_cast<int>(std::lround(windowPoints[i].y));
+    ASSERT_TRUE(x >= 0 && x < s.width && y >= 0 && y < s.height) << i;
+    EXPECT_EQ(colorNear(s.at(x, y), zvtest::kRed, 0), cases[i].inside)
+        << cases[i].x << ", " << cases[i].y << " at " << x << ", " << y;
+  }
+  EXPECT_EQ(hitsOf(hits), (std::vector<Hit>{{&child, 0, 45}}));
+}
+
 // The space conversions need a display link and a ray that meets the
 // plane; the window position works without one.
 TEST(Conversion, Failures) {
