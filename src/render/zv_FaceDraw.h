@@ -9,6 +9,15 @@
 // store or loops and loops without a normal draw nothing, silently.
 // Materials are switched only when the id changes from one element to the
 // next; a smooth face set goes through one glDrawElements in array mode.
+// A solid drawn flat is sent from a copy of its triangles (12 floats each)
+// that the drawer keeps in the solid and makes again, when next drawn, once
+// the solid's change count or the count of direct element edits moved
+// (solid/zv_ElementEdits.h): any edit, undo, redo, move, normal or
+// tessellation change shows at the next frame.
+//
+// Before it draws, the drawer sets the culling and fill of the draw mode,
+// the shade model, lighting and the material (or colour) its picture needs;
+// in pick mode the culling and the client arrays.
 #ifndef ZV_FACEDRAW_H
 #define ZV_FACEDRAW_H
 
@@ -31,12 +40,9 @@ public:
   void setArrayMode(bool on) { m_arrayMode = on; }
   bool getArrayMode() const { return m_arrayMode; }
 
-  // Lit: GL_LIGHTING on and the material's colours and shininess on the
-  // front faces. Unlit: GL_LIGHTING off and the ambient colour as the
-  // current colour.
+  // The drawers' one material helper (zv_ApplyMaterial and
+  // zv_ApplyModelMaterial of zv_DrawShape.h), under the face drawer's names.
   static void applyMaterial(const zv_Material* material, bool lighting);
-  // The shape's palette material 0 unless modelOnly (or the model has no
-  // shape), else the model's effective material; applied as above.
   static void applyModelMaterial(zv_Model* model, bool lighting, bool modelOnly);
 
 private:

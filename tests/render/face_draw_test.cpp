@@ -213,3 +213,96 @@ TEST(FaceDraw, ReverseDrawModeChangesWhichCoplanarFaceWins) {
   ASSERT_TRUE(s.draw());
   EXPECT_TRUE(colorNear(s.at(480, 272), kGreen, 0));
 }
+
+// A flat solid is drawn from a copy of its triangles: every way of changing
+// the solid shows at the next frame, undo and redo included. One context,
+// one frame per step; each step's pixels are checked in its own frame.
+TEST(FaceDraw, FlatSolidFollowsEveryEdit) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_Solid squares;
+  makeSolid(&squares,
+            {{-150, -50, 0},
+             {-50, -50, 0},
+             {-50, 50, 0},
+             {-150, 50, 0},
+             {50, -50, 0},
+             {150, -50, 0},
+             {150, 50, 0},
+             {50, 50, 0}},
+            {{1, 2, 3, 4}, {5, 6, 7, 8}});
+  squares.setHistoryMode(true);
+  zv_Model squaresModel(&squares);
+  squaresModel.setMaterial(colored(1, 0, 0));
+  // The dart of ConcaveSolidFaceFillsExactlyItsShape, smaller, above.
+  zv_Solid dart;
+  makeSolid(&dart, {{-50, 100, 0}, {0, 140, 0}, {50, 100, 0}, {0, 200, 0}}, {{1, 2, 3, 4}});
+  zv_Model dartModel(&dart);
+  dartModel.setMaterial(colored(0, 1, 0));
+  s.scene.addModel(&squaresModel);
+  s.scene.addModel(&dartModel);
+
+  // Window pixels: inside the left square, where it grows to, inside the
+  // right square, in the dart's notch and in the dart.
+  struct Probe {
+    int x, y;
+  };
+  const Probe left{480 - 100, 272}, grown{480 - 30, 272}, right{480 + 100, 272},
+      notch{480, 272 - 120}, dartBody{480, 272 - 170};
+  const auto move = [&](int id, double x, double y) {
+    EXPECT_TRUE(squares.moveVertex(squares.getVertex(id), zv_Vector(x, y, 0)));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+    RGB left, grown, right, notch, dart;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}, kRed, kBlack, kRed, kBlack, kGreen},
+      {"moved",
+       [&] {
+         move(2, -10, -50);
+         move(3, -10, 50);
+         squares.setHistoryMark();
+       },
+       kRed, kRed, kRed, kBlack, kGreen},
+      {"undone", [&] { EXPECT_TRUE(squares.undoHistory()); }, kRed, kBlack, kRed, kBlack, kGreen},
+      {"redone", [&] { EXPECT_TRUE(squares.redoHistory()); }, kRed, kRed, kRed, kBlack, kGreen},
+      {"skipped", [&] { squares.getLoop(2)->setDrawSkip(1); }, kRed, kRed, kBlack, kBlack, kGreen},
+      {"shown", [&] { squares.getLoop(2)->setDrawSkip(0); }, kRed, kRed, kRed, kBlack, kGreen},
+      {"turned away",
+       [&] {
+         EXPECT_TRUE(squares.reverseAllLoops());
+         squares.setHistoryMark();
+       },
+       kBlack, kBlack, kBlack, kBlack, kGreen},
+      {"turned back", [&] { EXPECT_TRUE(squares.undoHistory()); }, kRed, kRed, kRed, kBlack,
+       kGreen},
+      {"split",
+       [&] {
+         // A new edge across the right square: two loops, the same picture.
+         zv_Loop* loop = squares.getLoop(2);
+         zv_Half* first = loop->getOneHalf();
+         EXPECT_TRUE(squares.separateLoop(first, first->getNext()->getNext()));
+       },
+       kRed, kRed, kRed, kBlack, kGreen},
+      {"untessellated", [&] { dart.setTesselateMode(false); }, kRed, kRed, kRed, kGreen, kGreen},
+      {"tessellated", [&] { dart.setTesselateMode(true); }, kRed, kRed, kRed, kBlack, kGreen},
+      {"cleared", [&] { squares.allClear(false); }, kBlack, kBlack, kBlack, kBlack, kGreen},
+  };
+  const int count = static_cast<int>(sizeof(steps) / sizeof(steps[0]));
+  std::vector<zvtest::Pixels> frames;
+  ASSERT_TRUE(s.drawFrames(count, [&](int i) { steps[i].edit(); }, &frames));
+  for (int i = 0; i < count; ++i) {
+    const Step& step = steps[i];
+    const std::pair<Probe, RGB> probes[] = {{left, step.left},
+                                            {grown, step.grown},
+                                            {right, step.right},
+                                            {notch, step.notch},
+                                            {dartBody, step.dart}};
+    for (const auto& probe : probes) {
+      EXPECT_TRUE(colorNear(s.at(frames[i], probe.first.x, probe.first.y), probe.second, 0))
+          << step.what << " at " << probe.first.x << ", " << probe.first.y;
+    }
+  }
+}
