@@ -3,8 +3,9 @@
 // real display; without a display every benchmark is skipped with a
 // message). Each frame ends with glFinish, so its time includes the
 // rasterisation. Every engine benchmark alternates its frames with those of
-// its bare counterpart; the time shown is the engine's, raw_ms the bare
-// loop's, x_raw their ratio and extra_us the difference per frame:
+// its bare counterpart (at least 6 of each at 10^6 triangles); the time
+// shown is the engine's, raw_ms the median bare frame, x_raw the median
+// engine frame over the median bare frame and extra_us their difference:
 //   Smooth_vs_Arrays     face set, smooth, vertex arrays / glDrawElements
 //                        over the face set's own arrays
 //   Flat_vs_Immediate    face set, flat / one glBegin block of a face
@@ -15,11 +16,11 @@
 // The argument d is the sphere's divide: 16 d^2 - 8 d triangles, 1520 at
 // d = 10, 99224 at 79, 998000 at 250. At d = 10 the frame's fixed costs
 // dominate (the bare loop sets its whole state every frame). From 10^5
-// triangles on, the face-set paths, which issue the bare loops' calls, come
-// within about 10 % of them; the solid costs some 20 to 25 % more than the
-// bare loop, the walk through its loops and their vertices; an empty frame
-// costs a few microseconds more than a bare clear. The figures move by a
-// few per cent from run to run on a loaded machine.
+// triangles on, the face set drawn flat and the solid drawn flat (sent from
+// its copy of plain triangles) come within a few per cent of the bare loop,
+// the smooth face set within about 10 %; an empty frame costs a few
+// microseconds more than a bare clear. Single figures move by 5 to 10 %
+// from run to run on a loaded machine.
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
 #include <X11/Xlib.h>

@@ -155,3 +155,39 @@ TEST(MixedDrawers, EveryShapeLooksTheSameWhateverWasDrawnBefore) {
   EXPECT_EQ(frames[3].rgba, frames[2].rgba);
   EXPECT_EQ(frames[4].rgba, frames[0].rgba);
 }
+
+// Two rectangles of one image (one GL texture, bound once per frame with
+// the bind cache on), one replacing the colour, one modulating it: each
+// keeps its own mode, in either order.
+TEST(MixedDrawers, TexturesOfOneImageKeepTheirOwnMode) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_Image image;
+  ASSERT_TRUE(image.createBuffer(64, 64, true));
+  image.fillColor(255, 255, 255, 255);
+  zv_RectTexture replace(&image);
+  zv_RectTexture modulate(&image);
+  replace.setTextureMode(ZV_TEXTURE_REPLACE);
+  modulate.setTextureMode(ZV_TEXTURE_MODULATE);
+  for (zv_RectTexture* t : {&replace, &modulate}) t->setTextureSize(60, 60);
+  zv_Model replaced(&replace);
+  zv_Model modulated(&modulate);
+  replaced.glMoveTo(-100, 0, 0);
+  modulated.glMoveTo(100, 0, 0);
+  // Unlit: the texture is modulated by the ambient colour.
+  for (zv_Model* m : {&replaced, &modulated}) m->setMaterial(zvtest::ambientMaterial(0.5, 0.5, 0.5));
+  ASSERT_TRUE(s.engine.getTextureBindMode());
+  std::vector<zvtest::Pixels> frames;
+  ASSERT_TRUE(s.drawFrames(
+      2,
+      [&](int i) {
+        s.scene.clearModels();
+        s.scene.addModel(i == 0 ? &replaced : &modulated);
+        s.scene.addModel(i == 0 ? &modulated : &replaced);
+      },
+      &frames));
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    EXPECT_TRUE(colorNear(s.at(frames[f], 480 - 100, 272), {255, 255, 255}, 1)) << "frame " << f;
+    EXPECT_TRUE(colorNear(s.at(frames[f], 480 + 100, 272), {128, 128, 128}, 1)) << "frame " << f;
+  }
+}
