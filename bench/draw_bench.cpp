@@ -3,9 +3,10 @@
 // real display; without a display every benchmark is skipped with a
 // message). Each frame ends with glFinish, so its time includes the
 // rasterisation. Every engine benchmark alternates its frames with those of
-// its bare counterpart (at least 6 of each at 10^6 triangles); the time
-// shown is the engine's, raw_ms the median bare frame, x_raw the median
-// engine frame over the median bare frame and extra_us their difference:
+// its bare counterpart, five pairs an iteration; the time shown is the
+// engine's per frame (the CPU column covers an iteration's ten frames),
+// raw_ms the median bare frame, x_raw the median engine frame over the
+// median bare frame and extra_us their difference:
 //   Smooth_vs_Arrays     face set, smooth, vertex arrays / glDrawElements
 //                        over the face set's own arrays
 //   Flat_vs_Immediate    face set, flat / one glBegin block of a face
@@ -16,11 +17,11 @@
 // The argument d is the sphere's divide: 16 d^2 - 8 d triangles, 1520 at
 // d = 10, 99224 at 79, 998000 at 250. At d = 10 the frame's fixed costs
 // dominate (the bare loop sets its whole state every frame). From 10^5
-// triangles on, the face set drawn flat and the solid drawn flat (sent from
-// its copy of plain triangles) come within a few per cent of the bare loop,
-// the smooth face set within about 10 %; an empty frame costs a few
+// triangles on, the face sets, flat and smooth, and the solid drawn flat
+// (sent from its copy of plain triangles) come within a few per cent of
+// the bare loops; an empty frame costs a few
 // microseconds more than a bare clear. Single figures move by 5 to 10 %
-// from run to run on a loaded machine.
+// from run to run on a loaded machine, those at d = 10 by more.
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
 #include <X11/Xlib.h>
@@ -46,9 +47,11 @@
 namespace {
 
 constexpr int kWidth = 960;
-// Engine time each paired benchmark runs for at least: some 6 frames of
-// each kind at 10^6 triangles, hundreds at 10^3.
-constexpr double kPairedSeconds = 2.0;
+// Each iteration of a paired benchmark draws this many frames of each kind,
+// so that every median is taken over at least that many; the benchmark
+// runs for at least kPairedSeconds of engine frames.
+constexpr int kPairsPerIteration = 5;
+constexpr double kPairedSeconds = 1.0;
 constexpr int kHeight = 544;
 
 class BenchWindow : public Fl_Gl_Window {
@@ -144,7 +147,7 @@ zv_GraphicsEngine& engineFor(zv_DisplayLink* link) {
 
 // Frames of the engine and of its bare counterpart, alternately, so that a
 // change of the machine's load touches both alike: the benchmark's time is
-// the engine's; raw_ms is the median of the bare loop's frames, x_raw the
+// the engine's mean frame; raw_ms is the median bare frame, x_raw the
 // median engine frame over the median bare frame (a frame slowed by another
 // process moves a median little where it would move a sum a lot) and
 // extra_us the difference of the two medians.
@@ -164,16 +167,19 @@ void timePaired(benchmark::State& state, Engine engineFrame, Raw rawFrame) {
   std::vector<double> engineSeconds;
   std::vector<double> rawSeconds;
   for (auto _ : state) {
-    auto start = Clock::now();
-    rawFrame();
-    glFinish();
-    rawSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
-    start = Clock::now();
-    engineFrame();
-    glFinish();
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    engineSeconds.push_back(seconds);
-    state.SetIterationTime(seconds);
+    double seconds = 0;
+    for (int i = 0; i < kPairsPerIteration; ++i) {
+      auto start = Clock::now();
+      rawFrame();
+      glFinish();
+      rawSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+      start = Clock::now();
+      engineFrame();
+      glFinish();
+      engineSeconds.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+      seconds += engineSeconds.back();
+    }
+    state.SetIterationTime(seconds / kPairsPerIteration);
   }
   const double raw = median(rawSeconds);
   const double engine = median(engineSeconds);
