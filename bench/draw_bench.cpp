@@ -19,9 +19,9 @@
 // dominate (the bare loop sets its whole state every frame). From 10^5
 // triangles on, the face sets, flat and smooth, and the solid drawn flat
 // (sent from its copy of plain triangles) come within a few per cent of
-// the bare loops; an empty frame costs a few
-// microseconds more than a bare clear. Single figures move by 5 to 10 %
-// from run to run on a loaded machine, those at d = 10 by more.
+// the bare loops; an empty frame costs a few microseconds more than a bare
+// clear. Single figures move by 5 to 10 % from run to run on a loaded
+// machine, those at d = 10 by more.
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
 #include <X11/Xlib.h>
