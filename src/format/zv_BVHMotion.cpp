@@ -127,6 +127,8 @@ int zv_BVHMotion::fail(int code, int index) {
 bool zv_BVHMotion::ReadBVHFile(std::string fileName) {
   const zv_ReadReport report("zv_BVHMotion", "ReadBVHFile");
   std::vector<std::string> lines;
+  bool text = true;
+  int textLine = 1;
   {
     File file = OpenRead(fileName);
     if (!file) {
@@ -135,10 +137,11 @@ bool zv_BVHMotion::ReadBVHFile(std::string fileName) {
     }
     std::string line;
     while (GetLine(file.get(), &line)) lines.push_back(line);
-    if (lines.empty() && zv_ReadReport::IsEmpty(file.get())) {
+    if (zv_ReadReport::IsEmpty(file.get())) {
       Reset();
       return report.fail(zv_ReadReport::kEmpty);
     }
+    text = zv_ReadReport::IsText(file.get(), &textLine);
   }
   Reset();
   if (lines.size() > static_cast<size_t>(INT_MAX) - 2) return report.fail(zv_ReadReport::kCount);
@@ -164,7 +167,8 @@ bool zv_BVHMotion::ReadBVHFile(std::string fileName) {
     i += used;
   }
   // A file without a hierarchy holds no motion.
-  if (!hierarchy) return report.fail(zv_ReadReport::kHeader, 1);
+  if (!hierarchy) return report.fail(text ? zv_ReadReport::kHeader : zv_ReadReport::kNotText,
+                                     text ? 1 : textLine);
   return true;
 }
 

@@ -56,8 +56,8 @@ bool zv_D3DXParser::CheckHeader(const std::string& fileName) {
     File file = OpenRead(fileName);
     if (!file) return report.fail(zv_ReadReport::kOpen);
     if (!GetLine(file.get(), &line, 510)) return report.failHeader(file.get(), false);
+    if (!headerWords(line)) return report.failHeader(file.get(), true);
   }
-  if (!headerWords(line)) return report.fail(zv_ReadReport::kHeader, 1);
   return true;
 }
 

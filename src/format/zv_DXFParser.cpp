@@ -122,8 +122,11 @@ bool zv_DXFParser::ReadDXFFile(std::string fileName, bool solid) {
   if (!file) return report.fail(zv_ReadReport::kOpen);
   if (zv_ReadReport::IsEmpty(file.get())) return report.fail(zv_ReadReport::kEmpty);
   int code = 0, line = 0;
-  if (!CheckHeader(file.get(), &code, &line))
+  if (!CheckHeader(file.get(), &code, &line)) {
+    int at = 0;
+    if (!zv_ReadReport::IsText(file.get(), &at)) return report.fail(zv_ReadReport::kNotText, at);
     return report.fail(static_cast<zv_ReadReport::Code>(code), line);
+  }
   std::rewind(file.get());
   FaceState state;
   state.solid = solid;

@@ -165,10 +165,12 @@ bool zv_FileInput::ReadDetected(const std::string& fileName, Body body) {
     FILE* probe = std::fopen(fileName.c_str(), "rb");
     if (!probe) return Fail(zv_ReadReport::kOpen, nullptr);
     const bool empty = zv_ReadReport::IsEmpty(probe);
+    int line = 1;
+    const bool text = zv_ReadReport::IsText(probe, &line);
     std::fclose(probe);
     if (empty) return Fail(zv_ReadReport::kEmpty, nullptr);
-    m_failCode = zv_ReadReport::kHeader;
-    m_failLine = 1;
+    m_failCode = text ? zv_ReadReport::kHeader : zv_ReadReport::kNotText;
+    m_failLine = line;
     return false;
   }
   FILE* file = std::fopen(fileName.c_str(), form == fmt::kText ? "r" : "rb");

@@ -128,7 +128,7 @@ bool zv_HRCParser::ReadHRCFile(std::string fileName) {
   std::string header;
   if (!next(file.get(), &header, &lines)) return report.failHeader(file.get(), false);
   if (header.compare(0, std::string(kHeader).size(), kHeader) != 0)
-    return report.fail(zv_ReadReport::kHeader, 1);
+    return report.failHeader(file.get(), true);
   std::vector<zv_Vector> vertices;
   std::vector<std::vector<int>> faces;
   if (!ReadVertices(file.get(), &lines, &vertices)) return false;

@@ -133,6 +133,10 @@ bool zv_MQOParser::checkHeader(const std::string& fileName, int* code, int* line
       *line = 0;
       return false;
     }
+    if (!zv_ReadReport::IsText(file.get(), line)) {
+      *code = zv_ReadReport::kNotText;
+      return false;
+    }
     if (!one || !GetLine(file.get(), &second, kFileLine)) {
       *code = zv_ReadReport::kEnd;
       *line = one ? 2 : 1;

@@ -134,7 +134,7 @@ bool zv_RDSParser::ReadRDSFile(std::string fileName, bool solid) {
   if (!file) return report.fail(zv_ReadReport::kOpen);
   std::string header;
   if (!GetLine(file.get(), &header, 254)) return report.failHeader(file.get(), false);
-  if (header.compare(0, 3, "3DC") != 0) return report.fail(zv_ReadReport::kHeader, 1);
+  if (header.compare(0, 3, "3DC") != 0) return report.failHeader(file.get(), true);
   std::vector<zv_Vector> vertices;
   std::vector<int> vertexMap;
   std::vector<std::vector<int>> faces;

@@ -73,9 +73,33 @@ bool zv_ReadReport::fail(Code code, int line) const {
 }
 
 bool zv_ReadReport::failHeader(FILE* file, bool lineRead, int line) const {
-  if (lineRead) return fail(kHeader, line);
   if (IsEmpty(file)) return fail(kEmpty);
-  return fail(kEnd, line);
+  int at = 0;
+  if (!IsText(file, &at)) return fail(kNotText, at);
+  return fail(lineRead ? kHeader : kEnd, line);
+}
+
+bool zv_ReadReport::IsText(FILE* file, int* line) {
+  if (!file) return true;
+  const long at = std::ftell(file);
+  if (at < 0 || std::fseek(file, 0, SEEK_SET) != 0) return true;
+  unsigned char head[512];
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  std::fseek(file, at, SEEK_SET);
+  size_t outside = 0;
+  size_t first = got;
+  bool zero = false;
+  for (size_t i = 0; i < got && !zero; ++i) {
+    const unsigned char c = head[i];
+    if ((c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
+      continue;
+    ++outside;
+    first = std::min(first, i);
+    zero = c == 0;
+  }
+  if (!zero && outside * 2 <= got) return true;
+  if (line) *line = 1 + static_cast<int>(std::count(head, head + first, '\n'));
+  return false;
 }
 
 bool zv_ReadReport::IsEmpty(FILE* file) {

@@ -69,8 +69,9 @@ public:
   // Reports the failure and returns false. A line of 0 or less gives the
   // message without a line.
   bool fail(Code code, int line = 0) const;
-  // A first line that could not be read, or does not hold the header: an
-  // empty file, a file that ends inside its first line, or a wrong header.
+  // A file whose header could not be read, or is not the format's: an empty
+  // file, a file that is not text (see IsText), a file that ends inside its
+  // first line (lineRead false), or a wrong header at the line.
   bool failHeader(FILE* file, bool lineRead, int line = 1) const;
 
   // The message of a code ("Number Error.").
@@ -89,6 +90,11 @@ public:
   static int LineOfOffset(FILE* file, long offset);
   // Whether the file holds no byte at all.
   static bool IsEmpty(FILE* file);
+  // Whether the file's first 512 bytes are text: no zero byte, and at most
+  // half of them outside printable ASCII and white space. When they are not,
+  // line is the line of the first byte that is not text. The position is
+  // kept; a stream that cannot go back to its start counts as text.
+  static bool IsText(FILE* file, int* line);
 
   // --- Number fields
 

@@ -67,7 +67,7 @@ bool zv_SMFParser::ReadSMFFile(std::string fileName) {
       if (line.find("#$faces") != std::string::npos) faces = true;
     }
     if (count.current() == 0) return report.failHeader(file.get(), false);
-    if (!(vertices && faces)) return report.fail(zv_ReadReport::kHeader, 1);
+    if (!(vertices && faces)) return report.failHeader(file.get(), true);
   }
 
   // Counts: a later line overrides an earlier one, but both must have been

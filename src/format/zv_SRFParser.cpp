@@ -17,7 +17,7 @@ bool zv_SRFParser::CheckHeader(FILE* file) {
   const Report report("zv_SRFParser", "CheckHeader");
   std::string line;
   if (!GetLine(file, &line, 499)) return report.failHeader(file, false);
-  if (line.find("SURF") == std::string::npos) return report.fail(Report::kHeader, 1);
+  if (line.find("SURF") == std::string::npos) return report.failHeader(file, true);
   return true;
 }
 

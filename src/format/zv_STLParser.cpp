@@ -13,8 +13,6 @@
 namespace {
 
 constexpr int kLine = 510;
-// How much of the file's start must look like text.
-constexpr size_t kTextProbe = 512;
 
 char lowerCase(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
@@ -114,31 +112,6 @@ zv_STLParser::zv_STLParser() = default;
 
 zv_STLParser::~zv_STLParser() = default;
 
-bool zv_STLParser::CheckText(FILE* file, int* line) {
-  unsigned char head[kTextProbe];
-  const size_t got = std::fread(head, 1, sizeof head, file);
-  std::rewind(file);
-  size_t outside = 0;
-  size_t first = got;
-  bool zero = false;
-  for (size_t i = 0; i < got; ++i) {
-    const unsigned char c = head[i];
-    const bool text = (c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n' || c == '\r' ||
-                      c == '\f' || c == '\v';
-    if (text) continue;
-    ++outside;
-    if (first == got) first = i;
-    if (c == 0) {
-      zero = true;
-      first = std::min(first, i);
-      break;
-    }
-  }
-  if (!zero && outside * 2 <= got) return true;
-  *line = 1 + static_cast<int>(std::count(head, head + first, '\n'));
-  return false;
-}
-
 bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused*/) {
   const zv_ReadReport report("zv_STLParser", "ReadSTLFile");
   if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
@@ -149,7 +122,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   // A binary file is refused whatever its first bytes say: binary STL files
   // often begin with "solid" too.
   int line = 1;
-  if (!CheckText(file.get(), &line)) return report.fail(zv_ReadReport::kNotText, line);
+  if (!zv_ReadReport::IsText(file.get(), &line)) return report.fail(zv_ReadReport::kNotText, line);
   // The header: the first line holds "solid".
   zv_LineCount count;
   std::string header;

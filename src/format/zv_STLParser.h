@@ -31,11 +31,6 @@ public:
   // The third parameter is unused: the signature keeps it for the callers
   // that pass one.
   bool ReadSTLFile(std::string fileName, bool solid, double unused);
-
-private:
-  // Whether the file's first bytes are text; the file is rewound. When they
-  // are not, line is the line of the first byte that is not text.
-  static bool CheckText(FILE* file, int* line);
 };
 
 #endif

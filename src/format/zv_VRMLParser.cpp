@@ -248,7 +248,7 @@ bool zv_VRMLParser::ReadVRMLFile(std::string fileName, bool material, bool solid
   if (!file) return report.fail(zv_ReadReport::kOpen);
   std::string header;
   if (!GetLine(file.get(), &header, kLine)) return report.failHeader(file.get(), false);
-  if (header.compare(0, 10, "#VRML V2.0") != 0) return report.fail(zv_ReadReport::kHeader, 1);
+  if (header.compare(0, 10, "#VRML V2.0") != 0) return report.failHeader(file.get(), true);
   std::rewind(file.get());
   std::vector<LineStart> starts;
   const std::string text = ReadWholeFile(file.get(), &starts);
