@@ -83,6 +83,7 @@ bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
   const long long mapSize = static_cast<long long>(vertexMap.size());
   bool inChunk = false;
   long long size = -1;
+  int sizeLine = 0;  // the line that set the size
   zv_LineCount lines;
   std::string line;
   while (GetLine(file, &line, kLine)) {
@@ -98,6 +99,7 @@ bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
       if (!zv_ReadReport::PopInt(&rest, &value))
         return report.fail(zv_ReadReport::kNumber, lines.current());
       size = value;
+      sizeLine = lines.current();
       continue;
     }
     const size_t pgon = line.find("Pgon");
@@ -117,8 +119,9 @@ bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
         if (comma == std::string::npos) break;
         piece = comma + 1;
       }
+      // The size names the line that set it; before any "PgSz" the "Pgon" line.
       if (static_cast<long long>(face.size()) != size)
-        return report.fail(zv_ReadReport::kCount, lines.current());
+        return report.fail(zv_ReadReport::kCount, sizeLine > 0 ? sizeLine : lines.current());
       faces->push_back(std::move(face));
       continue;
     }

@@ -12,7 +12,8 @@
 //   101 no target;  102 the file cannot be opened;  103 the file is empty;
 //   105 the first line does not begin with "3DC";  106 a "Posn" line without
 //   three numbers, a "PgSz" or a "Pgon" index that is not a number;
-//   107 a polygon's index count differs from the current polygon size;
+//   107 a polygon's index count differs from the current polygon size (the
+//   line of that size, or of the polygon before any size);
 //   108 a polygon index is negative or not below the number of "Posn" lines;
 //   110 the file ends within its first line;  111 MakeMesh refuses the mesh.
 #ifndef ZV_RDSPARSER_H
