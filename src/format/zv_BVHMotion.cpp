@@ -167,8 +167,9 @@ bool zv_BVHMotion::ReadBVHFile(std::string fileName) {
     i += used;
   }
   // A file without a hierarchy holds no motion.
-  if (!hierarchy) return report.fail(text ? zv_ReadReport::kHeader : zv_ReadReport::kNotText,
-                                     text ? 1 : textLine);
+  if (!hierarchy)
+    return report.fail(text ? zv_ReadReport::kHeader : zv_ReadReport::kNotText,
+                       text ? 1 : textLine);
   return true;
 }
 

@@ -44,7 +44,8 @@ bool zv_D3DXParser::ReadD3DXFile(const std::string& fileName, const std::string&
                                  int materialID, bool solid, bool* animationFound) {
   if (animationFound) *animationFound = false;
   // Like every reader, it refuses to run without a shape to fill.
-  if (!m_target) return zv_ReadReport("zv_D3DXParser", "ReadD3DXFile").fail(zv_ReadReport::kNoTarget);
+  if (!m_target)
+    return zv_ReadReport("zv_D3DXParser", "ReadD3DXFile").fail(zv_ReadReport::kNoTarget);
   if (!CheckHeader(fileName)) return false;
   return ReadData(fileName, meshName, materialID, solid, animationFound);
 }
@@ -267,7 +268,8 @@ bool zv_D3DXParser::MakeShape(int materialID, bool solid) {
     if (m_target) m_target->Init();
     return report.fail(zv_ReadReport::kID, m_shape->GetFailedFaceLine());
   }
-  if (m_target && !m_shape->MakeTargetMesh(m_target, solid)) return report.fail(zv_ReadReport::kMesh);
+  if (m_target && !m_shape->MakeTargetMesh(m_target, solid))
+    return report.fail(zv_ReadReport::kMesh);
   if (m_texture) m_shape->SetTextureCoords(m_texture);
   zv_D3DXAnimation* animation = m_filling ? m_filling : m_animation;
   if (animation) animation->MakeSkinMap(m_shape.get());

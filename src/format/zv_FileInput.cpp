@@ -207,7 +207,8 @@ bool zv_FileInput::GetVersion(int form, FILE* file, int* major, int* minor, int*
     std::memcpy(version, header + 1, sizeof version);
   } else {
     std::string line;
-    if (!GetLine(file, &line) || !GetLine(file, &line)) return Fail(zv_ReadReport::kEnd, file, true);
+    if (!GetLine(file, &line) || !GetLine(file, &line))
+      return Fail(zv_ReadReport::kEnd, file, true);
     PopToken(&line, "");  // "$VER:"
     for (int& number : version) {
       if (!zv_ReadReport::PopInt(&line, &number)) return Fail(zv_ReadReport::kNumber, file);
@@ -561,14 +562,13 @@ bool zv_FileInput::GetData(int form, FILE* file, bool withVersion) {
   // Nothing of what the store held survives into what the file holds.
   m_store->allClear();
   int counts[4];
-  const bool ok = (!withVersion || GetVersion(form, file, nullptr, nullptr, nullptr)) &&
-                  GetNum(form, file, &counts[0], &counts[1], &counts[2], &counts[3]) &&
-                  GetElem(form, file, counts[0], counts[1], counts[2], counts[3]) &&
-                  GetIDAdmin(form, file, kVertex, "vadmin") &&
-                  GetIDAdmin(form, file, kHalf, "hadmin") &&
-                  GetIDAdmin(form, file, kEdge, "eadmin") &&
-                  GetIDAdmin(form, file, kLoop, "ladmin") && StoreAll() &&
-                  (CheckTopology() || Fail(zv_ReadReport::kTopology, nullptr));
+  const bool ok =
+      (!withVersion || GetVersion(form, file, nullptr, nullptr, nullptr)) &&
+      GetNum(form, file, &counts[0], &counts[1], &counts[2], &counts[3]) &&
+      GetElem(form, file, counts[0], counts[1], counts[2], counts[3]) &&
+      GetIDAdmin(form, file, kVertex, "vadmin") && GetIDAdmin(form, file, kHalf, "hadmin") &&
+      GetIDAdmin(form, file, kEdge, "eadmin") && GetIDAdmin(form, file, kLoop, "ladmin") &&
+      StoreAll() && (CheckTopology() || Fail(zv_ReadReport::kTopology, nullptr));
   ClearRecords();
   if (!ok) m_store->allClear();
   return ok;
@@ -664,7 +664,8 @@ bool zv_FileInput::GetPaletteHeader(int form, FILE* file) {
     FieldScanner scan(line);
     std::string word;
     if (!scan.nextWord(&word) || word != "mat") return Fail(zv_ReadReport::kSyntax, file);
-    if (!scan.nextInt(&head[0]) || !scan.nextInt(&head[1])) return Fail(zv_ReadReport::kNumber, file);
+    if (!scan.nextInt(&head[0]) || !scan.nextInt(&head[1]))
+      return Fail(zv_ReadReport::kNumber, file);
     if (head[1] < 0) return Fail(zv_ReadReport::kCount, file);
   }
   // The default material comes first in the file; reading it before the

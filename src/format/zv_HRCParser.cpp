@@ -32,7 +32,8 @@ bool zv_HRCParser::next(FILE* file, std::string* line, zv_LineCount* lines) {
 }
 
 bool zv_HRCParser::fail(int code, int line) {
-  return zv_ReadReport("zv_HRCParser", "ReadHRCFile").fail(static_cast<zv_ReadReport::Code>(code), line);
+  return zv_ReadReport("zv_HRCParser", "ReadHRCFile")
+      .fail(static_cast<zv_ReadReport::Code>(code), line);
 }
 
 // Reads up to the first line holding the word and gives the block's count,
@@ -55,8 +56,7 @@ bool zv_HRCParser::OpenBlock(FILE* file, zv_LineCount* lines, const char* word, 
   return fail(zv_ReadReport::kEnd, lines->next());
 }
 
-bool zv_HRCParser::ReadVertices(FILE* file, zv_LineCount* lines,
-                                std::vector<zv_Vector>* vertices) {
+bool zv_HRCParser::ReadVertices(FILE* file, zv_LineCount* lines, std::vector<zv_Vector>* vertices) {
   // The count is the first token right after the word.
   int count = 0, countLine = 0;
   if (!OpenBlock(file, lines, "vertices", 8, &count, &countLine)) return false;
@@ -135,6 +135,7 @@ bool zv_HRCParser::ReadHRCFile(std::string fileName) {
   if (!ReadPolygons(file.get(), &lines, static_cast<int>(vertices.size()), &faces)) return false;
   file.reset();
   m_target->Init();
-  if (!m_target->MakeMesh(&vertices, &faces, nullptr, true)) return report.fail(zv_ReadReport::kMesh);
+  if (!m_target->MakeMesh(&vertices, &faces, nullptr, true))
+    return report.fail(zv_ReadReport::kMesh);
   return true;
 }

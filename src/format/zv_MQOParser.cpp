@@ -280,7 +280,8 @@ bool zv_MQOParser::OpenChunk(const std::string& line, size_t brace) {
     }
   } else if (key == "vertex") {
     int count = 0;
-    if (!zv_ReadReport::ToInt(chunk.head.value, &count)) return fail(zv_ReadReport::kNumber, m_line);
+    if (!zv_ReadReport::ToInt(chunk.head.value, &count))
+      return fail(zv_ReadReport::kNumber, m_line);
     if (count < 0) return fail(zv_ReadReport::kCount, m_line);
     chunk.kind = kVertex;
     m_declaredVertices = count;
@@ -288,7 +289,8 @@ bool zv_MQOParser::OpenChunk(const std::string& line, size_t brace) {
     m_vertexChunkOpen = true;
   } else if (key == "face") {
     int count = 0;
-    if (!zv_ReadReport::ToInt(chunk.head.value, &count)) return fail(zv_ReadReport::kNumber, m_line);
+    if (!zv_ReadReport::ToInt(chunk.head.value, &count))
+      return fail(zv_ReadReport::kNumber, m_line);
     if (count < 0) return fail(zv_ReadReport::kCount, m_line);
     chunk.kind = kFace;
   }

@@ -112,7 +112,8 @@ bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
         const size_t comma = list.find(',', piece);
         const size_t end = comma == std::string::npos ? list.size() : comma;
         int index = 0;
-        if (!zv_ReadReport::ToInt(trimmed(std::string_view(list).substr(piece, end - piece)), &index))
+        if (!zv_ReadReport::ToInt(trimmed(std::string_view(list).substr(piece, end - piece)),
+                                  &index))
           return report.fail(zv_ReadReport::kNumber, lines.current());
         if (index < 0 || index >= mapSize) return report.fail(zv_ReadReport::kID, lines.current());
         face.push_back(vertexMap[static_cast<size_t>(index)] + 1);
@@ -148,6 +149,7 @@ bool zv_RDSParser::ReadRDSFile(std::string fileName, bool solid) {
   if (!ReadPolygons(file.get(), vertexMap, &faces)) return false;
   file.reset();
   m_target->Init();
-  if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid)) return report.fail(zv_ReadReport::kMesh);
+  if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid))
+    return report.fail(zv_ReadReport::kMesh);
   return true;
 }

@@ -100,7 +100,8 @@ bool zv_SMFParser::ReadSMFFile(std::string fileName) {
     count.take(line, 510);
     if (PopToken(&line, std::string()) != "v") continue;
     zv_Vector v;
-    if (!zv_ReadReport::PopVector(&line, &v)) return report.fail(zv_ReadReport::kNumber, count.current());
+    if (!zv_ReadReport::PopVector(&line, &v))
+      return report.fail(zv_ReadReport::kNumber, count.current());
     vertices.push_back(v);
   }
   if (vertices.size() < static_cast<size_t>(vertexCount))
@@ -142,6 +143,7 @@ bool zv_SMFParser::ReadSMFFile(std::string fileName) {
     }
   }
   file.reset();
-  if (!m_target->MakeMesh(&vertices, &faces, nullptr, true)) return report.fail(zv_ReadReport::kMesh);
+  if (!m_target->MakeMesh(&vertices, &faces, nullptr, true))
+    return report.fail(zv_ReadReport::kMesh);
   return true;
 }

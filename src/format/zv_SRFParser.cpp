@@ -64,7 +64,8 @@ bool zv_SRFParser::ReadFaces(FILE* file, int largest, std::vector<std::vector<in
       for (std::string token = PopToken(&line, std::string()); !token.empty();
            token = PopToken(&line, std::string())) {
         int index = 0;
-        if (!Report::ToInt(token, &index)) return report.fail(Report::kNumber, Report::LineAt(file));
+        if (!Report::ToInt(token, &index))
+          return report.fail(Report::kNumber, Report::LineAt(file));
         if (index < 0 || index > largest) return report.fail(Report::kID, Report::LineAt(file));
         face.push_back(index + 1);
       }

@@ -166,7 +166,8 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
     // follow.
     std::string_view rest = text.substr(std::min(text.size(), word + 7));
     zv_Vector v;
-    if (!zv_ReadReport::PopVector(&rest, &v)) return report.fail(zv_ReadReport::kNumber, count.current());
+    if (!zv_ReadReport::PopVector(&rest, &v))
+      return report.fail(zv_ReadReport::kNumber, count.current());
     if (solid) {
       const int id = recent.getID(&distinct, v);
       if (id > static_cast<int>(vertices.size())) vertices.push_back(v);
@@ -178,6 +179,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   }
   if (inLoop) return report.fail(zv_ReadReport::kEnd, count.next());
   file.reset();
-  if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid)) return report.fail(zv_ReadReport::kMesh);
+  if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid))
+    return report.fail(zv_ReadReport::kMesh);
   return true;
 }

@@ -104,8 +104,8 @@ bool zv_VRMLOut::write(const std::string& fileName, const std::vector<double>* k
   // The interpolator's values are the points of each key in turn: any other
   // number makes a file no VRML reader takes. Refused before a file is made.
   if (animated && keyTimes && keyPositions) {
-    const size_t points = static_cast<size_t>(
-        std::max(0, m_solid ? m_solid->getVertexNum() : m_set->getPosSize()));
+    const size_t points =
+        static_cast<size_t>(std::max(0, m_solid ? m_solid->getVertexNum() : m_set->getPosSize()));
     if (keyPositions->size() != keyTimes->size() * points) {
       zv_ReportError("zv_VRMLOut", "WriteVRMLFile", 2, "Key Position Count Error.");
       return false;

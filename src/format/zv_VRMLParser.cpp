@@ -41,10 +41,10 @@ std::vector<std::pair<size_t, size_t>> matchBraces(const std::string& text) {
 // the name and the one character that follows it. A value the line does not
 // give takes the field's default; one it gives must be a number. False for
 // one that is not, with at its position.
-bool fieldValues(const std::string& text, size_t begin, size_t end, const char* name,
-                 float* values, int count, size_t* at) {
-  const int found = zv_ParserBase::FindWordIn(text, name, static_cast<int>(begin),
-                                              static_cast<int>(end));
+bool fieldValues(const std::string& text, size_t begin, size_t end, const char* name, float* values,
+                 int count, size_t* at) {
+  const int found =
+      zv_ParserBase::FindWordIn(text, name, static_cast<int>(begin), static_cast<int>(end));
   if (found < 0) return true;
   // The skipped character never reaches past the field's own line.
   const std::string_view view(text.data(), end);
@@ -143,8 +143,8 @@ bool zv_VRMLParser::ReadMaterial(const std::string& text, size_t begin, size_t e
   return true;
 }
 
-bool zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t end,
-                                   Mesh* mesh, std::vector<int>* pointMap) {
+bool zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t end, Mesh* mesh,
+                                   std::vector<int>* pointMap) {
   const int at = FindWordIn(text, "Coordinate", static_cast<int>(begin), static_cast<int>(end));
   if (at < 0) return true;
   const std::string_view view(text.data(), end);
@@ -258,9 +258,9 @@ bool zv_VRMLParser::ReadVRMLFile(std::string fileName, bool material, bool solid
   mesh.solid = solid;
   if (!ReadShapes(text, &mesh)) {
     // The line the failing text came from.
-    const auto after = std::upper_bound(
-        starts.begin(), starts.end(), mesh.failAt,
-        [](size_t at, const LineStart& start) { return at < start.offset; });
+    const auto after =
+        std::upper_bound(starts.begin(), starts.end(), mesh.failAt,
+                         [](size_t at, const LineStart& start) { return at < start.offset; });
     const int line = after == starts.begin() ? 0 : std::prev(after)->line;
     return report.fail(static_cast<zv_ReadReport::Code>(mesh.failCode), line);
   }

@@ -265,7 +265,8 @@ TEST(NativeFile, MalformedFilesLeaveAnEmptySolid) {
   const std::vector<Case> cases = {
       {"wrong first line", "$ZV_DATA_FILE\n$VER: 2 0 1 $\nnum\t0\t0\t0\t0\n",
        own(105, "Line 1: Header Error.")},
-      {"missing count line", "$ZV_DATA_FILE$\n$VER: 2 0 1 $\n", own(110, "Line 3: End Of File Error.")},
+      {"missing count line", "$ZV_DATA_FILE$\n$VER: 2 0 1 $\n",
+       own(110, "Line 3: End Of File Error.")},
       {"negative count", textFile("num\t-1\t0\t0\t0", "vData\n"), own(107, "Line 3: Count Error.")},
       {"count that is no number", textFile("num\t1\t0x\t0\t0", "vData\n"),
        own(106, "Line 3: Number Error.")},

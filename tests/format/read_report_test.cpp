@@ -116,7 +116,8 @@ const std::vector<Reader>& readers() {
          return parser.ReadSRFFile(f);
        },
        [](zv_Solid& s, const std::string& f) { return s.readSRFFile(f); }},
-      {"native", nullptr, [](zv_Solid& s, const std::string& f) { return s.readDataFile(f, true); }},
+      {"native", nullptr,
+       [](zv_Solid& s, const std::string& f) { return s.readDataFile(f, true); }},
   };
   return list;
 }
@@ -317,7 +318,8 @@ std::vector<Case> cases() {
        smfReport(106, "Line 1: Number Error.")},
       {"SMF", "face id with text after it", smf("3", v2, "f 1 2 3x"),
        smfReport(106, "Line 6: Number Error.")},
-      {"SMF", "count beyond what follows", smf("4", v2, f3), smfReport(107, "Line 1: Count Error.")},
+      {"SMF", "count beyond what follows", smf("4", v2, f3),
+       smfReport(107, "Line 1: Count Error.")},
       {"SMF", "id out of range", smf("3", v2, "f 1 2 4"), smfReport(108, "Line 6: ID Error.")},
       {"SMF", "no count lines", "v 0 0 0\n", smfReport(105, "Line 1: Header Error.")},
       // STL: vertex coordinates; the format has no counts or ids.
@@ -359,10 +361,12 @@ std::vector<Case> cases() {
        dxfReport(110, "Line 7: End Of File Error.")},
       {"DXF", "10 not followed by 20", dxf("1.0", " 21"), dxfReport(109, "Line 11: Syntax Error.")},
       // VRML: points and indices.
-      {"VRML", "bad number", vrml("1 0 q", "0, 1, 2, -1"), vrmlReport(106, "Line 7: Number Error.")},
+      {"VRML", "bad number", vrml("1 0 q", "0, 1, 2, -1"),
+       vrmlReport(106, "Line 7: Number Error.")},
       {"VRML", "index that is no number", vrml("1 0 0", "0, 1, 2.5, -1"),
        vrmlReport(106, "Line 11: Number Error.")},
-      {"VRML", "id out of range", vrml("1 0 0", "0, 1, 3, -1"), vrmlReport(108, "Line 11: ID Error.")},
+      {"VRML", "id out of range", vrml("1 0 0", "0, 1, 3, -1"),
+       vrmlReport(108, "Line 11: ID Error.")},
       {"VRML", "version 1", "#VRML V1.0 ascii\n", vrmlReport(105, "Line 1: Header Error.")},
       // MQO: the numbers pass the format's own test (characters of numbers).
       {"MQO", "bad number", mqo("vertex 3", "1 0 x", "3 V(0 1 2)"),
@@ -506,14 +510,18 @@ TEST(ReadReports, ReadersWithoutATargetRefuse) {
     std::function<bool()> read;
     std::string report;
   };
-  const auto refused = [](const char* cls, const char* op) { return fullReport(cls, op, 101, "No Target Error."); };
+  const auto refused = [](const char* cls, const char* op) {
+    return fullReport(cls, op, 101, "No Target Error.");
+  };
   const std::vector<NoTarget> list = {
       {[&] { return zv_SMFParser().ReadSMFFile(path); }, refused("zv_SMFParser", "ReadSMFFile")},
       {[&] { return zv_STLParser().ReadSTLFile(path, true, 0); },
        refused("zv_STLParser", "ReadSTLFile")},
       {[&] { return zv_HRCParser().ReadHRCFile(path); }, refused("zv_HRCParser", "ReadHRCFile")},
-      {[&] { return zv_RDSParser().ReadRDSFile(path, true); }, refused("zv_RDSParser", "ReadRDSFile")},
-      {[&] { return zv_DXFParser().ReadDXFFile(path, true); }, refused("zv_DXFParser", "ReadDXFFile")},
+      {[&] { return zv_RDSParser().ReadRDSFile(path, true); },
+       refused("zv_RDSParser", "ReadRDSFile")},
+      {[&] { return zv_DXFParser().ReadDXFFile(path, true); },
+       refused("zv_DXFParser", "ReadDXFFile")},
       {[&] { return zv_VRMLParser().ReadVRMLFile(path, true, true); },
        refused("zv_VRMLParser", "ReadVRMLFile")},
       {[&] { return zv_MQOParser().ReadMQOFile(path, "obj1", -1, true); },

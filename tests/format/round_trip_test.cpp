@@ -183,7 +183,8 @@ TEST(RoundTrip, EmptyShapes) {
   const std::vector<Trip<Set>> setTrips = {
       {"vrml", [](Set& s, S f) { return s.writeVRMLFile(f, nullptr, false); },
        [](Set& s, S f) { return s.readVRMLFile(f, false, false); }, {0, {}}},
-      {"vrml_animated", [&](Set& s, S f) { return s.writeVRMLFile(f, &times, &none, nullptr, false); },
+      {"vrml_animated",
+       [&](Set& s, S f) { return s.writeVRMLFile(f, &times, &none, nullptr, false); },
        [](Set& s, S f) { return s.readVRMLFile(f, false, false); }, {0, {}}},
       {"stl", [](Set& s, S f) { return s.writeSTLFile(f); },
        [](Set& s, S f) { return s.readSTLFile(f, false, 0); }, {0, {}}},
