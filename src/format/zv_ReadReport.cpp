@@ -11,33 +11,14 @@
 
 namespace {
 
-// The standard conversion, for what the fast one does not take (a leading
-// "+", hexadecimal): the token must be read whole.
-template <class T, class Convert>
-bool convertWhole(std::string_view token, T* value, Convert convert) {
+// The standard conversion for a float, which must read the token whole.
+bool floatWhole(std::string_view token, float* value) {
   const std::string text(token);
   char* end = nullptr;
-  const T v = convert(text.c_str(), &end);
+  const float v = std::strtof(text.c_str(), &end);
   if (end != text.c_str() + text.size()) return false;
   *value = v;
   return true;
-}
-
-// The fast conversion takes the common plain numbers (and infinities and
-// NaNs); the standard one what it leaves (a leading "+", hexadecimal, values
-// out of range, which become an infinity or 0 as they always did), and
-// refuses what is not a number.
-template <class T, class Convert>
-bool toReal(std::string_view token, T* value, Convert convert) {
-  if (token.empty()) return false;
-  T v = 0;
-  const char* const end = token.data() + token.size();
-  const auto result = std::from_chars(token.data(), end, v);
-  if (result.ec == std::errc() && result.ptr == end) {
-    *value = v;
-    return true;
-  }
-  return convertWhole(token, value, convert);
 }
 
 }  // namespace
@@ -145,11 +126,20 @@ int zv_ReadReport::NextLine(FILE* file) {
 }
 
 bool zv_ReadReport::ToDouble(std::string_view token, double* value) {
-  return toReal(token, value, [](const char* s, char** end) { return std::strtod(s, end); });
+  return zv_ParserBase::ToNumber(token, value);
 }
 
 bool zv_ReadReport::ToFloat(std::string_view token, float* value) {
-  return toReal(token, value, [](const char* s, char** end) { return std::strtof(s, end); });
+  // Rounded once to single precision, as StrToFloat rounds.
+  if (token.empty()) return false;
+  float v = 0;
+  const char* const end = token.data() + token.size();
+  const auto result = std::from_chars(token.data(), end, v);
+  if (result.ec == std::errc() && result.ptr == end) {
+    *value = v;
+    return true;
+  }
+  return floatWhole(token, value);
 }
 
 bool zv_ReadReport::ToInt(std::string_view token, int* value) {
@@ -174,7 +164,7 @@ bool zv_ReadReport::PopDouble(std::string* line, double* value) {
 }
 
 bool zv_ReadReport::PopDouble(std::string_view* line, double* value) {
-  return ToDouble(zv_ParserBase::PopToken(line), value);
+  return zv_ParserBase::PopNumber(line, value);
 }
 
 bool zv_ReadReport::PopInt(std::string* line, int* value) {

@@ -165,9 +165,10 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
     // The word and the one character after it are skipped; three numbers
     // follow.
     std::string_view rest = text.substr(std::min(text.size(), word + 7));
-    zv_Vector v;
-    if (!zv_ReadReport::PopVector(&rest, &v))
+    double x, y, z;
+    if (!PopNumber(&rest, &x) || !PopNumber(&rest, &y) || !PopNumber(&rest, &z))
       return report.fail(zv_ReadReport::kNumber, count.current());
+    const zv_Vector v(x, y, z);
     if (solid) {
       const int id = recent.getID(&distinct, v);
       if (id > static_cast<int>(vertices.size())) vertices.push_back(v);
