@@ -12,8 +12,9 @@
 // read resets first, so joint models obtained before are deleted. A failed
 // read reports ("zv_BVHMotion", "ReadBVHFile", code, message) with the codes
 // of format/zv_ReadReport.h:
-//   102 the file cannot be opened;  103 it is empty;  105 it holds no
-//   HIERARCHY line (so no motion);  106 a number that is not one;
+//   102 the file cannot be opened;  103 it is empty;  104 it is not text and
+//   holds no HIERARCHY line;  105 it holds no HIERARCHY line (so no motion);
+//   106 a number that is not one;
 //   107 a negative frame count or fewer frame lines than it names (the line
 //   of the count), a frame line with fewer values than channels;  109 a
 //   JOINT, End Site or closing brace without an open joint, a MOTION before

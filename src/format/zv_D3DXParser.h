@@ -16,9 +16,9 @@
 // other failure reports ("zv_D3DXParser", operation, code, message) with the
 // codes of format/zv_ReadReport.h:
 //   ReadD3DXFile: 101 no target;
-//   CheckHeader:  102 the file cannot be opened;  103 it is empty;  105 its
-//                 first line is not a text .x header;  110 it ends within
-//                 its first line;
+//   CheckHeader:  102 the file cannot be opened;  103 it is empty;  104 it is
+//                 not text;  105 its first line is not a text .x header;
+//                 110 it ends within its first line;
 //   ReadData:     102 the file cannot be opened;
 //   MakeShape:    108 a face of the chosen material names a vertex the mesh
 //                 does not have (the line of that face);  111 MakeMesh

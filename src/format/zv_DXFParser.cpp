@@ -36,9 +36,10 @@ bool zv_DXFParser::CheckHeader(FILE* file, int* code, int* badLine) {
       break;
     }
   }
-  *code = zv_ReadReport::kEnd;
-  *badLine = lines.next();
+  *code = zv_ReadReport::kNoFace;
+  *badLine = 0;
   if (!face) return false;
+  *code = zv_ReadReport::kEnd;
   while (next(&line)) {
     if (!holds(line, "10")) continue;
     // The second line after it must hold "20", the second after that "30".

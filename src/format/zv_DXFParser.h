@@ -13,11 +13,11 @@
 // ("zv_DXFParser", "ReadDXFFile", code, message) with the codes of
 // format/zv_ReadReport.h:
 //   101 no target;  102 the file cannot be opened;  103 the file is empty;
+//   104 the file is not text (and holds no 3DFACE that the pre-scan takes);
 //   106 a corner coordinate whose value line does not begin with a number;
 //   109 the first "10" code after the first 3DFACE is not followed by "20"
-//   and "30" codes in their places;  110 the file ends before a 3DFACE or
-//   before those codes (a file without any 3DFACE);  111 MakeMesh refuses
-//   the mesh.
+//   and "30" codes in their places;  110 the file ends before those codes;
+//   111 MakeMesh refuses the mesh;  113 the file holds no 3DFACE.
 #ifndef ZV_DXFPARSER_H
 #define ZV_DXFPARSER_H
 

@@ -19,7 +19,8 @@
 // ("zv_FileInput", "ReadDataFile", code, message) with the codes of
 // format/zv_ReadReport.h, the message naming the line in the text form:
 //   101 no store;  102 the file cannot be opened (or is null);  103 the file
-//   is empty;  105 it is neither form (or the form given is unknown);
+//   is empty;  104 it is neither form and not text;  105 it is neither form
+//   (or the form given is unknown);
 //   106 a version, count, free-id count or free id that is not a number;
 //   107 a negative count;  108 a free id that is not one of its kind's slots
 //   or is listed twice;  109 a count line without its word, a missing

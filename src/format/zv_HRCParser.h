@@ -7,6 +7,7 @@
 // ("zv_HRCParser", "ReadHRCFile", code, message) with the codes of
 // format/zv_ReadReport.h:
 //   101 no target;  102 the file cannot be opened;  103 the file is empty;
+//   104 the file is not text (its header is missing);
 //   105 the first line does not begin with the header text;  106 a count, a
 //   position coordinate or a vertex id that is not a number;  107 a block holds
 //   another number of vertices or polygons than it announces, or a polygon's

@@ -20,7 +20,8 @@
 // A failed read reports ("zv_MQOParser", "ReadMQOFile" or "ReadMQOBuffer",
 // code, message) with the codes of format/zv_ReadReport.h:
 //   101 neither a data-sink nor a mesh texture target;  102 the file cannot
-//   be opened;  103 the file is empty (or the text is null);  105 the first
+//   be opened;  103 the file is empty (or the text is null);  104 the file
+//   is not text;  105 the first
 //   two lines are not "Metasequoia Document" / "Format Text Ver 1.0";
 //   106 a declared count, or a value of a vertex, face or material line,
 //   that is not a number;  107 a negative declared count, a vertex chunk

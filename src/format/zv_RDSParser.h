@@ -10,6 +10,7 @@
 // ("zv_RDSParser", "ReadRDSFile", code, message) with the codes of
 // format/zv_ReadReport.h:
 //   101 no target;  102 the file cannot be opened;  103 the file is empty;
+//   104 the file is not text (its header is missing);
 //   105 the first line does not begin with "3DC";  106 a "Posn" line without
 //   three numbers, a "PgSz" or a "Pgon" index that is not a number;
 //   107 a polygon's index count differs from the current polygon size (the

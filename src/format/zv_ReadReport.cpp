@@ -37,6 +37,7 @@ const char* zv_ReadReport::Text(Code code) {
     case kEnd: return "End Of File Error.";
     case kMesh: return "Mesh Error.";
     case kTopology: return "Topology Error.";
+    case kNoFace: return "No Face Error.";
   }
   return "";
 }

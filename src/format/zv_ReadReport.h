@@ -29,6 +29,7 @@
 //   110   "End Of File Error."    the file ends where more must follow
 //   111   "Mesh Error."           the shape refuses the mesh (MakeMesh)
 //   112   "Topology Error."       the native file's links form no half-edge structure
+//   113   "No Face Error."        the file holds no entity of the kind the reader takes
 //
 // A number field holds one token that the standard conversion reads whole:
 // a decimal number with an optional sign, fraction and exponent (infinities
@@ -60,6 +61,7 @@ public:
     kEnd = 110,
     kMesh = 111,
     kTopology = 112,
+    kNoFace = 113,
   };
 
   // The class and operation named in every report; literals, not copied.

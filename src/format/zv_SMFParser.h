@@ -11,6 +11,7 @@
 // empty). A failed read reports ("zv_SMFParser", "ReadSMFFile", code,
 // message) with the codes of format/zv_ReadReport.h:
 //   101 no target;  102 the file cannot be opened;  103 the file is empty;
+//   104 the file is not text (its header is missing);
 //   105 a count line is missing (line 1);  106 a coordinate, count or id that is
 //   not a number;  107 the counts are never both positive on one line or end
 //   negative, or fewer "v" lines or face lines follow than announced (the

@@ -15,7 +15,8 @@
 // the step that failed:
 //   ReadSRFFile:  101 no target;  102 the file cannot be opened;
 //                 111 MakeMesh refuses the mesh;
-//   CheckHeader:  103 the file is empty;  105 the first line holds no "SURF";
+//   CheckHeader:  103 the file is empty;  104 it is not text;  105 the first
+//                 line holds no "SURF";
 //                 110 the file ends within its first line;
 //   ReadVertices: 106 a vertex line without three numbers;  109 a line that is
 //                 neither a vertex nor "F" ends the vertices;  110 the file

@@ -19,6 +19,7 @@
 // reports ("zv_VRMLParser", "ReadVRMLFile", code, message) with the codes of
 // format/zv_ReadReport.h:
 //   101 no target;  102 the file cannot be opened;  103 the file is empty;
+//   104 the file is not text (its header is missing);
 //   105 the first line does not begin with "#VRML V2.0";  106 a material value,
 //   a point coordinate or a coordIndex entry that is not a number; 108 a
 //   coordIndex entry that names no point of its shape;  110 the file ends

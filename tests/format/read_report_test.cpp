@@ -357,8 +357,10 @@ std::vector<Case> cases() {
        rdsReport(108, "Line 11: ID Error.")},
       // DXF: coordinates; no counts or ids.
       {"DXF", "bad number", dxf("x1.0"), dxfReport(106, "Line 16: Number Error.")},
-      {"DXF", "no 3DFACE", " 0\nSECTION\n 0\nENDSEC\n 0\nEOF\n",
-       dxfReport(110, "Line 7: End Of File Error.")},
+      {"DXF", "no 3DFACE", " 0\nSECTION\n 0\nENDSEC\n 0\nEOF\n", dxfReport(113, "No Face Error.")},
+      // Cut after line 11, " 20": its value and the "30" code are missing.
+      {"DXF", "ends before the codes", dxf("1.0").substr(0, 55),
+       dxfReport(110, "Line 12: End Of File Error.")},
       {"DXF", "10 not followed by 20", dxf("1.0", " 21"), dxfReport(109, "Line 11: Syntax Error.")},
       // VRML: points and indices.
       {"VRML", "bad number", vrml("1 0 q", "0, 1, 2, -1"),
