@@ -370,6 +370,10 @@ std::vector<Case> cases() {
       {"VRML", "id out of range", vrml("1 0 0", "0, 1, 3, -1"),
        vrmlReport(108, "Line 11: ID Error.")},
       {"VRML", "version 1", "#VRML V1.0 ascii\n", vrmlReport(105, "Line 1: Header Error.")},
+      {"VRML", "material value that is no number",
+       "#VRML V2.0 utf8\nShape {\n appearance Appearance {\n  material Material {\n"
+       "   diffuseColor 1 0 x\n  }\n }\n}\n",
+       vrmlReport(106, "Line 5: Number Error.")},
       // MQO: the numbers pass the format's own test (characters of numbers).
       {"MQO", "bad number", mqo("vertex 3", "1 0 x", "3 V(0 1 2)"),
        mqoReport(106, "Line 7: Number Error.")},
