@@ -1,8 +1,10 @@
 #include "format/zv_BVHMotion.h"
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 
+#include "format/zv_ReadReport.h"
 #include "math/zv_Matrix.h"
 #include "math/zv_MatrixAdmin.h"
 
@@ -116,20 +118,40 @@ zv_Angle zv_BVHMotion::getJointAngle(int i, int f) const {
 
 // --- Reading ---------------------------------------------------------------------------
 
+int zv_BVHMotion::fail(int code, int index) {
+  m_failCode = code;
+  m_failIndex = index;
+  return 0;
+}
+
 bool zv_BVHMotion::ReadBVHFile(std::string fileName) {
+  const zv_ReadReport report("zv_BVHMotion", "ReadBVHFile");
   std::vector<std::string> lines;
+  bool text = true;
+  int textLine = 1;
   {
     File file = OpenRead(fileName);
-    if (!file) return false;
+    if (!file) {
+      Reset();
+      return report.fail(zv_ReadReport::kOpen);
+    }
     std::string line;
     while (GetLine(file.get(), &line)) lines.push_back(line);
+    if (zv_ReadReport::IsEmpty(file.get())) {
+      Reset();
+      return report.fail(zv_ReadReport::kEmpty);
+    }
+    text = zv_ReadReport::IsText(file.get(), &textLine);
   }
   Reset();
-  if (lines.size() > static_cast<size_t>(INT_MAX) - 2) return false;
+  if (lines.size() > static_cast<size_t>(INT_MAX) - 2) return report.fail(zv_ReadReport::kCount);
   const int count = static_cast<int>(lines.size());
+  m_failCode = 0;
+  bool hierarchy = false;
   for (int i = 0; i < count;) {
     int used = 0;
     if (contains(lines[static_cast<size_t>(i)], "HIERARCHY")) {
+      hierarchy = true;
       used = ReadHierarchy(lines, i);
     } else if (contains(lines[static_cast<size_t>(i)], "MOTION")) {
       used = ReadMotion(lines, i);
@@ -139,23 +161,45 @@ bool zv_BVHMotion::ReadBVHFile(std::string fileName) {
     }
     if (used < 1) {
       Reset();
-      return false;
+      const int code = m_failCode != 0 ? m_failCode : zv_ReadReport::kSyntax;
+      return report.fail(static_cast<zv_ReadReport::Code>(code), lineOf(lines, m_failIndex));
     }
     i += used;
   }
+  // A file without a hierarchy holds no motion.
+  if (!hierarchy)
+    return report.fail(text ? zv_ReadReport::kHeader : zv_ReadReport::kNotText,
+                       text ? 1 : textLine);
   return true;
+}
+
+int zv_BVHMotion::lineOf(const std::vector<std::string>& lines, int index) {
+  // A line longer than one read arrives in pieces; every piece but the
+  // last of a line has the read's full length and no line feed.
+  const size_t limit = static_cast<size_t>(kMaxLine);
+  int line = 1;
+  const size_t end = std::min(lines.size(), static_cast<size_t>(std::max(index, 0)));
+  for (size_t i = 0; i < end; ++i) {
+    const std::string& piece = lines[i];
+    if (piece.size() < limit || (!piece.empty() && piece.back() == '\n')) ++line;
+  }
+  return line;
 }
 
 int zv_BVHMotion::addJoint(const std::vector<std::string>& lines, int index, int kind,
                            const std::string& name, zv_Model* parent) {
   size_t at = 0;
   const int offsetLine = findLine(lines, index, "OFFSET", &at);
-  if (offsetLine < 0) return -1;
+  if (offsetLine < 0) {
+    fail(zv_ReadReport::kEnd, static_cast<int>(lines.size()));
+    return -1;
+  }
   std::string rest = TextFrom(lines[static_cast<size_t>(offsetLine)], at + 6);
-  const double x = StrToDouble(PopToken(&rest, std::string()));
-  const double y = StrToDouble(PopToken(&rest, std::string()));
-  const double z = StrToDouble(PopToken(&rest, std::string()));
-  const zv_Vector offset(x, y, z);
+  zv_Vector offset;
+  if (!zv_ReadReport::PopVector(&rest, &offset)) {
+    fail(zv_ReadReport::kNumber, offsetLine);
+    return -1;
+  }
 
   m_models.push_back(std::make_unique<zv_Model>());
   zv_Model* model = m_models.back().get();
@@ -177,7 +221,7 @@ int zv_BVHMotion::ReadHierarchy(const std::vector<std::string>& lines, int index
     size_t at = 0;
     const bool root = contains(line, "ROOT", &at);
     if (root || contains(line, "JOINT", &at)) {
-      if (!root && stack.empty()) return 0;
+      if (!root && stack.empty()) return fail(zv_ReadReport::kSyntax, i);
       std::string rest = TextFrom(line, at + (root ? 4 : 5));
       const std::string name = PopToken(&rest, std::string());
       const int offsetLine = addJoint(lines, i, root ? ZV_BVH_ROOT : ZV_BVH_JOINT, name,
@@ -185,19 +229,19 @@ int zv_BVHMotion::ReadHierarchy(const std::vector<std::string>& lines, int index
       if (offsetLine < 0) return 0;
       stack.push_back(m_models.back().get());
       const int channelLine = ReadChannels(lines, offsetLine);
-      if (channelLine < 0) return 0;
+      if (channelLine < 0) return fail(zv_ReadReport::kEnd, count);
       i = channelLine;
       continue;
     }
     if (contains(line, "End")) {
-      if (stack.empty()) return 0;
+      if (stack.empty()) return fail(zv_ReadReport::kSyntax, i);
       const int offsetLine = addJoint(lines, i, ZV_BVH_END_SITE, "End Site", stack.back());
       if (offsetLine < 0) return 0;
       stack.push_back(m_models.back().get());
       // The braces right after an end site close it and its ancestors.
       int j = offsetLine + 1;
       for (; j < count && contains(lines[static_cast<size_t>(j)], "}"); ++j) {
-        if (stack.empty()) return 0;
+        if (stack.empty()) return fail(zv_ReadReport::kSyntax, j);
         stack.pop_back();
       }
       i = j;
@@ -206,7 +250,7 @@ int zv_BVHMotion::ReadHierarchy(const std::vector<std::string>& lines, int index
     if (contains(line, "MOTION")) return i - index;
     ++i;
   }
-  return 0;
+  return fail(zv_ReadReport::kEnd, count);
 }
 
 int zv_BVHMotion::ReadChannels(const std::vector<std::string>& lines, int index) {
@@ -225,21 +269,24 @@ int zv_BVHMotion::ReadChannels(const std::vector<std::string>& lines, int index)
 }
 
 int zv_BVHMotion::ReadMotion(const std::vector<std::string>& lines, int index) {
-  if (m_models.empty()) return 0;
+  if (m_models.empty()) return fail(zv_ReadReport::kSyntax, index);
+  const int count = static_cast<int>(lines.size());
   size_t at = 0;
   const int framesLine = findLine(lines, index, "Frames", &at);
-  if (framesLine < 0) return 0;
+  if (framesLine < 0) return fail(zv_ReadReport::kEnd, count);
   std::string text = TextFrom(lines[static_cast<size_t>(framesLine)], at + 6);
   ReplaceChars(&text, ":", " ");
-  const int frames = StrToInt(text);
+  int frames = 0;
+  if (!zv_ReadReport::PopInt(&text, &frames)) return fail(zv_ReadReport::kNumber, framesLine);
   const int timeLine = findLine(lines, framesLine, "Frame Time", &at);
-  if (timeLine < 0) return 0;
+  if (timeLine < 0) return fail(zv_ReadReport::kEnd, count);
   text = TextFrom(lines[static_cast<size_t>(timeLine)], at + 10);
   ReplaceChars(&text, ":", " ");
-  const double frameTime = StrToDouble(text);
+  double frameTime = 0;
+  if (!zv_ReadReport::PopDouble(&text, &frameTime)) return fail(zv_ReadReport::kNumber, timeLine);
   // The frame count sizes the tables only when that many lines follow.
   const int firstFrame = timeLine + 1;
-  if (frames < 0 || frames > static_cast<int>(lines.size()) - firstFrame) return 0;
+  if (frames < 0 || frames > count - firstFrame) return fail(zv_ReadReport::kCount, framesLine);
 
   const size_t stride = m_channels.size();
   std::vector<double> store;
@@ -247,9 +294,13 @@ int zv_BVHMotion::ReadMotion(const std::vector<std::string>& lines, int index) {
   for (int f = 0; f < frames; ++f) {
     std::string_view rest = lines[static_cast<size_t>(firstFrame + f)];
     values.clear();
-    for (std::string_view token = PopToken(&rest); !token.empty(); token = PopToken(&rest))
-      values.push_back(ViewToDouble(token));
-    if (values.size() < stride) return 0;
+    for (std::string_view token = PopToken(&rest); !token.empty(); token = PopToken(&rest)) {
+      double value = 0;
+      if (!zv_ReadReport::ToDouble(token, &value))
+        return fail(zv_ReadReport::kNumber, firstFrame + f);
+      values.push_back(value);
+    }
+    if (values.size() < stride) return fail(zv_ReadReport::kCount, firstFrame + f);
     store.insert(store.end(), values.begin(), values.begin() + static_cast<std::ptrdiff_t>(stride));
   }
   m_values.swap(store);

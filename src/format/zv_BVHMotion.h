@@ -5,12 +5,20 @@
 // playback moves and turns those models frame by frame. The motion can also
 // drive the frames of a .x skin animation (zv_D3DXAnimation::SetBVHMotion).
 //
-// Reading reports nothing. A read that fails (a missing line where a step
-// needs one, a JOINT, End Site or closing brace without an open joint, a
-// negative frame count or fewer frame lines than it names, a frame line
-// with fewer values than channels, a MOTION before any joint) leaves the
-// motion reset: no joints, no frames. A second read resets first, so joint
-// models obtained before are deleted.
+// Every number must be one: an OFFSET's three, the frame count, the frame
+// time and every value of a frame line.
+//
+// A read that fails leaves the motion reset: no joints, no frames. A second
+// read resets first, so joint models obtained before are deleted. A failed
+// read reports ("zv_BVHMotion", "ReadBVHFile", code, message) with the codes
+// of format/zv_ReadReport.h:
+//   102 the file cannot be opened;  103 it is empty;  104 it is not text and
+//   holds no HIERARCHY line;  105 it holds no HIERARCHY line (so no motion);
+//   106 a number that is not one;
+//   107 a negative frame count or fewer frame lines than it names (the line
+//   of the count), a frame line with fewer values than channels;  109 a
+//   JOINT, End Site or closing brace without an open joint, a MOTION before
+//   any joint;  110 the file ends where a step needs another line.
 #ifndef ZV_BVHMOTION_H
 #define ZV_BVHMOTION_H
 
@@ -89,6 +97,11 @@ public:
   int ReadMotion(const std::vector<std::string>& lines, int index);
 
 private:
+  // Records why the read failed (a code of zv_ReadReport) and at which of
+  // the lines; returns 0, the reading steps' failure.
+  int fail(int code, int index);
+  // The file line of lines[index] (a line longer than one read is several).
+  static int lineOf(const std::vector<std::string>& lines, int index);
   // Appends a joint model of that kind and name at the offset line found
   // after index; the index of the OFFSET line, or -1.
   int addJoint(const std::vector<std::string>& lines, int index, int kind, const std::string& name,
@@ -112,6 +125,8 @@ private:
   int m_currentFrame = 0;
   int m_frameCount = 0;
   double m_frameTime = 0.033;
+  int m_failCode = 0;
+  int m_failIndex = 0;
 };
 
 #endif

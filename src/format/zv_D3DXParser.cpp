@@ -2,6 +2,7 @@
 
 #include "format/zv_D3DXAnimation.h"
 #include "base/zv_ErrorQueue.h"
+#include "format/zv_ReadReport.h"
 #include "image/zv_IFSTexture.h"
 
 // --- Block payload -------------------------------------------------------------------
@@ -43,17 +44,25 @@ bool zv_D3DXParser::ReadD3DXFile(const std::string& fileName, const std::string&
                                  int materialID, bool solid, bool* animationFound) {
   if (animationFound) *animationFound = false;
   // Like every reader, it refuses to run without a shape to fill.
-  if (!m_target) return false;
+  if (!m_target)
+    return zv_ReadReport("zv_D3DXParser", "ReadD3DXFile").fail(zv_ReadReport::kNoTarget);
   if (!CheckHeader(fileName)) return false;
   return ReadData(fileName, meshName, materialID, solid, animationFound);
 }
 
 bool zv_D3DXParser::CheckHeader(const std::string& fileName) {
+  const zv_ReadReport report("zv_D3DXParser", "CheckHeader");
   std::string line;
   {
     File file = OpenRead(fileName);
-    if (!file || !GetLine(file.get(), &line, 510)) return false;
+    if (!file) return report.fail(zv_ReadReport::kOpen);
+    if (!GetLine(file.get(), &line, 510)) return report.failHeader(file.get(), false);
+    if (!headerWords(line)) return report.failHeader(file.get(), true);
   }
+  return true;
+}
+
+bool zv_D3DXParser::headerWords(std::string line) {
   std::string tokens[3];
   for (std::string& token : tokens) {
     token = PopToken(&line, std::string());
@@ -221,7 +230,7 @@ bool zv_D3DXParser::ReadData(const std::string& fileName, const std::string& mes
                              int materialID, bool solid, bool* animationFound) {
   if (animationFound) *animationFound = false;
   File file = OpenRead(fileName);
-  if (!file) return false;
+  if (!file) return zv_ReadReport("zv_D3DXParser", "ReadData").fail(zv_ReadReport::kOpen);
   m_shape->Clear();
   m_tree->clear("_D3DXParser_root");
 
@@ -236,6 +245,7 @@ bool zv_D3DXParser::ReadData(const std::string& fileName, const std::string& mes
   zv_TreeData* meshNode = nullptr;
   bool skinSeen = false;
   const bool parsed = parse(file.get(), meshName, animationFound, &code, &meshNode, &skinSeen);
+  if (parsed) m_shape->ResolveFaceLines(file.get());
   file.reset();
   if (!parsed) {
     m_filling = nullptr;
@@ -253,11 +263,13 @@ bool zv_D3DXParser::ReadData(const std::string& fileName, const std::string& mes
 }
 
 bool zv_D3DXParser::MakeShape(int materialID, bool solid) {
+  const zv_ReadReport report("zv_D3DXParser", "MakeShape");
   if (!m_shape->MakeMeshData(materialID)) {
     if (m_target) m_target->Init();
-    return false;
+    return report.fail(zv_ReadReport::kID, m_shape->GetFailedFaceLine());
   }
-  if (m_target && !m_shape->MakeTargetMesh(m_target, solid)) return false;
+  if (m_target && !m_shape->MakeTargetMesh(m_target, solid))
+    return report.fail(zv_ReadReport::kMesh);
   if (m_texture) m_shape->SetTextureCoords(m_texture);
   zv_D3DXAnimation* animation = m_filling ? m_filling : m_animation;
   if (animation) animation->MakeSkinMap(m_shape.get());

@@ -9,12 +9,23 @@
 // skin weights, animation keys and frame references too, and the animation
 // builds its frames and skin maps from what was read.
 //
-// Failures are reported as ("zv_D3DXParser", "ReadData", code): 1 frame
-// matrix, 2 mesh, 3 texture coordinates, 4 material list, 5 skin weights,
-// 6 animation key (also for a key outside any Animation block), 7 a "}"
-// without an open block, 8 no matching mesh. A read that fails before the
-// shape is built leaves the target and the animation as they were; the
-// shape step clears the target first, so a failure there leaves it empty.
+// Failures of the blocks are reported as ("zv_D3DXParser", "ReadData", code)
+// with no message: 1 frame matrix, 2 mesh, 3 texture coordinates, 4 material
+// list, 5 skin weights, 6 animation key (also for a key outside any
+// Animation block), 7 a "}" without an open block, 8 no matching mesh. Every
+// other failure reports ("zv_D3DXParser", operation, code, message) with the
+// codes of format/zv_ReadReport.h:
+//   ReadD3DXFile: 101 no target;
+//   CheckHeader:  102 the file cannot be opened;  103 it is empty;  104 it is
+//                 not text;  105 its first line is not a text .x header;
+//                 110 it ends within its first line;
+//   ReadData:     102 the file cannot be opened;
+//   MakeShape:    108 a face of the chosen material names a vertex the mesh
+//                 does not have (the line of that face);  111 MakeMesh
+//                 refuses the mesh.
+// A read that fails before the shape is built leaves the target and the
+// animation as they were; the shape step clears the target first, so a
+// failure there leaves it empty.
 // The animation receives what was read only when the whole read succeeds
 // (it then holds exactly this file's frames and skin).
 #ifndef ZV_D3DXPARSER_H
@@ -92,6 +103,8 @@ public:
   const zv_D3DXShapeParser* getShapeParser() const { return m_shape.get(); }
 
 private:
+  // The header's three words: "xof", a version with "txt", 32 or 64.
+  static bool headerWords(std::string line);
   // ReadData's steps once the file is open; the animation filled is the
   // staging copy.
   bool parse(FILE* file, const std::string& meshName, bool* animationFound, int* code,

@@ -4,6 +4,7 @@
 
 #include "format/zv_D3DXParser.h"
 #include "base/zv_ErrorQueue.h"
+#include "format/zv_ReadReport.h"
 #include "image/zv_IFSTexture.h"
 
 namespace {
@@ -32,6 +33,10 @@ void zv_D3DXShapeParser::Clear() {
   m_materialIDs.clear();
   m_vertexMap.clear();
   m_frameMatrix.init();
+  m_badFaces.clear();
+  m_faceListStart = -1;
+  m_faceListLine = 0;
+  m_failedFace = -1;
 }
 
 int zv_D3DXShapeParser::GetVertexID(int fileVertex) const {
@@ -65,10 +70,11 @@ bool zv_D3DXShapeParser::SetFrameMatrix(zv_TreeData* meshNode) {
   return true;
 }
 
-bool zv_D3DXShapeParser::ReadCount(FILE* file, std::string* line, int* count) {
+bool zv_D3DXShapeParser::ReadCount(FILE* file, std::string* line, int* count, int* lines) {
   std::string token;
   do {
     if (!GetLine(file, line)) return false;
+    if (lines) ++*lines;
     token = PopToken(line, std::string());
   } while (token.empty());
   token.pop_back();
@@ -122,23 +128,28 @@ bool zv_D3DXShapeParser::ReadVertices(FILE* file, int kind) {
 bool zv_D3DXShapeParser::ReadFaces(FILE* file) {
   std::string line;
   int count = 0;
-  if (!ReadCount(file, &line, &count)) return false;
+  m_faceListStart = std::ftell(file);
+  int lines = 0;
+  if (!ReadCount(file, &line, &count, &lines)) return false;
   const std::string extra = kBlanks;
   // The next token of the face list, reading on while lines run dry.
   const auto next = [&](std::string* token) {
     *token = PopToken(&line, extra);
     while (token->empty()) {
       if (!GetLineNoComment(file, &line)) return false;
+      ++lines;
       *token = PopToken(&line, extra);
     }
     return true;
   };
+  const long long vertexCount = static_cast<long long>(m_fileVertices.size());
   const auto dropOne = [&] {
     if (!line.empty()) line.erase(0, 1);
   };
   for (int f = 0; f < count; ++f) {
     std::string token;
     if (!next(&token) || !IsIntegerString(token)) return false;
+    const int faceLine = lines;
     const int corners = StrToInt(token);
     if (corners != 3 && corners != 4) return false;
     dropOne();
@@ -150,6 +161,12 @@ bool zv_D3DXShapeParser::ReadFaces(FILE* file) {
       face.push_back(index == INT_MAX ? INT_MAX : index + 1);
     }
     dropOne();
+    for (int id : face) {
+      if (id < 1 || id > vertexCount) {
+        m_badFaces.emplace_back(f, faceLine);
+        break;
+      }
+    }
     m_fileFaces.push_back(face);
   }
   return true;
@@ -202,7 +219,16 @@ bool zv_D3DXShapeParser::MakeMeshData(int materialID) {
   std::vector<unsigned char> used(vertexCount, 0);
   for (const std::vector<int>& face : m_shapeFaces) {
     for (int id : face) {
-      if (id < 1 || static_cast<size_t>(id) > vertexCount) return false;
+      if (id < 1 || static_cast<size_t>(id) > vertexCount) {
+        // The file face it came from: the first noted one the selection took.
+        for (const std::pair<int, int>& bad : m_badFaces) {
+          if (!filter || m_materialIDs[static_cast<size_t>(bad.first)] == materialID) {
+            m_failedFace = bad.first;
+            break;
+          }
+        }
+        return false;
+      }
       used[static_cast<size_t>(id - 1)] = 1;
     }
   }
@@ -219,6 +245,19 @@ bool zv_D3DXShapeParser::MakeMeshData(int materialID) {
     for (int& id : face) id = m_vertexMap[static_cast<size_t>(id - 1)] + 1;
   }
   return true;
+}
+
+void zv_D3DXShapeParser::ResolveFaceLines(FILE* file) {
+  if (!m_badFaces.empty() && m_faceListStart >= 0)
+    m_faceListLine = zv_ReadReport::LineOfOffset(file, m_faceListStart);
+}
+
+int zv_D3DXShapeParser::GetFailedFaceLine() const {
+  if (m_faceListLine <= 0 || m_failedFace < 0) return 0;
+  for (const std::pair<int, int>& bad : m_badFaces) {
+    if (bad.first == m_failedFace) return m_faceListLine + bad.second - 1;
+  }
+  return 0;
 }
 
 bool zv_D3DXShapeParser::MakeTargetMesh(zv_ParserData* target, bool solid) {

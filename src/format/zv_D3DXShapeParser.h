@@ -6,13 +6,15 @@
 // vertex its index in the shape (-1 when dropped).
 //
 // A read step that meets malformed input returns false; only ReadMeshData
-// and SetFrameMatrix report. Counts from the file size nothing before their
-// entries have been read.
+// and SetFrameMatrix report (the .x reader reports a face that names no
+// vertex, found when the shape is built, on the line of that face). Counts
+// from the file size nothing before their entries have been read.
 #ifndef ZV_D3DXSHAPEPARSER_H
 #define ZV_D3DXSHAPEPARSER_H
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "math/zv_Matrix.h"
@@ -38,7 +40,8 @@ public:
   bool ReadVertices(FILE* file, int kind);
   bool ReadVector(FILE* file, std::string* line, zv_Vector* v);
   bool ReadTexCoord(FILE* file, std::string* line, zv_UVCoord* uv);
-  // A count line, then faces "k;i0,i1,...;" of 3 or 4 indices.
+  // A count line, then faces "k;i0,i1,...;" of 3 or 4 indices. Faces that
+  // name a vertex the list does not have are noted with their lines.
   bool ReadFaces(FILE* file);
   // Material count n, face count m, then m material indices in 0..n-1.
   bool ReadMaterialList(FILE* file);
@@ -47,6 +50,11 @@ public:
   // face for a negative id or when the list does not cover every face).
   // False when a face names a vertex the file does not have.
   bool MakeMeshData(int materialID);
+  // While the file is still open after the read: the lines of the faces
+  // ReadFaces noted.
+  void ResolveFaceLines(FILE* file);
+  // The line of the face that made MakeMeshData fail; 0 when unknown.
+  int GetFailedFaceLine() const;
   void AddFace(int fileFace);
   // The target's Init, then its MakeMesh with the shape lists.
   bool MakeTargetMesh(zv_ParserData* target, bool solid);
@@ -69,7 +77,8 @@ private:
   // The count at the head of a list: the first token of the next lines with
   // its last character (the ";") removed. The rest of its line is left in
   // line with ";," blanked.
-  bool ReadCount(FILE* file, std::string* line, int* count);
+  // Each line read adds one to lines when given.
+  bool ReadCount(FILE* file, std::string* line, int* count, int* lines = nullptr);
 
   std::vector<zv_Vector> m_fileVertices;
   std::vector<zv_Vector> m_shapeVertices;
@@ -80,6 +89,13 @@ private:
   std::vector<int> m_materialIDs;
   std::vector<int> m_vertexMap;
   zv_GeneralMatrix m_frameMatrix;
+  // The faces naming a vertex the list lacks, as (file face, line counted
+  // from the face list's count line, which is 1), where the face list
+  // begins in the file, and the line there once resolved.
+  std::vector<std::pair<int, int>> m_badFaces;
+  long m_faceListStart = -1;
+  int m_faceListLine = 0;
+  int m_failedFace = -1;
 };
 
 #endif

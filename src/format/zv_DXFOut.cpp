@@ -3,6 +3,7 @@
 #include "base/zv_ErrorQueue.h"
 #include "format/zv_FileWriter.h"
 #include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Solid.h"
 #include "format/zv_SolidWalk.h"
 
 namespace {
@@ -38,6 +39,13 @@ zv_DXFOut::~zv_DXFOut() = default;
 
 bool zv_DXFOut::WriteDXFFile(const std::string& fileName, bool triangle) {
   if (!m_solid && !m_set) return false;
+  // A DXF file without a 3DFACE is no mesh to its reader: a shape without a
+  // face is refused before any file is made.
+  const int faces = m_solid ? m_solid->getLoopNum() : m_set->getFaceSize();
+  if (faces <= 0) {
+    zv_ReportError("zv_DXFOut", "WriteDXFFile", 2, "No Face Error.");
+    return false;
+  }
   zv_FileWriter out;
   if (!out.open(fileName)) return false;
   out.put(" 0\nSECTION\n 2\nENTITIES\n 999\nCreated By Zovarin ToolKit\n");

@@ -4,8 +4,11 @@
 // its third unless the triangle flag is set; a quad has its four corners.
 //
 // WriteDXFFile returns false without a source shape, when the file cannot be
-// created or written, or for a solid loop that is neither a triangle nor a
-// quad, its ring broken included (reported); a failed write leaves no file
+// created or written, for a solid loop that is neither a triangle nor a quad,
+// its ring broken included (reported as ("zv_DXFOut", "WriteDXFFile", 1,
+// "Loop Vertex Number Error.")), and for a shape without any face, which no
+// DXF reader would take for a mesh (reported as ("zv_DXFOut",
+// "WriteDXFFile", 2, "No Face Error.")); a failed write leaves no file
 // behind.
 #ifndef ZV_DXFOUT_H
 #define ZV_DXFOUT_H

@@ -1,5 +1,7 @@
 #include "format/zv_DXFParser.h"
 
+#include "format/zv_ReadReport.h"
+
 namespace {
 
 constexpr int kLine = 510;
@@ -18,28 +20,43 @@ zv_DXFParser::zv_DXFParser() = default;
 
 zv_DXFParser::~zv_DXFParser() = default;
 
-bool zv_DXFParser::CheckHeader(FILE* file) {
+bool zv_DXFParser::CheckHeader(FILE* file, int* code, int* badLine) {
+  zv_LineCount lines;
+  const auto next = [&](std::string* line) {
+    if (!GetLine(file, line, kLine)) return false;
+    lines.take(*line, kLine);
+    LowerCase(line);
+    return true;
+  };
   std::string line;
   bool face = false;
-  while (GetLine(file, &line, kLine)) {
-    LowerCase(&line);
+  while (next(&line)) {
     if (holds(line, "3dface")) {
       face = true;
       break;
     }
   }
+  *code = zv_ReadReport::kNoFace;
+  *badLine = 0;
   if (!face) return false;
-  while (GetLine(file, &line, kLine)) {
-    LowerCase(&line);
+  *code = zv_ReadReport::kEnd;
+  while (next(&line)) {
     if (!holds(line, "10")) continue;
     // The second line after it must hold "20", the second after that "30".
-    for (const char* code : {"20", "30"}) {
-      if (!GetLine(file, &line, kLine) || !GetLine(file, &line, kLine)) return false;
-      LowerCase(&line);
-      if (!holds(line, code)) return false;
+    for (const char* word : {"20", "30"}) {
+      if (!next(&line) || !next(&line)) {
+        *badLine = lines.next();
+        return false;
+      }
+      if (!holds(line, word)) {
+        *code = zv_ReadReport::kSyntax;
+        *badLine = lines.current();
+        return false;
+      }
     }
     return true;
   }
+  *badLine = lines.next();
   return false;
 }
 
@@ -60,11 +77,13 @@ void zv_DXFParser::MakeFace(FaceState* state) {
   state->faces.push_back(std::move(face));
 }
 
-void zv_DXFParser::ReadFaces(FILE* file, FaceState* state) {
+int zv_DXFParser::ReadFaces(FILE* file, FaceState* state) {
   bool inFace = false;
+  zv_LineCount lines;
   std::string line;
   std::string value;
   while (GetLine(file, &line, kLine)) {
+    lines.take(line, kLine);
     LowerCase(&line);
     if (!inFace) {
       if (holds(line, "3dface")) {
@@ -80,30 +99,43 @@ void zv_DXFParser::ReadFaces(FILE* file, FaceState* state) {
       continue;
     }
     if (!GetLine(file, &value, kLine)) break;
+    lines.take(value, kLine);
     for (int corner = 0; corner < 4; ++corner) {
       int axis = 0;
       while (axis < 3 && !holds(line, kCornerCodes[corner][axis])) ++axis;
       if (axis == 3) continue;
       std::string rest = value;
-      const double coordinate = StrToDouble(PopToken(&rest, std::string()));
+      double coordinate = 0;
+      if (!zv_ReadReport::PopDouble(&rest, &coordinate)) return lines.current();
       zv_Vector& v = state->corners[corner];
       (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = coordinate;
       if (corner == 3) state->fourth = true;
       break;
     }
   }
+  return 0;
 }
 
 bool zv_DXFParser::ReadDXFFile(std::string fileName, bool solid) {
-  if (!m_target) return false;
+  const zv_ReadReport report("zv_DXFParser", "ReadDXFFile");
+  if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   File file = OpenRead(fileName);
-  if (!file) return false;
-  if (!CheckHeader(file.get())) return false;
+  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (zv_ReadReport::IsEmpty(file.get())) return report.fail(zv_ReadReport::kEmpty);
+  int code = 0, line = 0;
+  if (!CheckHeader(file.get(), &code, &line)) {
+    int at = 0;
+    if (!zv_ReadReport::IsText(file.get(), &at)) return report.fail(zv_ReadReport::kNotText, at);
+    return report.fail(static_cast<zv_ReadReport::Code>(code), line);
+  }
   std::rewind(file.get());
   FaceState state;
   state.solid = solid;
-  ReadFaces(file.get(), &state);
+  const int badNumber = ReadFaces(file.get(), &state);
+  if (badNumber > 0) return report.fail(zv_ReadReport::kNumber, badNumber);
   file.reset();
   m_target->Init();
-  return m_target->MakeMesh(&state.vertices, &state.faces, nullptr, solid);
+  if (!m_target->MakeMesh(&state.vertices, &state.faces, nullptr, solid))
+    return report.fail(zv_ReadReport::kMesh);
+  return true;
 }

@@ -9,10 +9,15 @@
 // is not followed by a group code "0" before the end of the file is not made.
 //
 // The whole file is parsed before the target's Init and MakeMesh, so a
-// failed read leaves the target unchanged. The read fails, reporting
-// nothing, when no target is set, the file cannot be opened, it holds no
-// 3DFACE whose first "10" code is followed by "20" and "30" codes in their
-// places, or MakeMesh refuses the mesh.
+// failed read leaves the target unchanged. A failed read reports
+// ("zv_DXFParser", "ReadDXFFile", code, message) with the codes of
+// format/zv_ReadReport.h:
+//   101 no target;  102 the file cannot be opened;  103 the file is empty;
+//   104 the file is not text (and holds no 3DFACE that the pre-scan takes);
+//   106 a corner coordinate whose value line does not begin with a number;
+//   109 the first "10" code after the first 3DFACE is not followed by "20"
+//   and "30" codes in their places;  110 the file ends before those codes;
+//   111 MakeMesh refuses the mesh;  113 the file holds no 3DFACE.
 #ifndef ZV_DXFPARSER_H
 #define ZV_DXFPARSER_H
 
@@ -40,8 +45,10 @@ private:
     zv_HeapBase<zv_Vector> distinct;
   };
 
-  bool CheckHeader(FILE* file);
-  void ReadFaces(FILE* file, FaceState* state);
+  // The pre-scan; on failure code and badLine tell the report.
+  bool CheckHeader(FILE* file, int* code, int* badLine);
+  // The line of a corner value that is not a number, or 0.
+  int ReadFaces(FILE* file, FaceState* state);
   static void MakeFace(FaceState* state);
 };
 

@@ -7,6 +7,7 @@
 
 #include "format/zv_DataFileFormat.h"
 #include "base/zv_ErrorQueue.h"
+#include "format/zv_ReadReport.h"
 
 namespace fmt = zv_DataFileFormat;
 
@@ -18,8 +19,9 @@ constexpr int kCountLine = 510;
 bool knownForm(int form) { return form == fmt::kText || form == fmt::kBinary; }
 
 // Reads blank-separated numbers from a line the way the C scanners do (white
-// space skipped, trailing text ignored), but never beyond the line and with
-// ints that must fit an int.
+// space skipped, text after the last field ignored), but never beyond the
+// line, with ints that must fit an int and every number a whole word: "12x"
+// is no number.
 class FieldScanner {
 public:
   explicit FieldScanner(const std::string& text) : m_at(text.c_str()) {}
@@ -29,7 +31,8 @@ public:
     char* end = nullptr;
     errno = 0;
     const long value = std::strtol(m_at, &end, 10);
-    if (end == m_at || errno == ERANGE || value < INT_MIN || value > INT_MAX) return false;
+    if (end == m_at || !endsWord(end) || errno == ERANGE || value < INT_MIN || value > INT_MAX)
+      return false;
     m_at = end;
     *out = static_cast<int>(value);
     return true;
@@ -39,10 +42,16 @@ public:
     skipBlanks();
     char* end = nullptr;
     const double value = std::strtod(m_at, &end);
-    if (end == m_at) return false;
+    if (end == m_at || !endsWord(end)) return false;
     m_at = end;
     *out = value;
     return true;
+  }
+
+  // Whether only blanks remain.
+  bool atEnd() {
+    skipBlanks();
+    return *m_at == '\0';
   }
 
   bool nextFloat(float* out) {
@@ -64,6 +73,7 @@ public:
 
 private:
   static bool isBlank(char c) { return std::strchr(" \t\n\r\v\f", c) != nullptr; }
+  static bool endsWord(const char* at) { return *at == '\0' || isBlank(*at); }
   void skipBlanks() {
     while (*m_at && isBlank(*m_at)) ++m_at;
   }
@@ -76,7 +86,31 @@ bool validLink(int id, int count) { return id == -1 || (id >= 1 && id <= count);
 }  // namespace
 
 zv_FileInput::zv_FileInput()
-    : m_store(nullptr), m_palette(nullptr), m_sizeMode(true), m_counts{0, 0, 0, 0}, m_paletteCount(0) {}
+    : m_store(nullptr),
+      m_palette(nullptr),
+      m_sizeMode(true),
+      m_counts{0, 0, 0, 0},
+      m_paletteCount(0) {}
+
+bool zv_FileInput::Fail(int code, FILE* file, bool atEnd) {
+  // The first failure is the one that stopped the read.
+  if (m_failCode != 0) return false;
+  m_failCode = code;
+  m_failLine = 0;
+  if (m_form == fmt::kText && file)
+    m_failLine = atEnd ? zv_ReadReport::NextLine(file) : zv_ReadReport::LineAt(file);
+  return false;
+}
+
+bool zv_FileInput::Report(const char* operation) {
+  const int code = m_failCode;
+  m_failCode = 0;
+  // GetElem has reported its own failures.
+  if (code == kReported) return false;
+  return zv_ReadReport("zv_FileInput", operation)
+      .fail(static_cast<zv_ReadReport::Code>(code != 0 ? code : zv_ReadReport::kSyntax),
+            m_failLine);
+}
 
 zv_FileInput::~zv_FileInput() = default;
 
@@ -123,34 +157,62 @@ int zv_FileInput::CheckFileType(const std::string& fileName) {
 
 template <class Body>
 bool zv_FileInput::ReadDetected(const std::string& fileName, Body body) {
+  m_failCode = 0;
+  m_form = -1;
   const int form = CheckFileType(fileName);
-  if (!knownForm(form)) return false;
+  if (!knownForm(form)) {
+    // Why the form is unknown: no file, an empty one, or neither form.
+    FILE* probe = std::fopen(fileName.c_str(), "rb");
+    if (!probe) return Fail(zv_ReadReport::kOpen, nullptr);
+    const bool empty = zv_ReadReport::IsEmpty(probe);
+    int line = 1;
+    const bool text = zv_ReadReport::IsText(probe, &line);
+    std::fclose(probe);
+    if (empty) return Fail(zv_ReadReport::kEmpty, nullptr);
+    m_failCode = text ? zv_ReadReport::kHeader : zv_ReadReport::kNotText;
+    m_failLine = line;
+    return false;
+  }
   FILE* file = std::fopen(fileName.c_str(), form == fmt::kText ? "r" : "rb");
-  if (!file) return false;
+  if (!file) return Fail(zv_ReadReport::kOpen, nullptr);
   const bool ok = body(form, file);
   std::fclose(file);
   return ok;
 }
 
 bool zv_FileInput::ReadDataFile(const std::string& fileName) {
-  if (!m_store) return false;
-  return ReadDetected(fileName, [&](int form, FILE* file) { return GetData(form, file, true); });
+  if (!m_store) return zv_ReadReport("zv_FileInput", "ReadDataFile").fail(zv_ReadReport::kNoTarget);
+  if (!ReadDetected(fileName, [&](int form, FILE* file) { return GetData(form, file, true); }))
+    return Report("ReadDataFile");
+  return true;
 }
 
-bool zv_FileInput::ReadDataFile(FILE* file, int form) { return GetData(form, file, false); }
+bool zv_FileInput::ReadDataFile(FILE* file, int form) {
+  const zv_ReadReport report("zv_FileInput", "ReadDataFile");
+  if (!m_store) return report.fail(zv_ReadReport::kNoTarget);
+  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (!knownForm(form)) return report.fail(zv_ReadReport::kHeader);
+  m_failCode = 0;
+  if (!GetData(form, file, false)) return Report("ReadDataFile");
+  return true;
+}
 
 bool zv_FileInput::GetVersion(int form, FILE* file, int* major, int* minor, int* revision) {
   if (!knownForm(form) || !file) return false;
+  m_form = form;
   int version[3];
   if (form == fmt::kBinary) {
     int header[4];
-    if (!GetInts(file, header, 4)) return false;
+    if (!GetInts(file, header, 4)) return Fail(zv_ReadReport::kEnd, file, true);
     std::memcpy(version, header + 1, sizeof version);
   } else {
     std::string line;
-    if (!GetLine(file, &line) || !GetLine(file, &line)) return false;
+    if (!GetLine(file, &line) || !GetLine(file, &line))
+      return Fail(zv_ReadReport::kEnd, file, true);
     PopToken(&line, "");  // "$VER:"
-    for (int& number : version) number = StrToInt(PopToken(&line, ""));
+    for (int& number : version) {
+      if (!zv_ReadReport::PopInt(&line, &number)) return Fail(zv_ReadReport::kNumber, file);
+    }
   }
   if (major) *major = version[0];
   if (minor) *minor = version[1];
@@ -160,21 +222,22 @@ bool zv_FileInput::GetVersion(int form, FILE* file, int* major, int* minor, int*
 
 bool zv_FileInput::GetNum(int form, FILE* file, int* vNum, int* hNum, int* eNum, int* lNum) {
   if (!knownForm(form) || !file) return false;
+  m_form = form;
   int counts[5] = {};
   if (form == fmt::kBinary) {
-    if (!GetInts(file, counts, 5)) return false;
+    if (!GetInts(file, counts, 5)) return Fail(zv_ReadReport::kEnd, file, true);
   } else {
     std::string line;
-    if (!GetLine(file, &line, kCountLine)) return false;
+    if (!GetLine(file, &line, kCountLine)) return Fail(zv_ReadReport::kEnd, file, true);
     FieldScanner scan(line);
     std::string word;
-    if (!scan.nextWord(&word)) return false;
+    if (!scan.nextWord(&word)) return Fail(zv_ReadReport::kSyntax, file);
     for (int i = 0; i < 4; ++i) {
-      if (!scan.nextInt(&counts[i])) return false;
+      if (!scan.nextInt(&counts[i])) return Fail(zv_ReadReport::kNumber, file);
     }
   }
   for (int i = 0; i < 4; ++i) {
-    if (counts[i] < 0) return false;
+    if (counts[i] < 0) return Fail(zv_ReadReport::kCount, file);
   }
   *vNum = counts[0];
   *hNum = counts[1];
@@ -214,7 +277,8 @@ bool zv_FileInput::GetVertexData(int form, FILE* file, int id) {
         !scan.nextDouble(&r.z)) {
       return false;
     }
-    if (m_sizeMode && !scan.nextDouble(&r.size)) r.size = -1;
+    // An absent size stays -1; one that is there must be a number.
+    if (m_sizeMode && !scan.atEnd() && !scan.nextDouble(&r.size)) return false;
   }
   m_vertexRecords.push_back(r);
   return true;
@@ -260,7 +324,7 @@ bool zv_FileInput::GetEdgeData(int form, FILE* file, int id) {
         !scan.nextInt(&r.left) || !scan.nextInt(&r.right)) {
       return false;
     }
-    if (m_sizeMode && !scan.nextDouble(&r.width)) r.width = -1;
+    if (m_sizeMode && !scan.atEnd() && !scan.nextDouble(&r.width)) return false;
   }
   // A record without a left half is skipped when stored; otherwise both
   // halves must be the file's (the right one may be missing).
@@ -347,6 +411,7 @@ bool zv_FileInput::GetElem(int form, FILE* file, int vNum, int hNum, int eNum, i
   auto fail = [this](int code, const char* message) {
     zv_ReportError("zv_FileInput", "GetElem", code, message);
     ClearRecords();
+    if (m_failCode == 0) m_failCode = kReported;
     return false;
   };
   // Records are collected as they come, never reserved from a count, so a
@@ -378,7 +443,7 @@ bool zv_FileInput::StoreAll() {
       static_cast<int>(m_halfRecords.size()) != hNum ||
       static_cast<int>(m_edgeRecords.size()) != eNum ||
       static_cast<int>(m_loopRecords.size()) != lNum) {
-    return false;
+    return Fail(zv_ReadReport::kCount, nullptr);
   }
   // An erased edge is written with the halves it had when it went, which may
   // belong to a live edge by now: only the edges that stay live claim their
@@ -399,7 +464,7 @@ bool zv_FileInput::StoreAll() {
   // comes back in the written order.
   for (int kind = kVertex; kind <= kLoop; ++kind) {
     for (int id : m_freeIDs[kind]) {
-      if (!EraseFreeID(static_cast<Kind>(kind), id)) return false;
+      if (!EraseFreeID(static_cast<Kind>(kind), id)) return Fail(zv_ReadReport::kID, nullptr);
     }
   }
   return true;
@@ -426,52 +491,66 @@ bool zv_FileInput::EraseFreeID(Kind kind, int id) {
   return false;
 }
 
-bool zv_FileInput::GetIDAdminSize(int form, FILE* file, int* freeCount, int* tableSize) {
+bool zv_FileInput::GetIDAdminSize(int form, FILE* file, int* freeCount) {
   if (!knownForm(form) || !file) return false;
+  m_form = form;
+  // The size of the in-use table follows the free count; the slot counts
+  // give the table, so it is passed over.
   int sizes[2];
   if (form == fmt::kBinary) {
-    if (!GetInts(file, sizes, 2)) return false;
+    if (!GetInts(file, sizes, 2)) return Fail(zv_ReadReport::kEnd, file, true);
   } else {
     std::string line;
-    if (!GetLine(file, &line, kRecordLine)) return false;
+    if (!GetLine(file, &line, kRecordLine)) return Fail(zv_ReadReport::kEnd, file, true);
     FieldScanner scan(line);
-    if (!scan.nextInt(&sizes[0]) || !scan.nextInt(&sizes[1])) return false;
+    if (!scan.nextInt(&sizes[0])) return Fail(zv_ReadReport::kNumber, file);
   }
-  if (sizes[0] < 0) return false;
+  if (sizes[0] < 0) return Fail(zv_ReadReport::kCount, file);
   *freeCount = sizes[0];
-  *tableSize = sizes[1];  // read, not used: the slots give the table
   return true;
 }
 
 bool zv_FileInput::GetIDAdminData(int form, FILE* file, Kind kind, int freeCount) {
   if (!knownForm(form) || !file || freeCount < 0 || kind < kVertex || kind > kLoop) return false;
+  m_form = form;
   std::vector<int>& ids = m_freeIDs[kind];
   ids.clear();
+  // Each free id must be one of the kind's slots, and free once; the slots
+  // were read already, so the marks cost what the file holds.
+  const int slots = m_counts[kind];
+  std::vector<bool> freed;
   // One id at a time: a count larger than the file ends at its end.
   for (int i = 0; i < freeCount; ++i) {
     int id;
     if (form == fmt::kBinary) {
-      if (!GetInts(file, &id, 1)) return false;
+      if (!GetInts(file, &id, 1)) return Fail(zv_ReadReport::kEnd, file, true);
     } else {
       std::string line;
-      if (!GetLine(file, &line, kRecordLine)) return false;
+      if (!GetLine(file, &line, kRecordLine)) return Fail(zv_ReadReport::kEnd, file, true);
       FieldScanner scan(line);
-      if (!scan.nextInt(&id)) return false;
+      if (!scan.nextInt(&id)) return Fail(zv_ReadReport::kNumber, file);
     }
+    if (id < 1 || id > slots) return Fail(zv_ReadReport::kID, file);
+    if (freed.empty()) freed.assign(static_cast<size_t>(slots) + 1, false);
+    if (freed[static_cast<size_t>(id)]) return Fail(zv_ReadReport::kID, file);
+    freed[static_cast<size_t>(id)] = true;
     ids.push_back(id);
   }
   return true;
 }
 
 bool zv_FileInput::GetIDAdminAny(int form, FILE* file, Kind kind) {
-  int freeCount, tableSize;
-  return GetIDAdminSize(form, file, &freeCount, &tableSize) &&
-         GetIDAdminData(form, file, kind, freeCount);
+  int freeCount;
+  return GetIDAdminSize(form, file, &freeCount) && GetIDAdminData(form, file, kind, freeCount);
 }
 
 bool zv_FileInput::GetIDAdmin(int form, FILE* file, Kind kind, const std::string& name) {
   if (!knownForm(form) || !file) return false;
-  if (form == fmt::kText && !CheckTag(file, name)) return false;
+  m_form = form;
+  if (form == fmt::kText && !CheckTag(file, name)) {
+    return Fail(std::feof(file) ? zv_ReadReport::kEnd : zv_ReadReport::kSyntax, file,
+                std::feof(file) != 0);
+  }
   return GetIDAdminAny(form, file, kind);
 }
 
@@ -479,16 +558,17 @@ bool zv_FileInput::GetIDAdmin(int form, FILE* file, Kind kind, const std::string
 
 bool zv_FileInput::GetData(int form, FILE* file, bool withVersion) {
   if (!knownForm(form) || !file || !m_store) return false;
+  m_form = form;
   // Nothing of what the store held survives into what the file holds.
   m_store->allClear();
   int counts[4];
-  const bool ok = (!withVersion || GetVersion(form, file, nullptr, nullptr, nullptr)) &&
-                  GetNum(form, file, &counts[0], &counts[1], &counts[2], &counts[3]) &&
-                  GetElem(form, file, counts[0], counts[1], counts[2], counts[3]) &&
-                  GetIDAdmin(form, file, kVertex, "vadmin") &&
-                  GetIDAdmin(form, file, kHalf, "hadmin") &&
-                  GetIDAdmin(form, file, kEdge, "eadmin") &&
-                  GetIDAdmin(form, file, kLoop, "ladmin") && StoreAll() && CheckTopology();
+  const bool ok =
+      (!withVersion || GetVersion(form, file, nullptr, nullptr, nullptr)) &&
+      GetNum(form, file, &counts[0], &counts[1], &counts[2], &counts[3]) &&
+      GetElem(form, file, counts[0], counts[1], counts[2], counts[3]) &&
+      GetIDAdmin(form, file, kVertex, "vadmin") && GetIDAdmin(form, file, kHalf, "hadmin") &&
+      GetIDAdmin(form, file, kEdge, "eadmin") && GetIDAdmin(form, file, kLoop, "ladmin") &&
+      StoreAll() && (CheckTopology() || Fail(zv_ReadReport::kTopology, nullptr));
   ClearRecords();
   if (!ok) m_store->allClear();
   return ok;
@@ -547,31 +627,46 @@ bool zv_FileInput::CheckTopology() const {
 // ---- Palette
 
 bool zv_FileInput::ReadPaletteFile(const std::string& fileName) {
-  if (!m_palette) return false;
-  return ReadDetected(fileName,
-                      [&](int form, FILE* file) { return ReadPalette(file, form, true); });
+  if (!m_palette)
+    return zv_ReadReport("zv_FileInput", "ReadPaletteFile").fail(zv_ReadReport::kNoTarget);
+  const bool ok = ReadDetected(fileName, [&](int form, FILE* file) {
+    return (GetVersion(form, file, nullptr, nullptr, nullptr) && GetPaletteHeader(form, file) &&
+            GetPaletteMaterials(form, file));
+  });
+  if (!ok) return Report("ReadPaletteFile");
+  return true;
 }
 
 bool zv_FileInput::ReadPalette(FILE* file, int form, bool withVersion) {
-  if (!knownForm(form) || !file || !m_palette) return false;
-  if (withVersion && !GetVersion(form, file, nullptr, nullptr, nullptr)) return false;
-  return GetPaletteHeader(form, file) && GetPaletteMaterials(form, file);
+  const zv_ReadReport report("zv_FileInput", "ReadPalette");
+  if (!m_palette) return report.fail(zv_ReadReport::kNoTarget);
+  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (!knownForm(form)) return report.fail(zv_ReadReport::kHeader);
+  m_failCode = 0;
+  m_form = form;
+  if ((withVersion && !GetVersion(form, file, nullptr, nullptr, nullptr)) ||
+      !GetPaletteHeader(form, file) || !GetPaletteMaterials(form, file)) {
+    return Report("ReadPalette");
+  }
+  return true;
 }
 
 bool zv_FileInput::GetPaletteHeader(int form, FILE* file) {
   if (!knownForm(form) || !file || !m_palette) return false;
+  m_form = form;
   int head[2];
   if (form == fmt::kBinary) {
-    if (!GetInts(file, head, 2) || head[0] < -1 || head[1] < 0) return false;
+    if (!GetInts(file, head, 2)) return Fail(zv_ReadReport::kEnd, file, true);
+    if (head[0] < -1 || head[1] < 0) return Fail(zv_ReadReport::kCount, file);
   } else {
     std::string line;
-    if (!GetLine(file, &line, kRecordLine)) return false;
+    if (!GetLine(file, &line, kRecordLine)) return Fail(zv_ReadReport::kEnd, file, true);
     FieldScanner scan(line);
     std::string word;
-    if (!scan.nextWord(&word) || word != "mat" || !scan.nextInt(&head[0]) ||
-        !scan.nextInt(&head[1]) || head[1] < 0) {
-      return false;
-    }
+    if (!scan.nextWord(&word) || word != "mat") return Fail(zv_ReadReport::kSyntax, file);
+    if (!scan.nextInt(&head[0]) || !scan.nextInt(&head[1]))
+      return Fail(zv_ReadReport::kNumber, file);
+    if (head[1] < 0) return Fail(zv_ReadReport::kCount, file);
   }
   // The default material comes first in the file; reading it before the
   // palette is sized keeps a count the file does not back from allocating.
@@ -598,9 +693,10 @@ bool zv_FileInput::GetPaletteMaterials(int form, FILE* file) {
 
 bool zv_FileInput::GetMaterial(int form, FILE* file, zv_Material* material) {
   if (!knownForm(form) || !file || !material) return false;
+  m_form = form;
   float v[14];
   if (form == fmt::kBinary) {
-    if (!GetFloats(file, v, 14)) return false;
+    if (!GetFloats(file, v, 14)) return Fail(zv_ReadReport::kEnd, file, true);
   } else {
     // Six lines: a word and one value (alpha), a word and three (ambient,
     // diffuse, specular, emission), a word and one (shininess).
@@ -608,11 +704,11 @@ bool zv_FileInput::GetMaterial(int form, FILE* file, zv_Material* material) {
     int at = 0;
     for (int count : kValues) {
       std::string line, word;
-      if (!GetLine(file, &line, kRecordLine)) return false;
+      if (!GetLine(file, &line, kRecordLine)) return Fail(zv_ReadReport::kEnd, file, true);
       FieldScanner scan(line);
-      if (!scan.nextWord(&word)) return false;
+      if (!scan.nextWord(&word)) return Fail(zv_ReadReport::kSyntax, file);
       for (int i = 0; i < count; ++i) {
-        if (!scan.nextFloat(&v[at++])) return false;
+        if (!scan.nextFloat(&v[at++])) return Fail(zv_ReadReport::kNumber, file);
       }
     }
   }

@@ -4,13 +4,32 @@
 //
 // Reading empties the store first. The records and free ids are read and
 // checked in full before the store is sized by the file's counts, so a count
-// that the file does not back with records never sizes an allocation. After the free ids
-// are restored the topology is checked (halves' next and previous agree and
-// close into rings, every half belongs to the edge and loop that name it,
-// every one-half link names a half of that element); any failure leaves the
-// store empty, with every id allocator starting again at 1, and returns false.
-// Tag and record failures are reported ("zv_FileInput", "GetElem", 1-8); every
-// other failure returns false without a report.
+// that the file does not back with records never sizes an allocation. After
+// the free ids are restored the topology is checked (halves' next and
+// previous agree and close into rings, every half belongs to the edge and
+// loop that name it, every one-half link names a half of that element); any
+// failure leaves the store empty, with every id allocator starting again at
+// 1, and returns false. Every number of the text form must be a whole word
+// that reads as one; a size or width may be absent (it is then -1).
+//
+// Tag and record failures are reported by GetElem ("zv_FileInput",
+// "GetElem", 1-8, "vTag Error", "VertexData Error", "hTag Error",
+// "HalfData Error", "eTag Error", "EdgeData Error", "lTag Error",
+// "LoopData Error"). ReadDataFile reports every other failure
+// ("zv_FileInput", "ReadDataFile", code, message) with the codes of
+// format/zv_ReadReport.h, the message naming the line in the text form:
+//   101 no store;  102 the file cannot be opened (or is null);  103 the file
+//   is empty;  104 it is neither form and not text;  105 it is neither form
+//   (or the form given is unknown);
+//   106 a version, count, free-id count or free id that is not a number;
+//   107 a negative count;  108 a free id that is not one of its kind's slots
+//   or is listed twice;  109 a count line without its word, a missing
+//   allocator name;  110 the file ends early;  112 the links form no
+//   half-edge structure.
+// The palette reads report the same way as "ReadPaletteFile" and
+// "ReadPalette" (101 no palette; 106, 107, 109 and 110 as above for the
+// "mat" line and the material records). The steps on their own report
+// nothing but GetElem's failures.
 //
 // The size mode says whether vertex records carry a size and edge records a
 // width; it must match the writer's (in binary a mismatch misreads the
@@ -68,7 +87,9 @@ public:
   // One allocator section: its name line (text), the sizes and the free ids,
   // kept to be erased from the store in the order read.
   bool GetIDAdmin(int form, FILE* file, Kind kind, const std::string& name);
-  bool GetIDAdminSize(int form, FILE* file, int* freeCount, int* tableSize);
+  // The free count; the table size after it is passed over (the slot
+  // counts give the table).
+  bool GetIDAdminSize(int form, FILE* file, int* freeCount);
   bool GetIDAdminData(int form, FILE* file, Kind kind, int freeCount);
   // A section without its name line.
   bool GetIDAdminAny(int form, FILE* file, Kind kind);
@@ -117,6 +138,14 @@ private:
   // Detects the form, opens the file in it and runs the body on it.
   template <class Body>
   bool ReadDetected(const std::string& fileName, Body body);
+  // Records the first failure (a code of zv_ReadReport) with the line of the
+  // text form that holds it: the line last read, or the line after it where
+  // the file ended (atEnd). Returns false.
+  bool Fail(int code, FILE* file, bool atEnd = false);
+  // Reports the recorded failure unless GetElem has; returns false.
+  bool Report(const char* operation);
+  // The recorded failure when GetElem has reported it.
+  static constexpr int kReported = -1;
   bool GetInts(FILE* file, int* values, int count);
   bool GetFloats(FILE* file, float* values, int count);
   bool GetDoubles(FILE* file, double* values, int count);
@@ -127,6 +156,10 @@ private:
   // The slot counts of the data being read, and its records until stored.
   int m_counts[4];
   int m_paletteCount;  // the materials announced by the palette header
+  // The form being read, and the first failure of the read with its line.
+  int m_form = -1;
+  int m_failCode = 0;
+  int m_failLine = 0;
   std::vector<VertexRecord> m_vertexRecords;
   std::vector<HalfRecord> m_halfRecords;
   std::vector<EdgeRecord> m_edgeRecords;

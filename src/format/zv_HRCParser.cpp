@@ -1,5 +1,7 @@
 #include "format/zv_HRCParser.h"
 
+#include "format/zv_ReadReport.h"
+
 namespace {
 
 constexpr int kLine = 510;
@@ -23,34 +25,43 @@ zv_HRCParser::zv_HRCParser() = default;
 
 zv_HRCParser::~zv_HRCParser() = default;
 
-bool zv_HRCParser::CheckHeader(FILE* file) {
-  std::string line;
-  if (!GetLine(file, &line, kLine)) return false;
-  return line.compare(0, std::string(kHeader).size(), kHeader) == 0;
+bool zv_HRCParser::next(FILE* file, std::string* line, zv_LineCount* lines) {
+  if (!GetLine(file, line, kLine)) return false;
+  lines->take(*line, kLine);
+  return true;
+}
+
+bool zv_HRCParser::fail(int code, int line) {
+  return zv_ReadReport("zv_HRCParser", "ReadHRCFile")
+      .fail(static_cast<zv_ReadReport::Code>(code), line);
 }
 
 // Reads up to the first line holding the word and gives the block's count,
 // the first token from skip characters after the word's start; the line after
-// it (the block's opening brace) is passed over unseen. -1 when no line holds
-// the word.
-int zv_HRCParser::OpenBlock(FILE* file, const char* word, size_t skip) {
+// it (the block's opening brace) is passed over unseen. False when no line
+// holds the word (the file ended) or the count is not a number; countLine is
+// the count's line.
+bool zv_HRCParser::OpenBlock(FILE* file, zv_LineCount* lines, const char* word, size_t skip,
+                             int* count, int* countLine) {
   std::string line;
-  while (GetLine(file, &line, kLine)) {
+  while (next(file, &line, lines)) {
     const size_t at = line.find(word);
     if (at == std::string::npos) continue;
-    const int count = StrToInt(tokenFrom(line, at + skip));
-    GetLine(file, &line, kLine);
-    return count;
+    *countLine = lines->current();
+    if (!zv_ReadReport::ToInt(tokenFrom(line, at + skip), count))
+      return fail(zv_ReadReport::kNumber, *countLine);
+    next(file, &line, lines);
+    return true;
   }
-  return -1;
+  return fail(zv_ReadReport::kEnd, lines->next());
 }
 
-bool zv_HRCParser::ReadVertices(FILE* file, std::vector<zv_Vector>* vertices) {
+bool zv_HRCParser::ReadVertices(FILE* file, zv_LineCount* lines, std::vector<zv_Vector>* vertices) {
   // The count is the first token right after the word.
-  const int count = OpenBlock(file, "vertices", 8);
-  if (count < 0) return false;
+  int count = 0, countLine = 0;
+  if (!OpenBlock(file, lines, "vertices", 8, &count, &countLine)) return false;
   std::string line;
-  while (GetLine(file, &line, kLine)) {
+  while (next(file, &line, lines)) {
     if (contains(line, "}")) break;
     // A blank line names no vertex.
     if (isBlank(line)) continue;
@@ -58,55 +69,73 @@ bool zv_HRCParser::ReadVertices(FILE* file, std::vector<zv_Vector>* vertices) {
     // line's ninth character.
     const size_t word = line.find("position");
     std::string rest = TextFrom(line, word == std::string::npos ? 8 : word + 9);
-    vertices->push_back(PopVector(&rest));
+    zv_Vector v;
+    if (!zv_ReadReport::PopVector(&rest, &v)) return fail(zv_ReadReport::kNumber, lines->current());
+    vertices->push_back(v);
   }
-  return vertices->size() == static_cast<size_t>(count);
+  if (vertices->size() != static_cast<size_t>(count)) return fail(zv_ReadReport::kCount, countLine);
+  return true;
 }
 
-bool zv_HRCParser::ReadPolygons(FILE* file, int vertexCount,
+bool zv_HRCParser::ReadPolygons(FILE* file, zv_LineCount* lines, int vertexCount,
                                 std::vector<std::vector<int>>* faces) {
   // The count starts at the second character after the word.
-  const int count = OpenBlock(file, "polygons", 9);
-  if (count < 0) return false;
+  int count = 0, countLine = 0;
+  if (!OpenBlock(file, lines, "polygons", 9, &count, &countLine)) return false;
   std::string line;
-  while (GetLine(file, &line, kLine)) {
+  while (next(file, &line, lines)) {
     if (contains(line, "}")) break;
     const size_t nodes = line.find("nodes");
     if (nodes == std::string::npos) continue;
-    const int corners = StrToInt(tokenFrom(line, nodes + 6));
+    const int nodesLine = lines->current();
+    int corners = 0;
+    if (!zv_ReadReport::ToInt(tokenFrom(line, nodes + 6), &corners))
+      return fail(zv_ReadReport::kNumber, nodesLine);
     // The node block's opening brace.
-    if (!GetLine(file, &line, kLine)) return false;
+    if (!next(file, &line, lines)) return fail(zv_ReadReport::kEnd, lines->next());
     std::vector<int> face;
     bool closed = false;
-    while (GetLine(file, &line, kLine)) {
+    while (next(file, &line, lines)) {
       if (contains(line, "}")) {
         closed = true;
         break;
       }
       const size_t vertex = line.find("vertex");
       if (vertex == std::string::npos) continue;
+      int index = 0;
+      if (!zv_ReadReport::ToInt(tokenFrom(line, vertex + 7), &index))
+        return fail(zv_ReadReport::kNumber, lines->current());
       // The file counts from 0; taken in 64 bits, so the largest int cannot wrap.
-      const long long id = static_cast<long long>(StrToInt(tokenFrom(line, vertex + 7))) + 1;
-      if (id < 1 || id > vertexCount) return false;
+      const long long id = static_cast<long long>(index) + 1;
+      if (id < 1 || id > vertexCount) return fail(zv_ReadReport::kID, lines->current());
       face.push_back(static_cast<int>(id));
     }
-    if (!closed) return false;
-    if (face.size() != static_cast<size_t>(corners) || corners < 0) return false;
+    if (!closed) return fail(zv_ReadReport::kEnd, lines->next());
+    if (face.size() != static_cast<size_t>(corners) || corners < 0)
+      return fail(zv_ReadReport::kCount, nodesLine);
     faces->push_back(std::move(face));
   }
-  return faces->size() == static_cast<size_t>(count);
+  if (faces->size() != static_cast<size_t>(count)) return fail(zv_ReadReport::kCount, countLine);
+  return true;
 }
 
 bool zv_HRCParser::ReadHRCFile(std::string fileName) {
-  if (!m_target) return false;
+  const zv_ReadReport report("zv_HRCParser", "ReadHRCFile");
+  if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   File file = OpenRead(fileName);
-  if (!file) return false;
-  if (!CheckHeader(file.get())) return false;
+  if (!file) return report.fail(zv_ReadReport::kOpen);
+  zv_LineCount lines;
+  std::string header;
+  if (!next(file.get(), &header, &lines)) return report.failHeader(file.get(), false);
+  if (header.compare(0, std::string(kHeader).size(), kHeader) != 0)
+    return report.failHeader(file.get(), true);
   std::vector<zv_Vector> vertices;
   std::vector<std::vector<int>> faces;
-  if (!ReadVertices(file.get(), &vertices)) return false;
-  if (!ReadPolygons(file.get(), static_cast<int>(vertices.size()), &faces)) return false;
+  if (!ReadVertices(file.get(), &lines, &vertices)) return false;
+  if (!ReadPolygons(file.get(), &lines, static_cast<int>(vertices.size()), &faces)) return false;
   file.reset();
   m_target->Init();
-  return m_target->MakeMesh(&vertices, &faces, nullptr, true);
+  if (!m_target->MakeMesh(&vertices, &faces, nullptr, true))
+    return report.fail(zv_ReadReport::kMesh);
+  return true;
 }

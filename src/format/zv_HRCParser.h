@@ -3,12 +3,17 @@
 // The file counts vertices from 0; the mesh's face ids count from 1.
 //
 // The whole file is parsed before the target's Init and MakeMesh, so a
-// failed read leaves the target unchanged. The read fails, reporting
-// nothing, when no target is set, the file cannot be opened, its first line
-// does not begin with the header text, a block is missing or holds another
-// number of vertices or polygons than it announces, a polygon's "vertex"
-// lines do not match its corner count or name no vertex, the file ends
-// inside a polygon, or MakeMesh refuses the mesh.
+// failed read leaves the target unchanged. A failed read reports
+// ("zv_HRCParser", "ReadHRCFile", code, message) with the codes of
+// format/zv_ReadReport.h:
+//   101 no target;  102 the file cannot be opened;  103 the file is empty;
+//   104 the file is not text (its header is missing);
+//   105 the first line does not begin with the header text;  106 a count, a
+//   position coordinate or a vertex id that is not a number;  107 a block holds
+//   another number of vertices or polygons than it announces, or a polygon's
+//   "vertex" lines do not match its corner count (the line of the count);
+//   108 a vertex id names no vertex;  110 the file ends before a block or
+//   inside a polygon;  111 MakeMesh refuses the mesh.
 #ifndef ZV_HRCPARSER_H
 #define ZV_HRCPARSER_H
 
@@ -17,6 +22,7 @@
 #include <vector>
 
 #include "format/zv_ParserBase.h"
+#include "format/zv_ReadReport.h"
 
 class zv_HRCParser : public zv_ParserBase {
 public:
@@ -26,10 +32,15 @@ public:
   bool ReadHRCFile(std::string fileName);
 
 private:
-  bool CheckHeader(FILE* file);
-  int OpenBlock(FILE* file, const char* word, size_t skip);
-  bool ReadVertices(FILE* file, std::vector<zv_Vector>* vertices);
-  bool ReadPolygons(FILE* file, int vertexCount, std::vector<std::vector<int>>* faces);
+  // GetLine, counting the lines.
+  static bool next(FILE* file, std::string* line, zv_LineCount* lines);
+  // Reports the failure (a code of zv_ReadReport) and returns false.
+  static bool fail(int code, int line);
+  bool OpenBlock(FILE* file, zv_LineCount* lines, const char* word, size_t skip, int* count,
+                 int* countLine);
+  bool ReadVertices(FILE* file, zv_LineCount* lines, std::vector<zv_Vector>* vertices);
+  bool ReadPolygons(FILE* file, zv_LineCount* lines, int vertexCount,
+                    std::vector<std::vector<int>>* faces);
 };
 
 #endif

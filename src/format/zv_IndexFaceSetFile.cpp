@@ -1,8 +1,9 @@
 // The face set's file operations: each creates the reader or writer of one
 // format for the call, attaches the set and runs it. A failed read leaves
 // the set as the reader left it; every reader here touches the set's mesh
-// only through MakeMesh, so a failed read keeps the old mesh. A failed write
-// leaves no file behind.
+// only through MakeMesh, so a failed read keeps the old mesh. Every failed
+// read has been reported by its reader (each reader's header lists its
+// reports). A failed write leaves no file behind.
 #include "format/zv_D3DXAnimation.h"
 #include "format/zv_D3DXParser.h"
 #include "format/zv_DXFOut.h"

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "base/zv_Color.h"
+#include "format/zv_ReadReport.h"
 #include "image/zv_IFSTexture.h"
 #include "image/zv_MeshTexture.h"
 
@@ -50,17 +51,19 @@ private:
   std::string_view m_rest;
 };
 
-// Parses "( n values )" where each value passes the test; false otherwise.
+// Parses "( n values )" where each value passes the test: 0, or the code
+// of what is wrong (a missing parenthesis, a value that fails the test).
 template <class Test>
-bool readGroup(Tokens* tokens, int count, Test test, std::vector<std::string>* values) {
-  if (!tokens->expect("(")) return false;
+int readGroup(Tokens* tokens, int count, Test test, std::vector<std::string>* values) {
+  if (!tokens->expect("(")) return zv_ReadReport::kSyntax;
   values->clear();
   for (int i = 0; i < count; ++i) {
     std::string value = tokens->next();
-    if (!test(value)) return false;
+    if (value == ")") return zv_ReadReport::kCount;
+    if (!test(value)) return zv_ReadReport::kNumber;
     values->push_back(std::move(value));
   }
-  return tokens->expect(")");
+  return tokens->expect(")") ? 0 : zv_ReadReport::kSyntax;
 }
 
 bool isInteger(const std::string& s) { return zv_ParserBase::IsIntegerString(s); }
@@ -103,63 +106,139 @@ void zv_MQOParser::clear() {
   m_faceCoords.clear();
   m_materials.clear();
   m_faceMaterials.clear();
+  m_faceLines.clear();
   m_groups.clear();
+  m_line = 0;
+  m_failCode = 0;
+  m_failLine = 0;
 }
 
 bool zv_MQOParser::CheckHeader(const std::string& fileName) const {
+  int code = 0, line = 0;
+  return checkHeader(fileName, &code, &line);
+}
+
+bool zv_MQOParser::checkHeader(const std::string& fileName, int* code, int* line) const {
   std::string first, second;
   {
     File file = OpenRead(fileName);
-    if (!file) return false;
-    if (!GetLine(file.get(), &first, kFileLine) || !GetLine(file.get(), &second, kFileLine))
+    if (!file) {
+      *code = zv_ReadReport::kOpen;
       return false;
+    }
+    *line = 1;
+    const bool one = GetLine(file.get(), &first, kFileLine);
+    if (!one && zv_ReadReport::IsEmpty(file.get())) {
+      *code = zv_ReadReport::kEmpty;
+      *line = 0;
+      return false;
+    }
+    if (!zv_ReadReport::IsText(file.get(), line)) {
+      *code = zv_ReadReport::kNotText;
+      return false;
+    }
+    if (!one || !GetLine(file.get(), &second, kFileLine)) {
+      *code = zv_ReadReport::kEnd;
+      *line = one ? 2 : 1;
+      return false;
+    }
   }
+  // The six words run over both lines; a word that is wrong names the line
+  // it stands in.
   std::string text = first + second;
+  std::string rest = first;
+  size_t inFirst = 0;
+  while (!PopToken(&rest, std::string()).empty()) ++inFirst;
   static const char* const kWords[] = {"Metasequoia", "Document", "Format", "Text", "Ver", "1.0"};
-  for (const char* word : kWords) {
-    if (PopToken(&text, std::string()) != word) return false;
+  for (size_t i = 0; i < 6; ++i) {
+    if (PopToken(&text, std::string()) != kWords[i]) {
+      *code = zv_ReadReport::kHeader;
+      *line = i < inFirst ? 1 : 2;
+      return false;
+    }
   }
   return true;
 }
 
+bool zv_MQOParser::fail(int code, int line) {
+  m_failCode = code;
+  m_failLine = line;
+  return false;
+}
+
+bool zv_MQOParser::report(const char* operation) const {
+  return zv_ReadReport("zv_MQOParser", operation)
+      .fail(static_cast<zv_ReadReport::Code>(m_failCode), m_failLine);
+}
+
 bool zv_MQOParser::ReadMQOFile(const std::string& fileName, const std::string& objectName,
                                int materialID, bool solid) {
-  if (!m_target && !m_meshTexture) return false;
-  if (!CheckHeader(fileName)) return false;
+  const char* const operation = "ReadMQOFile";
   clear();
+  if (!m_target && !m_meshTexture) {
+    fail(zv_ReadReport::kNoTarget, 0);
+    return report(operation);
+  }
+  if (!checkHeader(fileName, &m_failCode, &m_failLine)) return report(operation);
   m_objectName = objectName;
   m_materialFilter = materialID;
   {
     File file = OpenRead(fileName);
-    if (!file) return false;
+    if (!file) {
+      fail(zv_ReadReport::kOpen, 0);
+      return report(operation);
+    }
+    zv_LineCount lines;
     std::string line;
     while (GetLine(file.get(), &line, kFileLine)) {
-      if (!ReadLine(line)) return false;
+      m_line = lines.take(line, kFileLine);
+      if (!ReadLine(line)) return report(operation);
     }
+    m_line = lines.next();
   }
-  return Finish(solid);
+  if (!Finish(solid)) return report(operation);
+  return true;
 }
 
 bool zv_MQOParser::ReadMQOBuffer(const char* text, const std::string& objectName, int materialID,
                                  bool solid) {
-  if (!m_target && !m_meshTexture) return false;
-  if (!text) return false;
+  const char* const operation = "ReadMQOBuffer";
   clear();
+  if (!m_target && !m_meshTexture) {
+    fail(zv_ReadReport::kNoTarget, 0);
+    return report(operation);
+  }
+  if (!text) {
+    fail(zv_ReadReport::kEmpty, 0);
+    return report(operation);
+  }
   m_objectName = objectName;
   m_materialFilter = materialID;
   const char* p = text;
   std::string line;
+  // Lines are numbered by their line feeds (a carriage return counts as
+  // one only where no line feed follows it).
+  int number = 1;
+  const auto skipEnds = [&] {
+    while (*p == '\r' || *p == '\n') {
+      if (*p == '\n' || p[1] != '\n') ++number;
+      ++p;
+    }
+  };
   while (*p) {
-    while (*p == '\r' || *p == '\n') ++p;
+    skipEnds();
     const char* end = p;
     while (*end && *end != '\r' && *end != '\n') ++end;
     // The text after the last line end is not a line.
     if (!*end) break;
     line.assign(p, end);
-    if (!ReadLine(line)) return false;
+    m_line = number;
+    if (!ReadLine(line)) return report(operation);
     p = end;
   }
-  return Finish(solid);
+  m_line = number;
+  if (!Finish(solid)) return report(operation);
+  return true;
 }
 
 bool zv_MQOParser::ReadLine(const std::string& line) {
@@ -200,13 +279,19 @@ bool zv_MQOParser::OpenChunk(const std::string& line, size_t brace) {
       m_selectedDepth = static_cast<int>(m_chunks.size());
     }
   } else if (key == "vertex") {
-    const int count = StrToInt(chunk.head.value);
-    if (count < 0) return false;
+    int count = 0;
+    if (!zv_ReadReport::ToInt(chunk.head.value, &count))
+      return fail(zv_ReadReport::kNumber, m_line);
+    if (count < 0) return fail(zv_ReadReport::kCount, m_line);
     chunk.kind = kVertex;
     m_declaredVertices = count;
+    m_vertexLine = m_line;
     m_vertexChunkOpen = true;
   } else if (key == "face") {
-    if (StrToInt(chunk.head.value) < 0) return false;
+    int count = 0;
+    if (!zv_ReadReport::ToInt(chunk.head.value, &count))
+      return fail(zv_ReadReport::kNumber, m_line);
+    if (count < 0) return fail(zv_ReadReport::kCount, m_line);
     chunk.kind = kFace;
   }
   m_chunks.push_back(std::move(chunk));
@@ -217,7 +302,8 @@ bool zv_MQOParser::CloseChunk() {
   if (m_chunks.empty()) return true;
   if (m_chunks.back().kind == kVertex) {
     m_vertexChunkOpen = false;
-    if (static_cast<long long>(m_readVertices.size()) != m_declaredVertices) return false;
+    if (static_cast<long long>(m_readVertices.size()) != m_declaredVertices)
+      return fail(zv_ReadReport::kCount, m_vertexLine);
   }
   m_chunks.pop_back();
   if (static_cast<int>(m_chunks.size()) == m_selectedDepth) m_selectedDepth = -1;
@@ -229,7 +315,7 @@ bool zv_MQOParser::ReadVertex(const std::string& line) {
   double xyz[3];
   for (double& value : xyz) {
     const std::string token = PopToken(&rest, std::string());
-    if (!IsRealString(token)) return false;
+    if (!IsRealString(token)) return fail(zv_ReadReport::kNumber, m_line);
     value = StrToDouble(token);
   }
   m_readVertices.emplace_back(xyz[0], xyz[1], xyz[2]);
@@ -239,9 +325,9 @@ bool zv_MQOParser::ReadVertex(const std::string& line) {
 bool zv_MQOParser::ReadFace(const std::string& line) {
   Tokens tokens(line);
   const std::string first = tokens.next();
-  if (!IsIntegerString(first)) return false;
+  if (!IsIntegerString(first)) return fail(zv_ReadReport::kNumber, m_line);
   const int corners = StrToInt(first);
-  if (corners != 3 && corners != 4) return false;
+  if (corners != 3 && corners != 4) return fail(zv_ReadReport::kSyntax, m_line);
 
   std::vector<int> ids;
   std::vector<zv_UVCoord> coords;
@@ -250,7 +336,8 @@ bool zv_MQOParser::ReadFace(const std::string& line) {
   std::vector<std::string> values;
   for (std::string token = tokens.next(); !token.empty(); token = tokens.next()) {
     if (token == "V") {
-      if (!readGroup(&tokens, corners, isInteger, &values)) return false;
+      if (const int code = readGroup(&tokens, corners, isInteger, &values))
+        return fail(code, m_line);
       ids.clear();
       for (const std::string& v : values) {
         // The file counts vertices from 0; a value at the end of the int
@@ -261,10 +348,11 @@ bool zv_MQOParser::ReadFace(const std::string& line) {
       std::swap(ids[0], ids[2]);
       ++vGroups;
     } else if (token == "M") {
-      if (!readGroup(&tokens, 1, isInteger, &values)) return false;
+      if (const int code = readGroup(&tokens, 1, isInteger, &values)) return fail(code, m_line);
       material = StrToInt(values[0]);
     } else if (token == "UV") {
-      if (!readGroup(&tokens, 2 * corners, isReal, &values)) return false;
+      if (const int code = readGroup(&tokens, 2 * corners, isReal, &values))
+        return fail(code, m_line);
       coords.clear();
       for (int k = 0; k < corners; ++k) {
         coords.emplace_back(StrToDouble(values[2 * k]), 1.0 - StrToDouble(values[2 * k + 1]));
@@ -273,13 +361,14 @@ bool zv_MQOParser::ReadFace(const std::string& line) {
     }
   }
   // A face must name its corners exactly once.
-  if (vGroups != 1) return false;
+  if (vGroups != 1) return fail(zv_ReadReport::kSyntax, m_line);
   if (m_materialFilter >= 0 && material != m_materialFilter) return true;
 
   if (corners == 3) {
     m_faces.push_back(ids);
     m_faceCoords.push_back(coords);
     m_faceMaterials.push_back(material);
+    m_faceLines.push_back(m_line);
     return true;
   }
   const bool withCoords = coords.size() == 4;
@@ -294,6 +383,7 @@ bool zv_MQOParser::ReadFace(const std::string& line) {
   }
   m_faceMaterials.push_back(material);
   m_faceMaterials.push_back(material);
+  m_faceLines.insert(m_faceLines.end(), 2, m_line);
   return true;
 }
 
@@ -306,7 +396,7 @@ bool zv_MQOParser::ReadMaterials(const std::string& line) {
   for (std::string token = tokens.next(); !token.empty(); token = tokens.next()) {
     float* single = nullptr;
     if (token == "col") {
-      if (!readGroup(&tokens, 4, isReal, &values)) return false;
+      if (const int code = readGroup(&tokens, 4, isReal, &values)) return fail(code, m_line);
       for (int i = 0; i < 4; ++i) color[i] = StrToFloat(values[i]);
       continue;
     }
@@ -316,7 +406,7 @@ bool zv_MQOParser::ReadMaterials(const std::string& line) {
     if (token == "spc") single = &spc;
     if (token == "power") single = &power;
     if (!single) continue;
-    if (!readGroup(&tokens, 1, isReal, &values)) return false;
+    if (const int code = readGroup(&tokens, 1, isReal, &values)) return fail(code, m_line);
     *single = StrToFloat(values[0]);
   }
   zv_Material material;
@@ -340,7 +430,7 @@ bool zv_MQOParser::ReadMaterials(const std::string& line) {
 }
 
 bool zv_MQOParser::Finish(bool solid) {
-  if (m_vertexChunkOpen) return false;
+  if (m_vertexChunkOpen) return fail(zv_ReadReport::kEnd, m_line);
   if (!MakeMeshData()) return false;
   MakeIndexData();
   if (m_textureMode) SplitVerticesByUV();
@@ -349,10 +439,9 @@ bool zv_MQOParser::Finish(bool solid) {
 
 bool zv_MQOParser::MakeMeshData() {
   const long long count = static_cast<long long>(m_readVertices.size());
-  for (const std::vector<int>& face : m_faces) {
-    if (face.size() != 3 && face.size() != 4) return false;
-    for (int id : face) {
-      if (id < 1 || id > count) return false;
+  for (size_t f = 0; f < m_faces.size(); ++f) {
+    for (int id : m_faces[f]) {
+      if (id < 1 || id > count) return fail(zv_ReadReport::kID, m_faceLines[f]);
     }
   }
   return true;
@@ -413,12 +502,13 @@ void zv_MQOParser::SplitVerticesByUV() {
 
 bool zv_MQOParser::FillTargets(bool solid) {
   const int triangles = static_cast<int>(m_faces.size());
-  if (m_meshTexture && !m_meshTexture->setTriNum(triangles)) return false;
+  if (m_meshTexture && !m_meshTexture->setTriNum(triangles)) return fail(zv_ReadReport::kMesh, 0);
   if (m_target) {
     m_target->clearMaterial();
     for (const zv_Material& material : m_materials) m_target->pushPalette(material);
     m_target->Init();
-    if (!m_target->MakeMesh(&m_meshVertices, &m_faces, &m_faceMaterials, solid)) return false;
+    if (!m_target->MakeMesh(&m_meshVertices, &m_faces, &m_faceMaterials, solid))
+      return fail(zv_ReadReport::kMesh, 0);
     const bool perFace = m_materialMode && m_target->getPaletteSize() > 0;
     m_target->setMaterialMode(perFace ? ZV_SHAPE_MATERIAL_ELEMENT : ZV_SHAPE_MATERIAL_ONE);
   }

@@ -11,16 +11,27 @@
 // vertex has one coordinate.
 //
 // Nothing is handed to a target before the whole input is parsed, so a read
-// that fails while parsing leaves the target as it was. A read fails (false,
-// nothing reported) without a target, for a file that cannot be opened or
-// whose header is not "Metasequoia Document" / "Format Text Ver 1.0", for a
-// negative declared vertex or face count, a vertex chunk whose line count
-// differs from its declared count or that is still open at the end, a
-// vertex, face or material line that breaks the format (a face of other than
-// 3 or 4 corners, a face without exactly one V group), a face id outside the
-// vertices read, and when the target's MakeMesh refuses the mesh (a solid
-// target has then been cleared). Blank lines and closing lines with no open
-// chunk are ignored.
+// that fails while parsing leaves the target as it was. Blank lines and
+// closing lines with no open chunk are ignored. The numbers of vertex, face
+// and material lines are tested as the format's own rules say (a token of
+// digits, signs, points and exponents, an empty one included, converts as
+// far as it is a number); a chunk's declared count must be an integer.
+//
+// A failed read reports ("zv_MQOParser", "ReadMQOFile" or "ReadMQOBuffer",
+// code, message) with the codes of format/zv_ReadReport.h:
+//   101 neither a data-sink nor a mesh texture target;  102 the file cannot
+//   be opened;  103 the file is empty (or the text is null);  104 the file
+//   is not text;  105 the first
+//   two lines are not "Metasequoia Document" / "Format Text Ver 1.0";
+//   106 a declared count, or a value of a vertex, face or material line,
+//   that is not a number;  107 a negative declared count, a vertex chunk
+//   whose line count differs from its declared count (the line of the
+//   count), or a V, UV, col or value group with fewer values than it needs;
+//   108 a face id outside the vertices read;  109 a face of other than 3 or 4
+//   corners, a face without exactly one V group, a missing parenthesis;
+//   110 the file ends within its first two lines or inside a vertex chunk;
+//   111 the target's MakeMesh refuses the mesh (a solid target has then
+//   been cleared) or a mesh texture refuses the triangle count.
 #ifndef ZV_MQOPARSER_H
 #define ZV_MQOPARSER_H
 
@@ -86,6 +97,12 @@ private:
   };
 
   void clear();
+  // CheckHeader, with the code and line of what is wrong.
+  bool checkHeader(const std::string& fileName, int* code, int* line) const;
+  // Records the failure (a code of zv_ReadReport) and returns false.
+  bool fail(int code, int line);
+  // Reports the recorded failure and returns false.
+  bool report(const char* operation) const;
   // One line of the document, its terminator included or not.
   bool ReadLine(const std::string& line);
   bool OpenChunk(const std::string& line, size_t brace);
@@ -111,7 +128,13 @@ private:
   int m_materialFilter = -1;
   int m_selectedDepth = -1;  // index of the selected object's chunk, -1 outside it
   long long m_declaredVertices = -1;
+  int m_vertexLine = 0;  // the line of the declared vertex count
   bool m_vertexChunkOpen = false;
+  // The line being read (at the end, the line after the last), and what
+  // made the read fail.
+  int m_line = 0;
+  int m_failCode = 0;
+  int m_failLine = 0;
 
   std::vector<zv_Vector> m_readVertices;
   std::vector<zv_Vector> m_meshVertices;
@@ -119,6 +142,7 @@ private:
   std::vector<std::vector<zv_UVCoord>> m_faceCoords;
   std::vector<zv_Material> m_materials;
   std::vector<int> m_faceMaterials;
+  std::vector<int> m_faceLines;  // the line of each triangle's face
   // The copies the split made of each vertex that existed before it.
   std::vector<std::vector<int>> m_groups;
 

@@ -395,6 +395,41 @@ double zv_ParserBase::PopDouble(std::string_view* line) {
   return ViewToDouble(std::string_view(token, static_cast<size_t>(p - token)));
 }
 
+bool zv_ParserBase::ToNumber(std::string_view token, double* value) {
+  if (token.empty()) return false;
+  const char* p = token.data();
+  const char* const end = p + token.size();
+  double v = 0.0;
+  if (!fastDecimal(p, end, &v) || p != end) {
+    // What the fast path leaves (a "+", hexadecimal, infinities, long or
+    // huge numbers) goes to the standard conversion, which must use it all.
+    const std::string text(token);
+    char* stop = nullptr;
+    v = std::strtod(text.c_str(), &stop);
+    if (stop != text.c_str() + text.size()) return false;
+  }
+  *value = v;
+  return true;
+}
+
+bool zv_ParserBase::PopNumber(std::string_view* line, double* value) {
+  if (!line) return false;
+  const char* p = line->data();
+  const char* const end = p + line->size();
+  while (p < end && isStandard(*p)) ++p;
+  const char* const token = p;
+  double v = 0.0;
+  if (fastDecimal(p, end, &v) && (p == end || isStandard(*p))) {
+    line->remove_prefix(static_cast<size_t>(p - line->data()));
+    *value = v;
+    return true;
+  }
+  p = token;
+  while (p < end && !isStandard(*p)) ++p;
+  line->remove_prefix(static_cast<size_t>(p - line->data()));
+  return ToNumber(std::string_view(token, static_cast<size_t>(p - token)), value);
+}
+
 void zv_ParserBase::SwapEndian(int* value) { reverseBytes(value); }
 void zv_ParserBase::SwapEndian(float* value) { reverseBytes(value); }
 void zv_ParserBase::SwapEndian(double* value) { reverseBytes(value); }

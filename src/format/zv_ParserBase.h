@@ -161,6 +161,11 @@ public:
   static zv_Vector PopVector(std::string* line);
   // ViewToDouble(PopToken(line)) in one pass over the characters.
   static double PopDouble(std::string_view* line);
+  // The same for a field that must be a number: false, the value left
+  // alone, for a token the standard conversion does not read whole ("1.5x")
+  // or a missing one.
+  static bool ToNumber(std::string_view token, double* value);
+  static bool PopNumber(std::string_view* line, double* value);
 
   // --- Binary helpers (counts are element counts; a negative count, a null
   // buffer or a null file with a positive count gives false and moves

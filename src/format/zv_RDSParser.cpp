@@ -1,8 +1,8 @@
 #include "format/zv_RDSParser.h"
 
-#include <climits>
-#include <cstdlib>
+#include <string_view>
 
+#include "format/zv_ReadReport.h"
 #include "math/zv_HeapBase.h"
 
 namespace {
@@ -13,13 +13,12 @@ bool contains(const std::string& line, const char* word) {
   return line.find(word) != std::string::npos;
 }
 
-// The number at the start of a piece (blanks before it skipped), clamped to
-// the int range; a piece without one gives 0.
-long long leadingInteger(const char* piece) {
-  const long long value = std::strtoll(piece, nullptr, 10);
-  if (value > INT_MAX) return INT_MAX;
-  if (value < INT_MIN) return INT_MIN;
-  return value;
+// The piece of a "Pgon" list, blanks around it dropped.
+std::string_view trimmed(std::string_view piece) {
+  const size_t first = piece.find_first_not_of(" \t\r\n");
+  if (first == std::string_view::npos) return std::string_view();
+  const size_t last = piece.find_last_not_of(" \t\r\n");
+  return piece.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -28,20 +27,17 @@ zv_RDSParser::zv_RDSParser() = default;
 
 zv_RDSParser::~zv_RDSParser() = default;
 
-bool zv_RDSParser::CheckHeader(FILE* file) {
-  std::string line;
-  if (!GetLine(file, &line, 254)) return false;
-  return line.compare(0, 3, "3DC") == 0;
-}
-
-void zv_RDSParser::ReadVertices(FILE* file, bool solid, std::vector<zv_Vector>* vertices,
-                                std::vector<int>* vertexMap) {
+bool zv_RDSParser::ReadVertices(FILE* file, bool solid, std::vector<zv_Vector>* vertices,
+                                std::vector<int>* vertexMap, int* badLine) {
   int depth = 0;
   bool inChunk = false;
   int groupBase = 0;
   zv_HeapBase<zv_Vector> distinct;
+  zv_LineCount lines;
+  lines.take(std::string_view("\n"), kLine);  // the header line
   std::string line;
   while (GetLine(file, &line, kLine)) {
+    lines.take(line, kLine);
     if (!inChunk) {
       if (contains(line, "Vrts")) {
         inChunk = true;
@@ -55,10 +51,14 @@ void zv_RDSParser::ReadVertices(FILE* file, bool solid, std::vector<zv_Vector>* 
     if (contains(line, "VerS")) {
       ++depth;
     } else if (contains(line, "Posn")) {
-      // A "Posn" line without any number character gives the origin.
+      // Three numbers from the line's first number character on.
       const size_t at = line.find_first_of("0123456789-.");
       std::string rest = at == std::string::npos ? std::string() : line.substr(at);
-      const zv_Vector v = PopVector(&rest);
+      zv_Vector v;
+      if (!zv_ReadReport::PopVector(&rest, &v)) {
+        *badLine = lines.current();
+        return false;
+      }
       if (solid) {
         // Ids in the group's set count from 1 within the group.
         const int id = distinct.getID(v);
@@ -74,15 +74,20 @@ void zv_RDSParser::ReadVertices(FILE* file, bool solid, std::vector<zv_Vector>* 
     }
     if (depth == 0) inChunk = false;
   }
+  return true;
 }
 
 bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
                                 std::vector<std::vector<int>>* faces) {
+  const zv_ReadReport report("zv_RDSParser", "ReadRDSFile");
   const long long mapSize = static_cast<long long>(vertexMap.size());
   bool inChunk = false;
   long long size = -1;
+  int sizeLine = 0;  // the line that set the size
+  zv_LineCount lines;
   std::string line;
   while (GetLine(file, &line, kLine)) {
+    lines.take(line, kLine);
     if (!inChunk) {
       if (contains(line, "Pgns")) inChunk = true;
       continue;
@@ -90,7 +95,11 @@ bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
     const size_t pgsz = line.find("PgSz");
     if (pgsz != std::string::npos) {
       std::string rest = TextFrom(line, pgsz + 5);
-      size = StrToInt(PopToken(&rest, std::string()));
+      int value = 0;
+      if (!zv_ReadReport::PopInt(&rest, &value))
+        return report.fail(zv_ReadReport::kNumber, lines.current());
+      size = value;
+      sizeLine = lines.current();
       continue;
     }
     const size_t pgon = line.find("Pgon");
@@ -100,14 +109,20 @@ bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
       std::vector<int> face;
       size_t piece = 0;
       while (true) {
-        const long long index = leadingInteger(list.c_str() + piece);
-        if (index < 0 || index >= mapSize) return false;
-        face.push_back(vertexMap[static_cast<size_t>(index)] + 1);
         const size_t comma = list.find(',', piece);
+        const size_t end = comma == std::string::npos ? list.size() : comma;
+        int index = 0;
+        if (!zv_ReadReport::ToInt(trimmed(std::string_view(list).substr(piece, end - piece)),
+                                  &index))
+          return report.fail(zv_ReadReport::kNumber, lines.current());
+        if (index < 0 || index >= mapSize) return report.fail(zv_ReadReport::kID, lines.current());
+        face.push_back(vertexMap[static_cast<size_t>(index)] + 1);
         if (comma == std::string::npos) break;
         piece = comma + 1;
       }
-      if (static_cast<long long>(face.size()) != size) return false;
+      // The size names the line that set it; before any "PgSz" the "Pgon" line.
+      if (static_cast<long long>(face.size()) != size)
+        return report.fail(zv_ReadReport::kCount, sizeLine > 0 ? sizeLine : lines.current());
       faces->push_back(std::move(face));
       continue;
     }
@@ -117,17 +132,24 @@ bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
 }
 
 bool zv_RDSParser::ReadRDSFile(std::string fileName, bool solid) {
-  if (!m_target) return false;
+  const zv_ReadReport report("zv_RDSParser", "ReadRDSFile");
+  if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   File file = OpenRead(fileName);
-  if (!file) return false;
-  if (!CheckHeader(file.get())) return false;
+  if (!file) return report.fail(zv_ReadReport::kOpen);
+  std::string header;
+  if (!GetLine(file.get(), &header, 254)) return report.failHeader(file.get(), false);
+  if (header.compare(0, 3, "3DC") != 0) return report.failHeader(file.get(), true);
   std::vector<zv_Vector> vertices;
   std::vector<int> vertexMap;
   std::vector<std::vector<int>> faces;
-  ReadVertices(file.get(), solid, &vertices, &vertexMap);
+  int badLine = 0;
+  if (!ReadVertices(file.get(), solid, &vertices, &vertexMap, &badLine))
+    return report.fail(zv_ReadReport::kNumber, badLine);
   std::rewind(file.get());
   if (!ReadPolygons(file.get(), vertexMap, &faces)) return false;
   file.reset();
   m_target->Init();
-  return m_target->MakeMesh(&vertices, &faces, nullptr, solid);
+  if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid))
+    return report.fail(zv_ReadReport::kMesh);
+  return true;
 }

@@ -6,11 +6,17 @@
 // crosses a group boundary.
 //
 // The whole file is parsed before the target's Init and MakeMesh, so a
-// failed read leaves the target unchanged. The read fails, reporting
-// nothing, when no target is set, the file cannot be opened, its first line
-// does not begin with "3DC", a polygon index is negative or not below the
-// number of "Posn" lines, a polygon's index count differs from the current
-// polygon size, or MakeMesh refuses the mesh.
+// failed read leaves the target unchanged. A failed read reports
+// ("zv_RDSParser", "ReadRDSFile", code, message) with the codes of
+// format/zv_ReadReport.h:
+//   101 no target;  102 the file cannot be opened;  103 the file is empty;
+//   104 the file is not text (its header is missing);
+//   105 the first line does not begin with "3DC";  106 a "Posn" line without
+//   three numbers, a "PgSz" or a "Pgon" index that is not a number;
+//   107 a polygon's index count differs from the current polygon size (the
+//   line of that size, or of the polygon before any size);
+//   108 a polygon index is negative or not below the number of "Posn" lines;
+//   110 the file ends within its first line;  111 MakeMesh refuses the mesh.
 #ifndef ZV_RDSPARSER_H
 #define ZV_RDSPARSER_H
 
@@ -28,10 +34,10 @@ public:
   bool ReadRDSFile(std::string fileName, bool solid);
 
 private:
-  bool CheckHeader(FILE* file);
   // vertexMap: one entry per "Posn" line, the 0-based index of its vertex.
-  void ReadVertices(FILE* file, bool solid, std::vector<zv_Vector>* vertices,
-                    std::vector<int>* vertexMap);
+  // False for a "Posn" line without three numbers, whose line badLine is.
+  bool ReadVertices(FILE* file, bool solid, std::vector<zv_Vector>* vertices,
+                    std::vector<int>* vertexMap, int* badLine);
   bool ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
                     std::vector<std::vector<int>>* faces);
 };

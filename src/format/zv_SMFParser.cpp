@@ -4,6 +4,8 @@
 #include <climits>
 #include <vector>
 
+#include "format/zv_ReadReport.h"
+
 namespace {
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -14,26 +16,28 @@ bool endsID(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r' || c
 // The ids of a face line, in file order. They lie between the "f" and the
 // last digit before the first comma after it (or the line's last digit);
 // each starts at a digit (anything else on the way, a minus included, is
-// skipped) and is read as a decimal integer up to its end.
-std::vector<int> faceIDs(const std::string& line, size_t f) {
-  std::vector<int> ids;
+// skipped) and runs up to the next blank or comma, and must be all digits.
+// False for an id with anything else in it.
+bool faceIDs(const std::string& line, size_t f, std::vector<int>* ids) {
   const size_t comma = line.find(',', f + 1);
   const size_t scanEnd = comma == std::string::npos ? line.size() : comma;
   size_t last = std::string::npos;
   for (size_t i = f + 1; i < scanEnd; ++i) {
     if (isDigit(line[i])) last = i;
   }
-  if (last == std::string::npos) return ids;
+  if (last == std::string::npos) return true;
   size_t i = f + 1;
   while (i <= last) {
     while (i <= last && !isDigit(line[i])) ++i;
     if (i > last) break;
     size_t end = i;
     while (end < line.size() && !endsID(line[end])) ++end;
-    ids.push_back(zv_ParserBase::StrToInt(line.substr(i, end - i)));
+    int id = 0;
+    if (!zv_ReadReport::ToInt(std::string_view(line).substr(i, end - i), &id)) return false;
+    ids->push_back(id);
     i = end;
   }
-  return ids;
+  return true;
 }
 
 }  // namespace
@@ -42,66 +46,85 @@ zv_SMFParser::zv_SMFParser() = default;
 
 zv_SMFParser::~zv_SMFParser() = default;
 
-bool zv_SMFParser::CheckHeader(FILE* file) {
-  bool vertices = false;
-  bool faces = false;
-  std::string line;
-  while (GetLine(file, &line, 499)) {
-    if (line.find("#$vertices") != std::string::npos) vertices = true;
-    if (line.find("#$faces") != std::string::npos) faces = true;
-    if (vertices && faces) return true;
-  }
-  return false;
-}
-
 bool zv_SMFParser::ReadSMFFile(std::string fileName) {
-  if (!m_target) return false;
+  const zv_ReadReport report("zv_SMFParser", "ReadSMFFile");
+  if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   m_target->Init();
   File file = OpenRead(fileName);
-  if (!file) return false;
-  if (!CheckHeader(file.get())) return false;
+  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (zv_ReadReport::IsEmpty(file.get())) return report.fail(zv_ReadReport::kEmpty);
+
+  // Header: lines until one holding "#$vertices" and one holding "#$faces"
+  // have been seen.
+  zv_LineCount count;
+  std::string line;
+  {
+    bool vertices = false;
+    bool faces = false;
+    while (!(vertices && faces) && GetLine(file.get(), &line, 499)) {
+      count.take(line, 499);
+      if (line.find("#$vertices") != std::string::npos) vertices = true;
+      if (line.find("#$faces") != std::string::npos) faces = true;
+    }
+    if (count.current() == 0) return report.failHeader(file.get(), false);
+    if (!(vertices && faces)) return report.failHeader(file.get(), true);
+  }
 
   // Counts: a later line overrides an earlier one, but both must have been
-  // positive together on some line.
+  // positive together on some line. Each names the line it came from.
   std::rewind(file.get());
-  int vertexCount = 0;
-  int faceCount = 0;
+  count.restart();
+  int vertexCount = 0, vertexLine = 0;
+  int faceCount = 0, faceLine = 0;
   bool countsSeen = false;
-  std::string line;
   while (GetLine(file.get(), &line, 510)) {
+    count.take(line, 510);
     std::string rest = line;
     const std::string first = PopToken(&rest, std::string());
-    if (first == "#$vertices") {
-      vertexCount = StrToInt(PopToken(&rest, std::string()));
-    } else if (first == "#$faces") {
-      faceCount = StrToInt(PopToken(&rest, std::string()));
+    int* target = first == "#$vertices" ? &vertexCount : first == "#$faces" ? &faceCount : nullptr;
+    if (target) {
+      if (!zv_ReadReport::PopInt(&rest, target))
+        return report.fail(zv_ReadReport::kNumber, count.current());
+      (target == &vertexCount ? vertexLine : faceLine) = count.current();
     }
     if (vertexCount > 0 && faceCount > 0) countsSeen = true;
   }
-  if (!countsSeen || vertexCount < 0 || faceCount < 0) return false;
+  if (!countsSeen || vertexCount < 0 || faceCount < 0)
+    return report.fail(zv_ReadReport::kCount, vertexCount <= 0 ? vertexLine : faceLine);
 
   // Vertices: every "v" line, also beyond the announced count.
   std::rewind(file.get());
+  count.restart();
   std::vector<zv_Vector> vertices;
   while (GetLine(file.get(), &line, 510)) {
+    count.take(line, 510);
     if (PopToken(&line, std::string()) != "v") continue;
-    vertices.push_back(PopVector(&line));
+    zv_Vector v;
+    if (!zv_ReadReport::PopVector(&line, &v))
+      return report.fail(zv_ReadReport::kNumber, count.current());
+    vertices.push_back(v);
   }
-  if (vertices.size() < static_cast<size_t>(vertexCount)) return false;
+  if (vertices.size() < static_cast<size_t>(vertexCount))
+    return report.fail(zv_ReadReport::kCount, vertexLine);
 
   // Faces, until the announced count is reached. A word beginning with "f"
   // starts a face line; one without any digit names no vertex and is passed
   // over.
   std::rewind(file.get());
+  count.restart();
   std::vector<std::vector<int>> faces;
+  std::vector<int> lines;  // the line of each face
   while (faces.size() < static_cast<size_t>(faceCount)) {
-    if (!GetLine(file.get(), &line, 254)) return false;
+    if (!GetLine(file.get(), &line, 254)) return report.fail(zv_ReadReport::kCount, faceLine);
+    count.take(line, 254);
     const size_t f = line.find_first_not_of(" \t");
     if (f == std::string::npos || line[f] != 'f') continue;
-    std::vector<int> ids = faceIDs(line, f);
+    std::vector<int> ids;
+    if (!faceIDs(line, f, &ids)) return report.fail(zv_ReadReport::kNumber, count.current());
     if (ids.empty()) continue;
     std::reverse(ids.begin(), ids.end());
     faces.push_back(std::move(ids));
+    lines.push_back(count.current());
   }
 
   // A file that counts from 0 (or lower) is shifted to count from 1; the
@@ -112,13 +135,15 @@ bool zv_SMFParser::ReadSMFFile(std::string fileName) {
   }
   const long long shift = smallest < 1 ? 1 - smallest : 0;
   const long long n = static_cast<long long>(vertices.size());
-  for (std::vector<int>& face : faces) {
-    for (int& id : face) {
+  for (size_t k = 0; k < faces.size(); ++k) {
+    for (int& id : faces[k]) {
       const long long shifted = id + shift;
-      if (shifted < 1 || shifted > n) return false;
+      if (shifted < 1 || shifted > n) return report.fail(zv_ReadReport::kID, lines[k]);
       id = static_cast<int>(shifted);
     }
   }
   file.reset();
-  return m_target->MakeMesh(&vertices, &faces, nullptr, true);
+  if (!m_target->MakeMesh(&vertices, &faces, nullptr, true))
+    return report.fail(zv_ReadReport::kMesh);
+  return true;
 }

@@ -2,13 +2,22 @@
 // the counts announced in "#$vertices" and "#$faces" comment lines) into its
 // target as one mesh with the solid flag set.
 //
+// Every number must be one: the three coordinates of a "v" line, the counts,
+// and each face id (digits from its first digit to the next blank or comma;
+// anything before an id, a minus included, is passed over).
+//
 // The target's Init runs before the file is opened, so a failed read leaves
 // the target as Init left it (a face set keeps its old mesh, a solid is
-// empty). The read fails, reporting nothing, when no target is set, the file
-// cannot be opened, either count line is missing, the counts are never both
-// positive on one line or end negative, fewer "v" lines than announced or
-// fewer face lines than announced are found, a face id (after the shift of
-// files that count from 0) names no vertex, or MakeMesh refuses the mesh.
+// empty). A failed read reports ("zv_SMFParser", "ReadSMFFile", code,
+// message) with the codes of format/zv_ReadReport.h:
+//   101 no target;  102 the file cannot be opened;  103 the file is empty;
+//   104 the file is not text (its header is missing);
+//   105 a count line is missing (line 1);  106 a coordinate, count or id that is
+//   not a number;  107 the counts are never both positive on one line or end
+//   negative, or fewer "v" lines or face lines follow than announced (the
+//   line of the count);  108 a face id (after the shift of files that count
+//   from 0) names no vertex;  110 the file ends within its first line;
+//   111 MakeMesh refuses the mesh.
 #ifndef ZV_SMFPARSER_H
 #define ZV_SMFPARSER_H
 
@@ -23,9 +32,6 @@ public:
   ~zv_SMFParser() override;
 
   bool ReadSMFFile(std::string fileName);
-
-private:
-  bool CheckHeader(FILE* file);
 };
 
 #endif

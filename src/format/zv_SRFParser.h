@@ -4,12 +4,25 @@
 // vertex indices to it (one or more per line), a line "E" closes it. Other
 // lines are ignored; a face still open at the end of the file is dropped.
 //
+// Every number must be one: the three coordinates of a vertex line and each
+// index of a face's "V" line.
+//
 // The target's Init runs before the file is opened, so a failed read leaves
 // the target empty (a face set keeps its old mesh: its Init does nothing).
-// The read fails when no target is set, the file cannot be opened, the header
-// holds no "SURF", the vertex list is not followed by an "F" line, an index
-// names no vertex, an "F" comes inside a face (reported as the plain message
-// "Error Code 1"), or MakeMesh refuses the mesh.
+// A failed read reports once: an "F" inside a face as the plain message
+// "Error Code 1", every other failure as ("zv_SRFParser", operation, code,
+// message) with the codes of format/zv_ReadReport.h, the operation being
+// the step that failed:
+//   ReadSRFFile:  101 no target;  102 the file cannot be opened;
+//                 111 MakeMesh refuses the mesh;
+//   CheckHeader:  103 the file is empty;  104 it is not text;  105 the first
+//                 line holds no "SURF";
+//                 110 the file ends within its first line;
+//   ReadVertices: 106 a vertex line without three numbers;  109 a line that is
+//                 neither a vertex nor "F" ends the vertices;  110 the file
+//                 ends with them (no "F" line);
+//   ReadFaces:    106 an index that is not a number;  108 an index that names
+//                 no vertex.
 #ifndef ZV_SRFPARSER_H
 #define ZV_SRFPARSER_H
 

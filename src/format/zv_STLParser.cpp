@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/zv_ReadReport.h"
 #include "math/zv_HeapBase.h"
 
 namespace {
@@ -111,19 +112,24 @@ zv_STLParser::zv_STLParser() = default;
 
 zv_STLParser::~zv_STLParser() = default;
 
-bool zv_STLParser::CheckHeader(FILE* file) {
-  std::string line;
-  if (!GetLine(file, &line, kLine)) return false;
-  LowerCase(&line);
-  return line.find("solid") != std::string::npos;
-}
-
 bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused*/) {
-  if (!m_target) return false;
+  const zv_ReadReport report("zv_STLParser", "ReadSTLFile");
+  if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   m_target->Init();
   File file = OpenRead(fileName);
-  if (!file) return false;
-  if (!CheckHeader(file.get())) return false;
+  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (zv_ReadReport::IsEmpty(file.get())) return report.fail(zv_ReadReport::kEmpty);
+  // A binary file is refused whatever its first bytes say: binary STL files
+  // often begin with "solid" too.
+  int line = 1;
+  if (!zv_ReadReport::IsText(file.get(), &line)) return report.fail(zv_ReadReport::kNotText, line);
+  // The header: the first line holds "solid".
+  zv_LineCount count;
+  std::string header;
+  if (!GetLine(file.get(), &header, kLine)) return report.failHeader(file.get(), false);
+  count.take(header, kLine);
+  LowerCase(&header);
+  if (header.find("solid") == std::string::npos) return report.fail(zv_ReadReport::kHeader, 1);
 
   std::vector<zv_Vector> vertices;
   std::vector<std::vector<int>> faces;
@@ -136,30 +142,32 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   // one. Both "outer" and "endloop" hold an "o", which vertex lines lack:
   // only lines with one are searched for them.
   LineReader lines(file.get(), kLine);
-  std::string_view line;
-  while (lines.next(&line)) {
-    if (holdsO(line)) {
-      if (findLowerCase(line, "outer") != std::string_view::npos) {
-        if (inLoop) return false;
+  std::string_view text;
+  while (lines.next(&text)) {
+    count.take(text, kLine);
+    if (holdsO(text)) {
+      if (findLowerCase(text, "outer") != std::string_view::npos) {
+        if (inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
         inLoop = true;
         face.clear();
         continue;
       }
-      if (findLowerCase(line, "endloop") != std::string_view::npos) {
-        if (!inLoop) return false;
+      if (findLowerCase(text, "endloop") != std::string_view::npos) {
+        if (!inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
         faces.push_back(face);
         inLoop = false;
         continue;
       }
     }
     if (!inLoop) continue;
-    const size_t word = findLowerCase(line, "vertex");
+    const size_t word = findLowerCase(text, "vertex");
     if (word == std::string_view::npos) continue;
-    // The word and the one character after it are skipped.
-    std::string_view rest = line.substr(std::min(line.size(), word + 7));
-    const double x = PopDouble(&rest);
-    const double y = PopDouble(&rest);
-    const double z = PopDouble(&rest);
+    // The word and the one character after it are skipped; three numbers
+    // follow.
+    std::string_view rest = text.substr(std::min(text.size(), word + 7));
+    double x, y, z;
+    if (!PopNumber(&rest, &x) || !PopNumber(&rest, &y) || !PopNumber(&rest, &z))
+      return report.fail(zv_ReadReport::kNumber, count.current());
     const zv_Vector v(x, y, z);
     if (solid) {
       const int id = recent.getID(&distinct, v);
@@ -170,7 +178,9 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
       face.push_back(static_cast<int>(vertices.size()));
     }
   }
-  if (inLoop) return false;
+  if (inLoop) return report.fail(zv_ReadReport::kEnd, count.next());
   file.reset();
-  return m_target->MakeMesh(&vertices, &faces, nullptr, solid);
+  if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid))
+    return report.fail(zv_ReadReport::kMesh);
+  return true;
 }

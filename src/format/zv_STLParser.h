@@ -5,10 +5,16 @@
 //
 // The target's Init runs before the file is opened, so a failed read leaves
 // the target as Init left it (a face set keeps its old mesh, a solid is
-// empty). The read fails, reporting nothing, when no target is set, the file
-// cannot be opened, its first line holds no "solid", a loop opens inside a
-// loop, an "endloop" stands outside one, the file ends inside a loop, or
-// MakeMesh refuses the mesh (which also decides what corner counts it takes).
+// empty). A failed read reports ("zv_STLParser", "ReadSTLFile", code,
+// message) with the codes of format/zv_ReadReport.h:
+//   101 no target;  102 the file cannot be opened;  103 the file is empty;
+//   104 the file is not text: its first 512 bytes hold a zero byte or mostly
+//     bytes that are neither printable ASCII nor white space (a binary STL
+//     file, whatever its header says);
+//   105 its first line holds no "solid";  106 a vertex line without three numbers;
+//   109 a loop opens inside a loop, or an "endloop" stands outside one;
+//   110 the file ends inside a loop;  111 MakeMesh refuses the mesh (which
+//   also decides what corner counts it takes).
 #ifndef ZV_STLPARSER_H
 #define ZV_STLPARSER_H
 
@@ -22,11 +28,9 @@ public:
   zv_STLParser();
   ~zv_STLParser() override;
 
-  // The double is accepted and not used.
+  // The third parameter is unused: the signature keeps it for the callers
+  // that pass one.
   bool ReadSTLFile(std::string fileName, bool solid, double unused);
-
-private:
-  bool CheckHeader(FILE* file);
 };
 
 #endif

@@ -4,7 +4,9 @@
 // from the old geometry survives. A failed SMF, STL or SRF read leaves the
 // solid empty (those readers clear it before opening the file), and so does
 // a failed native data file read; a failed read of another format keeps the
-// old elements unless MakeMesh itself failed. Writers change nothing.
+// old elements unless MakeMesh itself failed. Every failed read has been
+// reported by its reader (each reader's header lists its reports). Writers
+// change nothing.
 #include "format/zv_D3DXParser.h"
 #include "format/zv_DXFOut.h"
 #include "format/zv_DXFParser.h"

@@ -1,8 +1,11 @@
 #include "format/zv_VRMLOut.h"
 
+#include <algorithm>
+
 #include "base/zv_ErrorQueue.h"
 #include "format/zv_FileWriter.h"
 #include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Solid.h"
 #include "format/zv_SolidWalk.h"
 
 namespace {
@@ -98,6 +101,16 @@ bool zv_VRMLOut::write(const std::string& fileName, const std::vector<double>* k
                        const std::vector<zv_Vector>* keyPositions, const zv_Material* material,
                        bool triangle, bool animated) {
   if (!m_solid && !m_set) return false;
+  // The interpolator's values are the points of each key in turn: any other
+  // number makes a file no VRML reader takes. Refused before a file is made.
+  if (animated && keyTimes && keyPositions) {
+    const size_t points =
+        static_cast<size_t>(std::max(0, m_solid ? m_solid->getVertexNum() : m_set->getPosSize()));
+    if (keyPositions->size() != keyTimes->size() * points) {
+      zv_ReportError("zv_VRMLOut", "WriteVRMLFile", 2, "Key Position Count Error.");
+      return false;
+    }
+  }
   zv_FileWriter out;
   if (!out.open(fileName)) return false;
   out.put("#VRML V2.0 utf8\n\nTransform {\n\tchildren [\n");

@@ -7,8 +7,11 @@
 // and one face per loop in id order, each from the loop's own half around
 // its ring; face sets with their vertices and faces as stored. Numbers use
 // "%f". The file operations return false without a source shape, when the
-// file cannot be created or written, or for a solid loop whose ring is
-// broken (reported), and then leave no file behind.
+// file cannot be created or written, for a solid loop whose ring is broken
+// (reported as ("zv_VRMLOut", "WriteVRMLFile", 1, "Loop Vertex Error.")),
+// and, in the animated form, for key positions that are not the shape's
+// points once per key time (reported as ("zv_VRMLOut", "WriteVRMLFile", 2,
+// "Key Position Count Error.")), and then leave no file behind.
 #ifndef ZV_VRMLOUT_H
 #define ZV_VRMLOUT_H
 
@@ -33,8 +36,8 @@ public:
   bool WriteVRMLFile(const std::string& fileName, const zv_Material* material, bool triangle);
   // The animated world: with both key lists given, a coordinate interpolator
   // with keyTimes as its keys and keyPositions (all points of the first key,
-  // then those of the next) as its values; always a time sensor and the two
-  // routes.
+  // then those of the next, so key times x points of them) as its values;
+  // always a time sensor and the two routes.
   bool WriteVRMLFile(const std::string& fileName, const std::vector<double>* keyTimes,
                      const std::vector<zv_Vector>* keyPositions, const zv_Material* material,
                      bool triangle);

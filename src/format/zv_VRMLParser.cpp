@@ -1,8 +1,11 @@
 #include "format/zv_VRMLParser.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string_view>
 #include <utility>
+
+#include "format/zv_ReadReport.h"
 
 namespace {
 
@@ -36,22 +39,28 @@ std::vector<std::pair<size_t, size_t>> matchBraces(const std::string& text) {
 
 // The values of a material field: the tokens of the rest of its line after
 // the name and the one character that follows it. A value the line does not
-// give takes the field's default.
-void fieldValues(const std::string& text, size_t begin, size_t end, const char* name,
-                 float* values, int count) {
-  const int at = zv_ParserBase::FindWordIn(text, name, static_cast<int>(begin),
-                                           static_cast<int>(end));
-  if (at < 0) return;
+// give takes the field's default; one it gives must be a number. False for
+// one that is not, with at its position.
+bool fieldValues(const std::string& text, size_t begin, size_t end, const char* name, float* values,
+                 int count, size_t* at) {
+  const int found =
+      zv_ParserBase::FindWordIn(text, name, static_cast<int>(begin), static_cast<int>(end));
+  if (found < 0) return true;
   // The skipped character never reaches past the field's own line.
   const std::string_view view(text.data(), end);
-  const size_t lineEnd = findIn(view, "\n", static_cast<size_t>(at));
+  const size_t lineEnd = findIn(view, "\n", static_cast<size_t>(found));
   const size_t from =
-      std::min(lineEnd, static_cast<size_t>(at) + std::string_view(name).size() + 1);
+      std::min(lineEnd, static_cast<size_t>(found) + std::string_view(name).size() + 1);
   std::string rest = text.substr(from, lineEnd - from);
   for (int i = 0; i < count; ++i) {
     const std::string token = zv_ParserBase::PopToken(&rest, std::string());
-    if (!token.empty()) values[i] = zv_ParserBase::StrToFloat(token);
+    if (token.empty()) continue;
+    if (!zv_ReadReport::ToFloat(token, &values[i])) {
+      *at = static_cast<size_t>(found);
+      return false;
+    }
   }
+  return true;
 }
 
 }  // namespace
@@ -60,19 +69,15 @@ zv_VRMLParser::zv_VRMLParser() = default;
 
 zv_VRMLParser::~zv_VRMLParser() = default;
 
-bool zv_VRMLParser::CheckHeader(FILE* file) {
-  std::string line;
-  if (!GetLine(file, &line, kLine)) return false;
-  return line.compare(0, 10, "#VRML V2.0") == 0;
-}
-
-std::string zv_VRMLParser::ReadWholeFile(FILE* file) {
+std::string zv_VRMLParser::ReadWholeFile(FILE* file, std::vector<LineStart>* starts) {
   std::string text;
   bool inside = false;
   bool braceSeen = false;
   long long depth = 0;
+  zv_LineCount lines;
   std::string line;
   while (GetLine(file, &line, kLine)) {
+    lines.take(line, kLine);
     // A comment goes; the line keeps its line feed.
     const size_t hash = line.find('#');
     if (hash != std::string::npos) {
@@ -86,6 +91,8 @@ std::string zv_VRMLParser::ReadWholeFile(FILE* file) {
       depth = 0;
     }
     if (!inside) continue;
+    if (starts->empty() || starts->back().line != lines.current())
+      starts->push_back({text.size(), lines.current()});
     text += line;
     const int opens = CountChars(line, "{");
     const int closes = CountChars(line, "}");
@@ -99,20 +106,31 @@ std::string zv_VRMLParser::ReadWholeFile(FILE* file) {
   return text;
 }
 
-int zv_VRMLParser::ReadMaterial(const std::string& text, size_t begin, size_t end, Mesh* mesh) {
+bool zv_VRMLParser::Fail(Mesh* mesh, int code, size_t at) {
+  mesh->failCode = code;
+  mesh->failAt = at;
+  return false;
+}
+
+bool zv_VRMLParser::ReadMaterial(const std::string& text, size_t begin, size_t end, Mesh* mesh,
+                                 int* materialID) {
+  *materialID = -1;
   const int at = FindWordIn(text, "Material", static_cast<int>(begin), static_cast<int>(end));
-  if (at < 0) return -1;
+  if (at < 0) return true;
   const size_t from = static_cast<size_t>(at);
   float ambient = 0.2f;
   float diffuse[3] = {0.2f, 0.2f, 0.2f};
   float specular[3] = {0.2f, 0.2f, 0.2f};
   float emissive[3] = {0.0f, 0.0f, 0.0f};
   float shininess = 0.1f;
-  fieldValues(text, from, end, "ambientIntensity", &ambient, 1);
-  fieldValues(text, from, end, "diffuseColor", diffuse, 3);
-  fieldValues(text, from, end, "specularColor", specular, 3);
-  fieldValues(text, from, end, "emissiveColor", emissive, 3);
-  fieldValues(text, from, end, "shininess", &shininess, 1);
+  size_t bad = 0;
+  if (!fieldValues(text, from, end, "ambientIntensity", &ambient, 1, &bad) ||
+      !fieldValues(text, from, end, "diffuseColor", diffuse, 3, &bad) ||
+      !fieldValues(text, from, end, "specularColor", specular, 3, &bad) ||
+      !fieldValues(text, from, end, "emissiveColor", emissive, 3, &bad) ||
+      !fieldValues(text, from, end, "shininess", &shininess, 1, &bad)) {
+    return Fail(mesh, zv_ReadReport::kNumber, bad);
+  }
   zv_Material material;
   material.init();
   material.setAmbient(ambient, ambient, ambient);
@@ -121,20 +139,21 @@ int zv_VRMLParser::ReadMaterial(const std::string& text, size_t begin, size_t en
   material.setEmission(emissive[0], emissive[1], emissive[2]);
   material.setShininess(shininess);
   mesh->materials.push_back(material);
-  return static_cast<int>(mesh->materials.size()) - 1;
+  *materialID = static_cast<int>(mesh->materials.size()) - 1;
+  return true;
 }
 
-void zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t end,
-                                   Mesh* mesh, std::vector<int>* pointMap) {
+bool zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t end, Mesh* mesh,
+                                   std::vector<int>* pointMap) {
   const int at = FindWordIn(text, "Coordinate", static_cast<int>(begin), static_cast<int>(end));
-  if (at < 0) return;
+  if (at < 0) return true;
   const std::string_view view(text.data(), end);
   const size_t open = view.find('[', static_cast<size_t>(at));
-  if (open == kNone) return;
+  if (open == kNone) return true;
   // The list's end: its "]", or the shape's end when it has none.
   const size_t close = findIn(view, "]", open);
   size_t point = findIn(view, kNumberChars, open);
-  if (point >= close) return;
+  if (point >= close) return true;
   // Points are separated by commas when a comma comes before the line's end,
   // else by line ends (a carriage return counting as one).
   const size_t comma = findIn(view, ",", point);
@@ -143,8 +162,9 @@ void zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t
   while (true) {
     const size_t pointEnd = findIn(view, separators, point);
     if (pointEnd > close) break;
-    std::string rest = text.substr(point, pointEnd - point);
-    const zv_Vector v = PopVector(&rest);
+    std::string_view rest = view.substr(point, pointEnd - point);
+    zv_Vector v;
+    if (!zv_ReadReport::PopVector(&rest, &v)) return Fail(mesh, zv_ReadReport::kNumber, point);
     if (mesh->solid) {
       const int id = mesh->distinct.getID(v);
       if (id > static_cast<int>(mesh->vertices.size())) mesh->vertices.push_back(v);
@@ -157,6 +177,7 @@ void zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t
     point = findIn(view, kNumberChars, pointEnd + 1);
     if (point >= close) break;
   }
+  return true;
 }
 
 bool zv_VRMLParser::ReadCoordIndex(const std::string& text, size_t begin, size_t end,
@@ -176,14 +197,17 @@ bool zv_VRMLParser::ReadCoordIndex(const std::string& text, size_t begin, size_t
     // feeds included).
     const size_t entryEnd = findIn(list, ", \t\r\n", entry);
     const std::string_view item = list.substr(entry, entryEnd - entry);
+    const size_t itemAt = open + 1 + entry;
     entry = entryEnd + 1;
     if (item.find_first_of(kNumberChars) == kNone) continue;
-    const long long index = StrToInt(std::string(item));
+    int value = 0;
+    if (!zv_ReadReport::ToInt(item, &value)) return Fail(mesh, zv_ReadReport::kNumber, itemAt);
+    const long long index = value;
     if (index == -1) {
       mesh->faces.push_back(std::move(face));
       face.clear();
     } else if (index < 0 || index >= points) {
-      return false;
+      return Fail(mesh, zv_ReadReport::kID, itemAt);
     } else {
       face.push_back(pointMap[static_cast<size_t>(index)]);
     }
@@ -207,9 +231,10 @@ bool zv_VRMLParser::ReadShapes(const std::string& text, Mesh* mesh) {
     if (first != braces.end() && first->second != kNone) end = first->second + 1;
     if (i + 1 < starts.size()) end = std::min(end, starts[i + 1]);
 
-    const int materialID = ReadMaterial(text, begin, end, mesh);
+    int materialID = -1;
+    if (!ReadMaterial(text, begin, end, mesh, &materialID)) return false;
     std::vector<int> pointMap;
-    ReadCoordinate(text, begin, end, mesh, &pointMap);
+    if (!ReadCoordinate(text, begin, end, mesh, &pointMap)) return false;
     if (!ReadCoordIndex(text, begin, end, pointMap, mesh)) return false;
     mesh->materialIDs.resize(mesh->faces.size(), materialID);
   }
@@ -217,22 +242,34 @@ bool zv_VRMLParser::ReadShapes(const std::string& text, Mesh* mesh) {
 }
 
 bool zv_VRMLParser::ReadVRMLFile(std::string fileName, bool material, bool solid) {
-  if (!m_target) return false;
+  const zv_ReadReport report("zv_VRMLParser", "ReadVRMLFile");
+  if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   File file = OpenRead(fileName);
-  if (!file) return false;
-  if (!CheckHeader(file.get())) return false;
+  if (!file) return report.fail(zv_ReadReport::kOpen);
+  std::string header;
+  if (!GetLine(file.get(), &header, kLine)) return report.failHeader(file.get(), false);
+  if (header.compare(0, 10, "#VRML V2.0") != 0) return report.failHeader(file.get(), true);
   std::rewind(file.get());
-  const std::string text = ReadWholeFile(file.get());
+  std::vector<LineStart> starts;
+  const std::string text = ReadWholeFile(file.get(), &starts);
   file.reset();
 
   Mesh mesh;
   mesh.solid = solid;
-  if (!ReadShapes(text, &mesh)) return false;
+  if (!ReadShapes(text, &mesh)) {
+    // The line the failing text came from.
+    const auto after =
+        std::upper_bound(starts.begin(), starts.end(), mesh.failAt,
+                         [](size_t at, const LineStart& start) { return at < start.offset; });
+    const int line = after == starts.begin() ? 0 : std::prev(after)->line;
+    return report.fail(static_cast<zv_ReadReport::Code>(mesh.failCode), line);
+  }
   m_target->clearMaterial();
   for (const zv_Material& m : mesh.materials) m_target->pushPalette(m);
 
   m_target->Init();
-  if (!m_target->MakeMesh(&mesh.vertices, &mesh.faces, &mesh.materialIDs, solid)) return false;
+  if (!m_target->MakeMesh(&mesh.vertices, &mesh.faces, &mesh.materialIDs, solid))
+    return report.fail(zv_ReadReport::kMesh);
   m_target->setMaterialMode(material && m_target->getPaletteSize() > 0 ? 2 : 1);
   return true;
 }

@@ -10,13 +10,21 @@
 // A shape's text runs from its word "Shape" to the brace closing the first
 // "{" after it, or to the next word "Shape" when that comes first.
 //
+// Every number must be one: a material value the field's line gives, the
+// coordinates of a point (three each) and the coordIndex entries (integers).
+//
 // The palette is replaced once the whole file has been parsed, and the mesh
 // through Init and MakeMesh after that; with the material flag and a
-// non-empty palette the material mode becomes 2, else 1. The read fails,
-// reporting nothing, when no target is set, the file cannot be opened, its
-// first line does not begin with "#VRML V2.0" or a coordIndex entry names no
-// point of its shape (the target is then unchanged), or MakeMesh refuses the
-// mesh (the palette has then been replaced already).
+// non-empty palette the material mode becomes 2, else 1. A failed read
+// reports ("zv_VRMLParser", "ReadVRMLFile", code, message) with the codes of
+// format/zv_ReadReport.h:
+//   101 no target;  102 the file cannot be opened;  103 the file is empty;
+//   104 the file is not text (its header is missing);
+//   105 the first line does not begin with "#VRML V2.0";  106 a material value,
+//   a point coordinate or a coordIndex entry that is not a number; 108 a
+//   coordIndex entry that names no point of its shape;  110 the file ends
+//   within its first line (in all these the target is unchanged);
+//   111 MakeMesh refuses the mesh (the palette has then been replaced).
 #ifndef ZV_VRMLPARSER_H
 #define ZV_VRMLPARSER_H
 
@@ -43,15 +51,26 @@ private:
     std::vector<int> materialIDs;
     std::vector<zv_Material> materials;
     zv_HeapBase<zv_Vector> distinct;
+    // Why and where in the shape text the read failed.
+    int failCode = 0;
+    size_t failAt = 0;
+  };
+  // Where a file line begins in the shape text.
+  struct LineStart {
+    size_t offset;
+    int line;
   };
 
-  bool CheckHeader(FILE* file);
-  // The lines of every Shape node, comments removed.
-  std::string ReadWholeFile(FILE* file);
+  // The lines of every Shape node, comments removed, and where each begins.
+  std::string ReadWholeFile(FILE* file, std::vector<LineStart>* starts);
+  // The steps below record a failure in the mesh and return false.
   bool ReadShapes(const std::string& text, Mesh* mesh);
-  // The shape's text is [begin, end) of text.
-  static int ReadMaterial(const std::string& text, size_t begin, size_t end, Mesh* mesh);
-  static void ReadCoordinate(const std::string& text, size_t begin, size_t end, Mesh* mesh,
+  static bool Fail(Mesh* mesh, int code, size_t at);
+  // The shape's text is [begin, end) of text. The material id is -1 for a
+  // shape without Material.
+  static bool ReadMaterial(const std::string& text, size_t begin, size_t end, Mesh* mesh,
+                           int* materialID);
+  static bool ReadCoordinate(const std::string& text, size_t begin, size_t end, Mesh* mesh,
                              std::vector<int>* pointMap);
   static bool ReadCoordIndex(const std::string& text, size_t begin, size_t end,
                              const std::vector<int>& pointMap, Mesh* mesh);

@@ -6,7 +6,6 @@
 
 #include <cstdio>
 #include <functional>
-#include <map>
 #include <string>
 #include <vector>
 
@@ -171,69 +170,10 @@ void build(Shape* shape, const std::vector<zv_Vector>& positions, const Faces& f
   ASSERT_TRUE(shape->MakeMesh(&positions, &faces, &materials, true));
 }
 
-// The vertices renumbered in the order the faces first name them, as a
-// reader that shares equal corners numbers them.
-MeshView byFirstUse(const MeshView& mesh) {
-  MeshView out;
-  std::map<int, int> ids;
-  for (const std::vector<int>& face : mesh.faces) {
-    std::vector<int> renamed;
-    for (int id : face) {
-      auto found = ids.find(id);
-      if (found == ids.end()) {
-        found = ids.emplace(id, static_cast<int>(ids.size()) + 1).first;
-        out.positions.push_back(mesh.positions[id - 1]);
-      }
-      renamed.push_back(found->second);
-    }
-    out.faces.push_back(renamed);
-  }
-  return out;
-}
-
-// Every corner a vertex of its own, numbered in face order.
-MeshView unshared(const MeshView& mesh) {
-  MeshView out;
-  for (const std::vector<int>& face : mesh.faces) {
-    std::vector<int> renamed;
-    for (int id : face) {
-      out.positions.push_back(mesh.positions[id - 1]);
-      renamed.push_back(static_cast<int>(out.positions.size()));
-    }
-    out.faces.push_back(renamed);
-  }
-  return out;
-}
-
-// A quad a, b, c, d as the MQO writer's reversed line reads back: the
-// corners b, c, d, a, cut into (b, c, d) and (b, d, a); triangles as they are.
-MeshView mqoTriangles(const MeshView& mesh) {
-  MeshView out;
-  out.positions = mesh.positions;
-  for (size_t f = 0; f < mesh.faces.size(); ++f) {
-    const std::vector<int>& q = mesh.faces[f];
-    const int material = mesh.materials.empty() ? -1 : mesh.materials[f];
-    if (q.size() == 4) {
-      out.faces.push_back({q[1], q[2], q[3]});
-      out.faces.push_back({q[1], q[3], q[0]});
-      out.materials.insert(out.materials.end(), {material, material});
-    } else {
-      out.faces.push_back(q);
-      out.materials.push_back(material);
-    }
-  }
-  return out;
-}
-
-// A solid quad a, b, c, d as the triangle-flagged VRML writer splits it:
-// (a, b, d) and (d, b, c).
-MeshView vrmlTriangles(const MeshView& mesh) {
-  MeshView out;
-  out.positions = mesh.positions;
-  for (const std::vector<int>& q : mesh.faces) {
-    out.faces.push_back({q[0], q[1], q[3]});
-    out.faces.push_back({q[3], q[1], q[2]});
-  }
+// The positions at the given 1-based ids of the fixture's list.
+std::vector<zv_Vector> at(const std::vector<zv_Vector>& positions, const std::vector<int>& ids) {
+  std::vector<zv_Vector> out;
+  for (int id : ids) out.push_back(positions[static_cast<size_t>(id - 1)]);
   return out;
 }
 
@@ -312,11 +252,22 @@ TEST(EntryPoints, EveryFormatWrittenByAFaceSetReadsBack) {
   zv_IndexFaceSet source;
   build(&source, kTetraPositions, kTetraFaces, kTetraMaterials);
   const MeshView mesh{kTetraPositions, kTetraFaces, {}};
+  // A reader that shares equal corners numbers the vertices by their first
+  // use: the faces 1 3 2, 1 2 4, 2 3 4, 3 1 4 meet the old vertices in the
+  // order 1, 3, 2, 4, so old 3 is new 2 and old 2 is new 3.
+  const MeshView shared{at(kTetraPositions, {1, 3, 2, 4}),
+                        {{1, 2, 3}, {1, 3, 4}, {3, 2, 4}, {2, 1, 4}},
+                        {}};
+  // Without sharing every corner is a vertex of its own, in face order.
+  const MeshView unshared{at(kTetraPositions, {1, 3, 2, 1, 2, 4, 2, 3, 4, 3, 1, 4}),
+                          {{1, 2, 3}, {4, 5, 6}, {7, 8, 9}, {10, 11, 12}},
+                          {}};
   std::vector<zv_Vector> keys = kTetraPositions;
   keys.insert(keys.end(), kTetraPositions.begin(), kTetraPositions.end());
   using Set = zv_IndexFaceSet;
   using S = const std::string&;
   const std::vector<Format<Set>> formats = {
+      // One Material in the file: every face takes material 0.
       {"vrml", [](Set& s, S f) { return s.writeVRMLFile(f, &kRed, true); },
        [](Set& s, S f) { return s.readVRMLFile(f, true, true); },
        {withMaterials(mesh, {0, 0, 0, 0}), {vrmlMaterial(kRed)}, true}},
@@ -328,16 +279,18 @@ TEST(EntryPoints, EveryFormatWrittenByAFaceSetReadsBack) {
        [](Set& s, S f) { return s.readVRMLFile(f, true, true); },
        {withMaterials(mesh, {0, 0, 0, 0}), {vrmlMaterial(kBlue)}, true}},
       {"stl", [](Set& s, S f) { return s.writeSTLFile(f); },
-       [](Set& s, S f) { return s.readSTLFile(f, true, 0.0); }, {byFirstUse(mesh), {}, true}},
+       [](Set& s, S f) { return s.readSTLFile(f, true, 0.0); }, {shared, {}, true}},
       {"stl_unshared", [](Set& s, S f) { return s.writeSTLFile(f); },
-       [](Set& s, S f) { return s.readSTLFile(f, false, 0.0); }, {unshared(mesh), {}, true}},
+       [](Set& s, S f) { return s.readSTLFile(f, false, 0.0); }, {unshared, {}, true}},
       {"dxf", [](Set& s, S f) { return s.writeDXFFile(f, false); },
-       [](Set& s, S f) { return s.readDXFFile(f, true); }, {byFirstUse(mesh), {}, true}},
+       [](Set& s, S f) { return s.readDXFFile(f, true); }, {shared, {}, true}},
       {"dxf_triangles", [](Set& s, S f) { return s.writeDXFFile(f, true); },
-       [](Set& s, S f) { return s.readDXFFile(f, false); }, {unshared(mesh), {}, true}},
+       [](Set& s, S f) { return s.readDXFFile(f, false); }, {unshared, {}, true}},
+      // The writer reverses each triangle and the reader reverses it back.
       {"mqo", [](Set& s, S f) { return s.writeMQOFile(f); },
        [](Set& s, S f) { return s.readMQOFile(f, "obj1", true, true, true); },
-       {withMaterials(mesh, kTetraMaterials), {kRed, kBlue}, true}},
+       {withMaterials(mesh, {0, 1, 0, 1}), {kRed, kBlue}, true}},
+      // Material 1: the faces 1 2 4 and 3 1 4, which use every vertex.
       {"mqo_one_material", [](Set& s, S f) { return s.writeMQOFile(f); },
        [](Set& s, S f) { return s.readMQOFile(f, "obj1", 1, true, true, true); },
        {{kTetraPositions, {{1, 2, 4}, {3, 1, 4}}, {1, 1}},
@@ -350,31 +303,59 @@ TEST(EntryPoints, EveryFormatWrittenByAFaceSetReadsBack) {
 TEST(EntryPoints, EveryFormatWrittenByASolidReadsBack) {
   zv_Solid source;
   build(&source, kCubePositions, kCubeFaces, kCubeMaterials);
-  // The loops as the writers walk them: each from its own half on.
-  const MeshView mesh = viewOf(source);
-  ASSERT_TRUE(sameFaces(mesh.faces, kCubeFaces));
+  // The builder numbers the vertices 1..8 in list order and makes loop k of
+  // face k, its own half the one from the face's first corner: the writers
+  // walk the faces as listed.
+  const MeshView mesh{kCubePositions, kCubeFaces, {0, 1, 0, 1, 0, 1}};
+  ASSERT_TRUE(sameFaces(viewOf(source).faces, kCubeFaces));
+  // Shared corners, numbered by first use: 1 4 3 2 meets the old vertices 1,
+  // 4, 3, 2, so new 2 is old 4 and new 4 is old 2; 5 to 8 stay.
+  const MeshView shared{at(kCubePositions, {1, 4, 3, 2, 5, 6, 7, 8}),
+                        {{1, 2, 3, 4}, {5, 6, 7, 8}, {1, 4, 6, 5},
+                         {4, 3, 7, 6}, {3, 2, 8, 7}, {2, 1, 5, 8}},
+                        {}};
+  // Every corner its own vertex, face after face.
+  const MeshView unshared{
+      at(kCubePositions, {1, 4, 3, 2, 5, 6, 7, 8, 1, 2, 6, 5, 2, 3, 7, 6, 3, 4, 8, 7, 4, 1, 5, 8}),
+      {{1, 2, 3, 4}, {5, 6, 7, 8}, {9, 10, 11, 12},
+       {13, 14, 15, 16}, {17, 18, 19, 20}, {21, 22, 23, 24}},
+      {}};
+  // The triangle flag cuts a quad a b c d into a b d and d b c.
+  const MeshView vrmlTriangles{kCubePositions,
+                               {{1, 4, 2}, {2, 4, 3}, {5, 6, 8}, {8, 6, 7},
+                                {1, 2, 5}, {5, 2, 6}, {2, 3, 6}, {6, 3, 7},
+                                {3, 4, 7}, {7, 4, 8}, {4, 1, 8}, {8, 1, 5}},
+                               {}};
+  // The MQO writer lists a quad a b c d as d c b a; the reader swaps the
+  // first and third id, giving b c d a, and cuts it into b c d and b d a,
+  // each with the quad's material.
+  const MeshView mqo{kCubePositions,
+                     {{4, 3, 2}, {4, 2, 1}, {6, 7, 8}, {6, 8, 5},
+                      {2, 6, 5}, {2, 5, 1}, {3, 7, 6}, {3, 6, 2},
+                      {4, 8, 7}, {4, 7, 3}, {1, 5, 8}, {1, 8, 4}},
+                     {0, 0, 1, 1, 0, 0, 1, 1, 0, 0, 1, 1}};
   std::vector<zv_Vector> keys = kCubePositions;
   keys.insert(keys.end(), kCubePositions.begin(), kCubePositions.end());
   using S = const std::string&;
   const std::vector<Format<zv_Solid>> formats = {
       {"vrml", [](zv_Solid& s, S f) { return s.writeVRMLFile(f, &kRed, false); },
        [](zv_Solid& s, S f) { return s.readVRMLFile(f, true, true); },
-       {withMaterials(mesh, std::vector<int>(6, 0)), {vrmlMaterial(kRed)}, true}},
+       {withMaterials(mesh, {0, 0, 0, 0, 0, 0}), {vrmlMaterial(kRed)}, true}},
       {"vrml_triangles", [](zv_Solid& s, S f) { return s.writeVRMLFile(f, nullptr, true); },
        [](zv_Solid& s, S f) { return s.readVRMLFile(f, false, true); },
-       {vrmlTriangles(mesh), {}, false}},
+       {vrmlTriangles, {}, false}},
       {"vrml_animated",
        [&](zv_Solid& s, S f) { return s.writeVRMLFile(f, &kKeyTimes, &keys, nullptr, false); },
        [](zv_Solid& s, S f) { return s.readVRMLFile(f, false, true); }, {mesh, {}, false}},
       {"stl", [](zv_Solid& s, S f) { return s.writeSTLFile(f); },
-       [](zv_Solid& s, S f) { return s.readSTLFile(f, true, 0.0); }, {byFirstUse(mesh), {}, false}},
+       [](zv_Solid& s, S f) { return s.readSTLFile(f, true, 0.0); }, {shared, {}, false}},
       {"dxf", [](zv_Solid& s, S f) { return s.writeDXFFile(f, false); },
-       [](zv_Solid& s, S f) { return s.readDXFFile(f, true); }, {byFirstUse(mesh), {}, false}},
+       [](zv_Solid& s, S f) { return s.readDXFFile(f, true); }, {shared, {}, false}},
       {"dxf_unshared", [](zv_Solid& s, S f) { return s.writeDXFFile(f, true); },
-       [](zv_Solid& s, S f) { return s.readDXFFile(f, false); }, {unshared(mesh), {}, false}},
+       [](zv_Solid& s, S f) { return s.readDXFFile(f, false); }, {unshared, {}, false}},
       {"mqo", [](zv_Solid& s, S f) { return s.writeMQOFile(f); },
        [](zv_Solid& s, S f) { return s.readMQOFile(f, "obj1", true, true, true); },
-       {mqoTriangles(mesh), {kRed, kBlue}, true}},
+       {mqo, {kRed, kBlue}, true}},
       {"native_text", [](zv_Solid& s, S f) { return s.writeDataFile(f, 0); },
        [](zv_Solid& s, S f) { return s.readDataFile(f, true); }, {mesh, {}, true}},
       {"native_binary", [](zv_Solid& s, S f) { return s.writeDataFile(f, 1); },

@@ -254,14 +254,28 @@ TEST(NativeFile, MalformedFilesLeaveAnEmptySolid) {
   struct Case {
     const char* what;
     std::string bytes;
-    std::string report;  // empty: none
+    std::string report;
+  };
+  // What the reader itself reports, beside the record reports of GetElem.
+  const auto own = [](int code, const std::string& message) {
+    return zvtest::fullReport("zv_FileInput", "ReadDataFile", code, message);
   };
   // The two halves of one wire edge between vertices 1 and 2.
   const std::string wireHalves = "hData\n\th\t1\t1\t2\t2\t-1\n\th\t2\t2\t1\t1\t-1\n";
   const std::vector<Case> cases = {
-      {"wrong first line", "$ZV_DATA_FILE\n$VER: 2 0 1 $\nnum\t0\t0\t0\t0\n", ""},
-      {"missing count line", "$ZV_DATA_FILE$\n$VER: 2 0 1 $\n", ""},
-      {"negative count", textFile("num\t-1\t0\t0\t0", "vData\n"), ""},
+      {"wrong first line", "$ZV_DATA_FILE\n$VER: 2 0 1 $\nnum\t0\t0\t0\t0\n",
+       own(105, "Line 1: Header Error.")},
+      {"missing count line", "$ZV_DATA_FILE$\n$VER: 2 0 1 $\n",
+       own(110, "Line 3: End Of File Error.")},
+      {"negative count", textFile("num\t-1\t0\t0\t0", "vData\n"), own(107, "Line 3: Count Error.")},
+      {"count that is no number", textFile("num\t1\t0x\t0\t0", "vData\n"),
+       own(106, "Line 3: Number Error.")},
+      {"vertex size that is no number",
+       textFile("num\t1\t0\t0\t0", "vData\n\tv\t1\t0\t0\t-1\t0 0 0 big\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"coordinate with text after it",
+       textFile("num\t1\t0\t0\t0", "vData\n\tv\t1\t0\t0\t-1\t0 0x 0\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
       {"counts far beyond the file", textFile("num\t2000000000\t2000000000\t0\t0", "vData\n"),
        zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
       {"vertex tag missing", textFile("num\t0\t0\t0\t0", "hData\n"),
@@ -284,13 +298,23 @@ TEST(NativeFile, MalformedFilesLeaveAnEmptySolid) {
       {"loop tag missing",
        textFile("num\t0\t0\t0\t0", "vData\nhData\neData\n"),
        zvtest::fullReport("zv_FileInput", "GetElem", 7, "lTag Error")},
+      // Lines: 1-3 the head, 4 vData, 5 the vertex, 6-8 the tags, 9 vadmin,
+      // 10 its sizes, 11 the one free id; the file ends before line 12.
       {"allocator section cut short",
-       textFile("num\t0\t0\t0\t0", "vData\nhData\neData\nlData\nvadmin\n\t3\t0\n\t\t1\n"), ""},
+       textFile("num\t1\t0\t0\t0",
+                "vData\n\tv\t1\t0\t0\t-1\t0 0 0\nhData\neData\nlData\nvadmin\n\t3\t0\n\t\t1\n"),
+       own(110, "Line 12: End Of File Error.")},
+      {"free id of no slot",
+       textFile("num\t0\t0\t0\t0", "vData\nhData\neData\nlData\nvadmin\n\t1\t0\n\t\t1\n"),
+       own(108, "Line 10: ID Error.")},
+      {"allocator name missing",
+       textFile("num\t0\t0\t0\t0", "vData\nhData\neData\nlData\nhadmin\n\t0\t0\n"),
+       own(109, "Line 8: Syntax Error.")},
       {"free id that is not live",
        textFile("num\t1\t0\t0\t0", "vData\n\tv\t1\t0\t0\t-1\t0 0 0\nhData\neData\nlData\n"
                                    "vadmin\n\t2\t1\n\t\t1\n\t\t1\nhadmin\n\t0\t0\neadmin\n\t0\t0\n"
                                    "ladmin\n\t0\t0\n"),
-       ""},
+       own(108, "Line 12: ID Error.")},
       // Two halves whose next and previous disagree: a ring walk would run
       // off, so the store is refused after loading.
       {"broken ring",
@@ -298,26 +322,27 @@ TEST(NativeFile, MalformedFilesLeaveAnEmptySolid) {
                                    "hData\n\th\t1\t1\t2\t1\t-1\n\th\t2\t2\t1\t2\t-1\n"
                                    "eData\n\te\t1\t0\t0\t1\t2\nlData\n" +
                                        std::string(kAdmins)),
-       ""},
+       own(112, "Topology Error.")},
       {"edge that no half names",
        textFile("num\t2\t2\t2\t0", "vData\n\tv\t1\t0\t0\t1\t0 0 0\n\tv\t2\t0\t0\t2\t1 0 0\n" +
                                        wireHalves +
                                        "eData\n\te\t1\t0\t0\t1\t2\n\te\t2\t0\t0\t1\t2\nlData\n" +
                                        std::string(kAdmins)),
-       ""},
+       own(112, "Topology Error.")},
       {"loop whose ring its halves do not name",
        textFile("num\t2\t2\t1\t1", "vData\n\tv\t1\t0\t0\t1\t0 0 0\n\tv\t2\t0\t0\t2\t1 0 0\n" +
                                        wireHalves + "eData\n\te\t1\t0\t0\t1\t2\n"
                                        "lData\n\tl\t1\t0\t0\t1\n" + std::string(kAdmins)),
-       ""},
+       own(112, "Topology Error.")},
       {"binary cut inside the records", le32s({0x0556B00B, 2, 0, 1, 5, 0, 0, 0, 0, 0, 0}),
        zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
       {"binary counts far beyond the file",
        le32s({0x0556B00B, 2, 0, 1, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0x7FFFFFFF, 0}),
        zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
-      {"binary negative count", le32s({0x0556B00B, 2, 0, 1, 0, -3, 0, 0, 0}), ""},
+      {"binary negative count", le32s({0x0556B00B, 2, 0, 1, 0, -3, 0, 0, 0}),
+       own(107, "Count Error.")},
       {"binary free count far beyond the file",
-       le32s({0x0556B00B, 2, 0, 1, 0, 0, 0, 0, 0, 0x7FFFFFFF, 0}), ""},
+       le32s({0x0556B00B, 2, 0, 1, 0, 0, 0, 0, 0, 0x7FFFFFFF, 0}), own(110, "End Of File Error.")},
   };
   const std::string path = tempPath("malformed");
   for (const Case& c : cases) {

@@ -36,7 +36,7 @@ TEST(SMFReader, FacesAreReversedAndShifted) {
       {"from zero", smf(counts, "f 0 1 2\n"), {{3, 2, 1}}},
       {"comma ends the ids", smf(counts, "f 1 2 3, 4 5\n"), {{3, 2, 1}}},
       {"any word beginning with f", smf(counts, "face 1 2 3\n"), {{3, 2, 1}}},
-      {"blanks and minus signs", smf(counts, "  \tf  -1\t2 3x\r\n"), {{3, 2, 1}}},
+      {"blanks and minus signs", smf(counts, "  \tf  -1\t2 3\r\n"), {{3, 2, 1}}},
       {"one line holds both counts", smf("#$vertices 3 #$faces\n#$faces 1\n", "f 1 2 3\n"),
        {{3, 2, 1}}},
       {"a face line without digits is passed over", smf(counts, "frame\nf 1 3 2\n"),
@@ -252,16 +252,14 @@ TEST(STLReader, OddLinesReadSafely) {
   EXPECT_TRUE(set.readSTLFile(writeTemp("empty.stl", "solid x\n"), false, 0.0));
   EXPECT_EQ(set.getFaceSize(), 1);
 
-  // A bare "vertex" gives the origin; a line longer than a read arrives in
-  // pieces, and the piece holding "vertex" is a vertex line like any other.
+  // A line longer than a read arrives in pieces, and the piece holding
+  // "vertex" is a vertex line like any other.
   const std::string longLine = "vertex 1 1 1" + std::string(600, ' ') + "vertex 2 2 2\n";
-  const std::string text =
-      "solid\nouter loop\nvertex\nvertex 1 0 0\n" + longLine + "endloop\n";
+  const std::string text = "solid\nouter loop\nvertex 1 0 0\n" + longLine + "endloop\n";
   zv_IndexFaceSet odd;
   ASSERT_TRUE(odd.readSTLFile(writeTemp("odd.stl", text), false, 0.0));
-  EXPECT_TRUE(zvtest::samePositions(viewOf(odd).positions,
-                                    {{0, 0, 0}, {1, 0, 0}, {1, 1, 1}, {2, 2, 2}}));
-  EXPECT_EQ(viewOf(odd).faces, (Faces{{1, 2, 3, 4}}));
+  EXPECT_TRUE(zvtest::samePositions(viewOf(odd).positions, {{1, 0, 0}, {1, 1, 1}, {2, 2, 2}}));
+  EXPECT_EQ(viewOf(odd).faces, (Faces{{1, 2, 3}}));
 }
 
 }  // namespace

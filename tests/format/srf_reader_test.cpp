@@ -12,6 +12,7 @@
 namespace {
 
 using zvtest::dataPath;
+using zvtest::fullReport;
 using zvtest::Faces;
 using zvtest::viewOf;
 using zvtest::writeTemp;
@@ -61,12 +62,21 @@ TEST(SRFReader, RefusalsLeaveTheSolidEmpty) {
     std::string report;
   };
   const std::vector<Case> cases = {
-      {"index past the vertices", kTriangle + "F\nV 0 1 3\nE\n", ""},
-      {"negative index", kTriangle + "F\nV 0 -1 2\nE\n", ""},
+      {"index past the vertices", kTriangle + "F\nV 0 1 3\nE\n",
+       fullReport("zv_SRFParser", "ReadFaces", 108, "Line 6: ID Error.")},
+      {"negative index", kTriangle + "F\nV 0 -1 2\nE\n",
+       fullReport("zv_SRFParser", "ReadFaces", 108, "Line 6: ID Error.")},
+      {"index that is no number", kTriangle + "F\nV 0 1 2x\nE\n",
+       fullReport("zv_SRFParser", "ReadFaces", 106, "Line 6: Number Error.")},
+      {"vertex without three numbers", "SURF\nV 0 0 0\nV 1 0\nF\nE\n",
+       fullReport("zv_SRFParser", "ReadVertices", 106, "Line 3: Number Error.")},
       {"nested F", kTriangle + "F\nV 0 1 2\nF\nE\n", "Error Code 1\n"},
-      {"no SURF", "SRF\nV 0 0 0\nF\nE\n", ""},
-      {"no F after the vertices", kTriangle, ""},
-      {"something else after the vertices", kTriangle + "X\nF\nV 0 1 2\nE\n", ""},
+      {"no SURF", "SRF\nV 0 0 0\nF\nE\n",
+       fullReport("zv_SRFParser", "CheckHeader", 105, "Line 1: Header Error.")},
+      {"no F after the vertices", kTriangle,
+       fullReport("zv_SRFParser", "ReadVertices", 110, "Line 5: End Of File Error.")},
+      {"something else after the vertices", kTriangle + "X\nF\nV 0 1 2\nE\n",
+       fullReport("zv_SRFParser", "ReadVertices", 109, "Line 5: Syntax Error.")},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1,0 +1,187 @@
+#include "format/zv_ReadReport.h"
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "base/zv_ErrorQueue.h"
+#include "format/zv_ParserBase.h"
+
+namespace {
+
+// The standard conversion for a float, which must read the token whole.
+bool floatWhole(std::string_view token, float* value) {
+  const std::string text(token);
+  char* end = nullptr;
+  const float v = std::strtof(text.c_str(), &end);
+  if (end != text.c_str() + text.size()) return false;
+  *value = v;
+  return true;
+}
+
+}  // namespace
+
+const char* zv_ReadReport::Text(Code code) {
+  switch (code) {
+    case kNoTarget: return "No Target Error.";
+    case kOpen: return "File Open Error.";
+    case kEmpty: return "Empty File Error.";
+    case kNotText: return "Not Text Error.";
+    case kHeader: return "Header Error.";
+    case kNumber: return "Number Error.";
+    case kCount: return "Count Error.";
+    case kID: return "ID Error.";
+    case kSyntax: return "Syntax Error.";
+    case kEnd: return "End Of File Error.";
+    case kMesh: return "Mesh Error.";
+    case kTopology: return "Topology Error.";
+    case kNoFace: return "No Face Error.";
+  }
+  return "";
+}
+
+std::string zv_ReadReport::Message(Code code, int line) {
+  if (line <= 0) return Text(code);
+  return "Line " + std::to_string(line) + ": " + Text(code);
+}
+
+bool zv_ReadReport::fail(Code code, int line) const {
+  // Nothing is built while the reporter is silent: a fuzzer or a caller
+  // probing many files pays nothing for the refusals.
+  if (zv_GetErrorMode() != ZV_ERR_NONE) zv_ReportError(m_class, m_func, code, Message(code, line));
+  return false;
+}
+
+bool zv_ReadReport::failHeader(FILE* file, bool lineRead, int line) const {
+  if (IsEmpty(file)) return fail(kEmpty);
+  int at = 0;
+  if (!IsText(file, &at)) return fail(kNotText, at);
+  return fail(lineRead ? kHeader : kEnd, line);
+}
+
+bool zv_ReadReport::IsText(FILE* file, int* line) {
+  if (!file) return true;
+  const long at = std::ftell(file);
+  if (at < 0 || std::fseek(file, 0, SEEK_SET) != 0) return true;
+  unsigned char head[512];
+  const size_t got = std::fread(head, 1, sizeof head, file);
+  std::fseek(file, at, SEEK_SET);
+  size_t outside = 0;
+  size_t first = got;
+  bool zero = false;
+  for (size_t i = 0; i < got && !zero; ++i) {
+    const unsigned char c = head[i];
+    if ((c >= 0x20 && c < 0x7f) || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v')
+      continue;
+    ++outside;
+    first = std::min(first, i);
+    zero = c == 0;
+  }
+  if (!zero && outside * 2 <= got) return true;
+  if (line) *line = 1 + static_cast<int>(std::count(head, head + first, '\n'));
+  return false;
+}
+
+bool zv_ReadReport::IsEmpty(FILE* file) {
+  if (!file) return false;
+  const long at = std::ftell(file);
+  if (at > 0) return false;
+  if (std::fseek(file, 0, SEEK_END) != 0) return false;
+  const long size = std::ftell(file);
+  std::fseek(file, at < 0 ? 0 : at, SEEK_SET);
+  return size == 0;
+}
+
+int zv_ReadReport::LineOfOffset(FILE* file, long offset) {
+  if (!file || offset < 0) return 0;
+  const long at = std::ftell(file);
+  if (at < 0) return 0;
+  if (offset == 0) return 1;
+  if (std::fseek(file, 0, SEEK_SET) != 0) return 0;
+  int line = 1;
+  long left = offset;
+  char buffer[4096];
+  while (left > 0) {
+    const size_t want = static_cast<size_t>(std::min<long>(left, sizeof buffer));
+    const size_t got = std::fread(buffer, 1, want, file);
+    if (got == 0) break;
+    line += static_cast<int>(std::count(buffer, buffer + got, '\n'));
+    left -= static_cast<long>(got);
+  }
+  std::fseek(file, at, SEEK_SET);
+  return line;
+}
+
+int zv_ReadReport::LineAt(FILE* file) {
+  const long at = file ? std::ftell(file) : -1;
+  // The line feed that ended the last line read, just before the position,
+  // belongs to that line.
+  return at < 0 ? 0 : LineOfOffset(file, at > 0 ? at - 1 : 0);
+}
+
+int zv_ReadReport::NextLine(FILE* file) {
+  const long at = file ? std::ftell(file) : -1;
+  return at < 0 ? 0 : LineOfOffset(file, at);
+}
+
+bool zv_ReadReport::ToDouble(std::string_view token, double* value) {
+  return zv_ParserBase::ToNumber(token, value);
+}
+
+bool zv_ReadReport::ToFloat(std::string_view token, float* value) {
+  // Rounded once to single precision, as StrToFloat rounds.
+  if (token.empty()) return false;
+  float v = 0;
+  const char* const end = token.data() + token.size();
+  const auto result = std::from_chars(token.data(), end, v);
+  if (result.ec == std::errc() && result.ptr == end) {
+    *value = v;
+    return true;
+  }
+  return floatWhole(token, value);
+}
+
+bool zv_ReadReport::ToInt(std::string_view token, int* value) {
+  size_t i = 0;
+  bool negative = false;
+  if (i < token.size() && (token[i] == '+' || token[i] == '-')) negative = token[i++] == '-';
+  if (i == token.size()) return false;
+  long long v = 0;
+  for (; i < token.size(); ++i) {
+    const unsigned digit = static_cast<unsigned>(token[i] - '0');
+    if (digit > 9) return false;
+    // Beyond the int range the value is clamped; the digits still count.
+    if (v <= static_cast<long long>(INT_MAX) + 1) v = v * 10 + digit;
+  }
+  if (negative) v = -v;
+  *value = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
+  return true;
+}
+
+bool zv_ReadReport::PopDouble(std::string* line, double* value) {
+  return ToDouble(zv_ParserBase::PopToken(line, std::string()), value);
+}
+
+bool zv_ReadReport::PopDouble(std::string_view* line, double* value) {
+  return zv_ParserBase::PopNumber(line, value);
+}
+
+bool zv_ReadReport::PopInt(std::string* line, int* value) {
+  return ToInt(zv_ParserBase::PopToken(line, std::string()), value);
+}
+
+bool zv_ReadReport::PopVector(std::string* line, zv_Vector* v) {
+  double x, y, z;
+  if (!PopDouble(line, &x) || !PopDouble(line, &y) || !PopDouble(line, &z)) return false;
+  v->set(x, y, z);
+  return true;
+}
+
+bool zv_ReadReport::PopVector(std::string_view* line, zv_Vector* v) {
+  double x, y, z;
+  if (!PopDouble(line, &x) || !PopDouble(line, &y) || !PopDouble(line, &z)) return false;
+  v->set(x, y, z);
+  return true;
+}

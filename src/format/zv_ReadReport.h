@@ -1,0 +1,147 @@
+// zv_ReadReport: what the model-file readers share to refuse a file and say
+// why: the failure report, the line count that names where reading stopped,
+// and the number fields that must parse whole.
+//
+// A reader that fails reports once through the toolkit's reporter, as its
+// class, its file operation, one of the codes below and a message, and then
+// returns false. Where a reader's own header names another report for a
+// failure (the .x reader's block codes, the native file's record codes, the
+// SRF reader's nested face), that report stands instead. The message names
+// the line where reading stopped ("Line 7: Number Error."); a count that
+// does not match what follows names the line that declares it, and the end
+// of the file the line that would have come next. Failures that lie in no
+// line have the message alone.
+//
+// The codes start at 101, apart from the codes 1 to 8 that some readers'
+// steps report for their own failures, so that a code alone tells what
+// went wrong:
+//
+//   code  message                 when
+//   101   "No Target Error."      the reader has no shape to fill
+//   102   "File Open Error."      the file cannot be opened
+//   103   "Empty File Error."     the file holds no byte
+//   104   "Not Text Error."       the file's start is not text
+//   105   "Header Error."         the file does not begin as its format does
+//   106   "Number Error."         a field that must be a number is missing or is not one
+//   107   "Count Error."          a count does not match what the file holds
+//   108   "ID Error."             an index names no vertex (or no element)
+//   109   "Syntax Error."         the file breaks the structure of its format
+//   110   "End Of File Error."    the file ends where more must follow
+//   111   "Mesh Error."           the shape refuses the mesh (MakeMesh)
+//   112   "Topology Error."       the native file's links form no half-edge structure
+//   113   "No Face Error."        the file holds no entity of the kind the reader takes
+//
+// A number field holds one token that the standard conversion reads whole:
+// a decimal number with an optional sign, fraction and exponent (infinities
+// and NaNs as printf writes them, and hexadecimal forms, are numbers too);
+// an integer field holds decimal digits with an optional sign, and values
+// beyond the int range are clamped to it. Text after the number within the
+// token ("1.5x"), and a missing token, are not numbers.
+#ifndef ZV_READREPORT_H
+#define ZV_READREPORT_H
+
+#include <cstdio>
+#include <string>
+#include <string_view>
+
+#include "math/zv_Vector.h"
+
+class zv_ReadReport {
+public:
+  enum Code {
+    kNoTarget = 101,
+    kOpen = 102,
+    kEmpty = 103,
+    kNotText = 104,
+    kHeader = 105,
+    kNumber = 106,
+    kCount = 107,
+    kID = 108,
+    kSyntax = 109,
+    kEnd = 110,
+    kMesh = 111,
+    kTopology = 112,
+    kNoFace = 113,
+  };
+
+  // The class and operation named in every report; literals, not copied.
+  zv_ReadReport(const char* className, const char* funcName)
+      : m_class(className), m_func(funcName) {}
+
+  // Reports the failure and returns false. A line of 0 or less gives the
+  // message without a line.
+  bool fail(Code code, int line = 0) const;
+  // A file whose header could not be read, or is not the format's: an empty
+  // file, a file that is not text (see IsText), a file that ends inside its
+  // first line (lineRead false), or a wrong header at the line.
+  bool failHeader(FILE* file, bool lineRead, int line = 1) const;
+
+  // The message of a code ("Number Error.").
+  static const char* Text(Code code);
+  // The full message as reported: "Line 7: Number Error.", or the text alone.
+  static std::string Message(Code code, int line);
+
+  // For readers that do not count their lines: the number of the line that
+  // the last line read belongs to, and the line that a further read would
+  // begin (at the end of the file, the line where the file ended), both
+  // found from the file's position, which is kept; 0 when the stream cannot
+  // tell its position.
+  static int LineAt(FILE* file);
+  static int NextLine(FILE* file);
+  // The line that holds the byte at offset (1 + the line feeds before it).
+  static int LineOfOffset(FILE* file, long offset);
+  // Whether the file holds no byte at all.
+  static bool IsEmpty(FILE* file);
+  // Whether the file's first 512 bytes are text: no zero byte, and at most
+  // half of them outside printable ASCII and white space. When they are not,
+  // line is the line of the first byte that is not text. The position is
+  // kept; a stream that cannot go back to its start counts as text.
+  static bool IsText(FILE* file, int* line);
+
+  // --- Number fields
+
+  static bool ToDouble(std::string_view token, double* value);
+  static bool ToFloat(std::string_view token, float* value);
+  static bool ToInt(std::string_view token, int* value);
+  // The next token of the line (PopToken with no extra delimiters), which
+  // must be a number; false for a missing token.
+  static bool PopDouble(std::string* line, double* value);
+  static bool PopDouble(std::string_view* line, double* value);
+  static bool PopInt(std::string* line, int* value);
+  // Three numbers, x, y and z.
+  static bool PopVector(std::string* line, zv_Vector* v);
+  static bool PopVector(std::string_view* line, zv_Vector* v);
+
+private:
+  const char* m_class;
+  const char* m_func;
+};
+
+// Numbers the pieces a line read delivers. A piece belongs to a new line
+// unless the piece before it stopped inside its line (it filled the read's
+// limit without reaching a line feed).
+class zv_LineCount {
+public:
+  // The number of the line the piece belongs to.
+  int take(std::string_view piece, size_t limit) {
+    m_current = m_next;
+    if (piece.size() < limit || (!piece.empty() && piece.back() == '\n')) ++m_next;
+    return m_current;
+  }
+  // The line of the last piece taken; 0 before the first.
+  int current() const { return m_current; }
+  // The line a further read would deliver: at the end of the file, the line
+  // where the file ended.
+  int next() const { return m_next; }
+  // For a reader that rewinds the file.
+  void restart() {
+    m_current = 0;
+    m_next = 1;
+  }
+
+private:
+  int m_current = 0;
+  int m_next = 1;
+};
+
+#endif

@@ -1,0 +1,581 @@
+// What every model-file reader reports when it refuses a file: for each
+// reader and each target it fills, a missing file, an empty file, a file that
+// is not text, a number that is not one, a count beyond what follows and an
+// index out of range (where the format has counts and indices), each with
+// its exact report; and the readers without a target.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "format/zv_BVHMotion.h"
+#include "format/zv_D3DXParser.h"
+#include "format/zv_DXFParser.h"
+#include "format/zv_FileInput.h"
+#include "format/zv_HRCParser.h"
+#include "format/zv_MQOParser.h"
+#include "format/zv_RDSParser.h"
+#include "format/zv_SMFParser.h"
+#include "format/zv_SRFParser.h"
+#include "format/zv_STLParser.h"
+#include "format/zv_VRMLParser.h"
+#include "format_test_util.h"
+#include "report_capture.h"
+#include "shape/zv_IndexFaceSet.h"
+#include "solid/zv_Solid.h"
+
+namespace {
+
+using zvtest::fullReport;
+using zvtest::writeTemp;
+
+const std::string kNoFile = "\x01no file";
+// The solid's expected report when it is the face set's.
+const std::string kSame = "\x01same";
+// The read succeeds (no report).
+const std::string kReads = "\x01reads";
+
+// A binary STL file: the 80-byte header (beginning with "solid", as many
+// exporters write it), the triangle count 1 and one 50-byte record.
+std::string binarySTL() {
+  std::string bytes = "solid binary written by an exporter";
+  bytes.resize(80, ' ');
+  const std::uint32_t count = 1;
+  bytes.append(reinterpret_cast<const char*>(&count), 4);
+  const float record[12] = {0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 0};
+  bytes.append(reinterpret_cast<const char*>(record), sizeof record);
+  bytes.append(2, '\0');
+  return bytes;
+}
+
+std::string readBytes(const std::string& path) {
+  std::string bytes;
+  if (FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buffer[4096];
+    size_t got;
+    while ((got = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, got);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
+struct Reader {
+  const char* name;
+  // Null where the target has no read of the format.
+  std::function<bool(zv_IndexFaceSet&, const std::string&)> set;
+  std::function<bool(zv_Solid&, const std::string&)> solid;
+};
+
+struct Case {
+  const char* reader;
+  const char* what;
+  std::string text;  // kNoFile: the file does not exist
+  std::string report;
+  std::string solidReport = kSame;
+};
+
+const std::vector<Reader>& readers() {
+  static const std::vector<Reader> list = {
+      {"SMF", [](zv_IndexFaceSet& s, const std::string& f) { return s.readSMFFile(f); },
+       [](zv_Solid& s, const std::string& f) { return s.readSMFFile(f); }},
+      {"STL", [](zv_IndexFaceSet& s, const std::string& f) { return s.readSTLFile(f, false, 0); },
+       [](zv_Solid& s, const std::string& f) { return s.readSTLFile(f, true, 0); }},
+      {"HRC", [](zv_IndexFaceSet& s, const std::string& f) { return s.readHRCFile(f); },
+       [](zv_Solid& s, const std::string& f) { return s.readHRCFile(f); }},
+      {"RDS", [](zv_IndexFaceSet& s, const std::string& f) { return s.readRDSFile(f, false); },
+       [](zv_Solid& s, const std::string& f) { return s.readRDSFile(f, true); }},
+      {"DXF", [](zv_IndexFaceSet& s, const std::string& f) { return s.readDXFFile(f, false); },
+       [](zv_Solid& s, const std::string& f) { return s.readDXFFile(f, true); }},
+      {"VRML",
+       [](zv_IndexFaceSet& s, const std::string& f) { return s.readVRMLFile(f, true, false); },
+       [](zv_Solid& s, const std::string& f) { return s.readVRMLFile(f, true, true); }},
+      {"MQO",
+       [](zv_IndexFaceSet& s, const std::string& f) {
+         return s.readMQOFile(f, "obj1", true, true, false);
+       },
+       [](zv_Solid& s, const std::string& f) {
+         return s.readMQOFile(f, "obj1", true, true, false);
+       }},
+      // The text of the file, read from memory.
+      {"MQO text",
+       [](zv_IndexFaceSet& s, const std::string& f) {
+         const std::string text = readBytes(f);
+         return s.readMQOData(text.c_str(), "obj1", true, true, false);
+       },
+       nullptr},
+      {".x", [](zv_IndexFaceSet& s, const std::string& f) { return s.readD3DXFile(f, "", false); },
+       [](zv_Solid& s, const std::string& f) { return s.readD3DXFile(f, "", true); }},
+      // The face set has no SRF read of its own: the reader fills it directly.
+      {"SRF",
+       [](zv_IndexFaceSet& s, const std::string& f) {
+         zv_SRFParser parser;
+         parser.SetTarget(&s);
+         return parser.ReadSRFFile(f);
+       },
+       [](zv_Solid& s, const std::string& f) { return s.readSRFFile(f); }},
+      {"native", nullptr,
+       [](zv_Solid& s, const std::string& f) { return s.readDataFile(f, true); }},
+  };
+  return list;
+}
+
+std::string smfReport(int code, const std::string& message) {
+  return fullReport("zv_SMFParser", "ReadSMFFile", code, message);
+}
+std::string stlReport(int code, const std::string& message) {
+  return fullReport("zv_STLParser", "ReadSTLFile", code, message);
+}
+std::string hrcReport(int code, const std::string& message) {
+  return fullReport("zv_HRCParser", "ReadHRCFile", code, message);
+}
+std::string rdsReport(int code, const std::string& message) {
+  return fullReport("zv_RDSParser", "ReadRDSFile", code, message);
+}
+std::string dxfReport(int code, const std::string& message) {
+  return fullReport("zv_DXFParser", "ReadDXFFile", code, message);
+}
+std::string vrmlReport(int code, const std::string& message) {
+  return fullReport("zv_VRMLParser", "ReadVRMLFile", code, message);
+}
+std::string mqoReport(int code, const std::string& message) {
+  return fullReport("zv_MQOParser", "ReadMQOFile", code, message);
+}
+std::string mqoTextReport(int code, const std::string& message) {
+  return fullReport("zv_MQOParser", "ReadMQOBuffer", code, message);
+}
+std::string xReport(const char* operation, int code, const std::string& message) {
+  return fullReport("zv_D3DXParser", operation, code, message);
+}
+std::string srfReport(const char* operation, int code, const std::string& message) {
+  return fullReport("zv_SRFParser", operation, code, message);
+}
+std::string nativeReport(int code, const std::string& message) {
+  return fullReport("zv_FileInput", "ReadDataFile", code, message);
+}
+
+// Good files, one per format, that the cases break one line at a time; the
+// line numbers in the comments are those the reports name.
+std::string smf(const std::string& vertexCount, const std::string& secondVertex,
+                const std::string& face) {
+  return "#$vertices " + vertexCount + "\n"  // 1
+         "#$faces 1\n"                       // 2
+         "v 0 0 0\n"                         // 3
+         + secondVertex + "\n"               // 4
+         "v 0 1 0\n"                         // 5
+         + face + "\n";                      // 6
+}
+std::string stl(const std::string& thirdVertex, const std::string& rest) {
+  return "solid t\n"              // 1
+         " facet normal 0 0 1\n"  // 2
+         "  outer loop\n"         // 3
+         "   vertex 0 0 0\n"      // 4
+         "   vertex 1 0 0\n"      // 5
+         + thirdVertex + "\n"     // 6
+         + rest;                  // 7 on
+}
+const std::string kSTLTail = "  endloop\n endfacet\nendsolid t\n";
+std::string hrc(const std::string& vertexCount, const std::string& secondPosition,
+                const std::string& lastVertex, const std::string& rest) {
+  return "HRCH: Softimage 4D Creative Environment v3.00\n"  // 1
+         "vertices " + vertexCount + "\n"                   // 2
+         "{\n"                                              // 3
+         "[0] position 0 0 0\n"                             // 4
+         + secondPosition + "\n"                            // 5
+         "[2] position 0 1 0\n"                             // 6
+         "}\n"                                              // 7
+         "polygons 1\n"                                     // 8
+         "{\n"                                              // 9
+         "[0] nodes 3\n"                                    // 10
+         "{\n"                                              // 11
+         "[0] vertex 0\n"                                   // 12
+         "[1] vertex 1\n"                                   // 13
+         + lastVertex + "\n"                                // 14
+         + rest;                                            // 15 on
+}
+std::string rds(const std::string& secondPosition, const std::string& size,
+                const std::string& polygon) {
+  return "3DC\n"                  // 1
+         "Vrts {\n"               // 2
+         "VerS {\n"               // 3
+         "Posn 0 0 0\n"           // 4
+         + secondPosition + "\n"  // 5
+         "Posn 0 1 0\n"           // 6
+         "}\n"                    // 7
+         "}\n"                    // 8
+         "Pgns {\n"               // 9
+         + size + "\n"            // 10
+         + polygon + "\n"         // 11
+         "}\n";                   // 12
+}
+// One 3DFACE as the DXF writer writes it.
+std::string dxf(const std::string& secondX, const std::string& code20 = " 20") {
+  return " 0\nSECTION\n 2\nENTITIES\n"                    // 1-4
+         " 0\n3DFACE\n 8\nlayer1\n"                       // 5-8
+         " 10\n0.0\n" + code20 + "\n0.0\n 30\n0.0\n"      // 9-14
+         " 11\n" + secondX + "\n 21\n0.0\n 31\n0.0\n"     // 15-20
+         " 12\n0.0\n 22\n1.0\n 32\n0.0\n"                 // 21-26
+         " 0\nENDSEC\n 0\nEOF\n";                         // 27-30
+}
+std::string vrml(const std::string& secondPoint, const std::string& indices) {
+  return "#VRML V2.0 utf8\n"                   // 1
+         "Shape {\n"                           // 2
+         " geometry IndexedFaceSet {\n"        // 3
+         "  coord Coordinate {\n"              // 4
+         "   point [\n"                        // 5
+         "    0 0 0,\n"                        // 6
+         "    " + secondPoint + ",\n"          // 7
+         "    0 1 0\n"                         // 8
+         "   ]\n"                              // 9
+         "  }\n"                               // 10
+         "  coordIndex [ " + indices + " ]\n"  // 11
+         " }\n"                                // 12
+         "}\n";                                // 13
+}
+std::string mqo(const std::string& vertexHead, const std::string& secondVertex,
+                const std::string& face) {
+  return "Metasequoia Document\n"      // 1
+         "Format Text Ver 1.0\n"       // 2
+         "\n"                          // 3
+         "Object \"obj1\" {\n"         // 4
+         "\t" + vertexHead + " {\n"    // 5
+         "\t\t0 0 0\n"                 // 6
+         "\t\t" + secondVertex + "\n"  // 7
+         "\t\t0 1 0\n"                 // 8
+         "\t}\n"                       // 9
+         "\tface 1 {\n"                // 10
+         "\t\t" + face + "\n"          // 11
+         "\t}\n"                       // 12
+         "}\n"                         // 13
+         "Eof\n";                      // 14
+}
+std::string xfile(const std::string& secondVertex, const std::string& face) {
+  return "xof 0303txt 0032\n"        // 1
+         "Mesh {\n"                  // 2
+         " 3;\n"                     // 3
+         " 0;0;0;,\n"                // 4
+         " " + secondVertex + ",\n"  // 5
+         " 0;1;0;;\n"                // 6
+         " 1;\n"                     // 7
+         " " + face + ";;\n"         // 8
+         "}\n";                      // 9
+}
+std::string srf(const std::string& secondVertex, const std::string& face) {
+  return "SURF\n"               // 1
+         "V 0 0 0\n"            // 2
+         + secondVertex + "\n"  // 3
+         "V 0 1 0\n"            // 4
+         "F\n"                  // 5
+         + face + "\n"          // 6
+         "E\n";                 // 7
+}
+std::string native(const std::string& num, const std::string& vertex, const std::string& freeIDs) {
+  return "$ZV_DATA_FILE$\n$VER: 2 0 1 $\n" + num + "\n"  // 1-3
+         "vData\n" + vertex + "\n"                       // 4-5
+         "hData\neData\nlData\n"                         // 6-8
+         "vadmin\n" + freeIDs +                          // 9, 10 and on
+         "hadmin\n\t0\t0\neadmin\n\t0\t0\nladmin\n\t0\t0\n";
+}
+
+std::vector<Case> cases() {
+  const std::string binary = binarySTL();
+  std::vector<Case> list;
+  // The files every reader refuses the same way.
+  struct Common {
+    const char* reader;
+    std::string missing, empty, notText;
+  };
+  const auto each = [](std::string (*report)(int, const std::string&)) {
+    return Common{nullptr, report(102, "File Open Error."), report(103, "Empty File Error."),
+                  report(104, "Line 1: Not Text Error.")};
+  };
+  std::vector<Common> common = {
+      each(smfReport), each(stlReport), each(hrcReport), each(rdsReport),
+      each(dxfReport), each(vrmlReport), each(mqoReport), each(nativeReport)};
+  const char* const names[] = {"SMF", "STL", "HRC", "RDS", "DXF", "VRML", "MQO", "native"};
+  for (size_t i = 0; i < common.size(); ++i) common[i].reader = names[i];
+  common.push_back({".x", xReport("CheckHeader", 102, "File Open Error."),
+                    xReport("CheckHeader", 103, "Empty File Error."),
+                    xReport("CheckHeader", 104, "Line 1: Not Text Error.")});
+  common.push_back({"SRF", srfReport("ReadSRFFile", 102, "File Open Error."),
+                    srfReport("CheckHeader", 103, "Empty File Error."),
+                    srfReport("CheckHeader", 104, "Line 1: Not Text Error.")});
+  for (const Common& c : common) {
+    list.push_back({c.reader, "missing file", kNoFile, c.missing});
+    list.push_back({c.reader, "empty file", "", c.empty});
+    list.push_back({c.reader, "binary STL", binary, c.notText});
+  }
+
+  const std::string v2 = "v 1 0 0", f3 = "f 1 2 3";
+  const std::string p2 = "[1] position 1 0 0", n3 = "[2] vertex 2", hrcEnd = "}\n}\n";
+  const std::string posn = "Posn 1 0 0";
+  const std::vector<Case> formats = {
+      // SMF: counts, coordinates and ids.
+      {"SMF", "bad number", smf("3", "v 1 0 blah", f3), smfReport(106, "Line 4: Number Error.")},
+      {"SMF", "count that is no number", smf("three", v2, f3),
+       smfReport(106, "Line 1: Number Error.")},
+      {"SMF", "face id with text after it", smf("3", v2, "f 1 2 3x"),
+       smfReport(106, "Line 6: Number Error.")},
+      {"SMF", "count beyond what follows", smf("4", v2, f3),
+       smfReport(107, "Line 1: Count Error.")},
+      {"SMF", "id out of range", smf("3", v2, "f 1 2 4"), smfReport(108, "Line 6: ID Error.")},
+      {"SMF", "no count lines", "v 0 0 0\n", smfReport(105, "Line 1: Header Error.")},
+      // STL: vertex coordinates; the format has no counts or ids.
+      {"STL", "bad number", stl("   vertex 0 0 blah", kSTLTail),
+       stlReport(106, "Line 6: Number Error.")},
+      {"STL", "missing coordinate", stl("   vertex 0 1", kSTLTail),
+       stlReport(106, "Line 6: Number Error.")},
+      {"STL", "ends inside a loop", stl("   vertex 0 1 0", ""),
+       stlReport(110, "Line 7: End Of File Error.")},
+      {"STL", "loop inside a loop", stl("  outer loop", kSTLTail),
+       stlReport(109, "Line 6: Syntax Error.")},
+      {"STL", "no solid", "facet\n", stlReport(105, "Line 1: Header Error.")},
+      {"STL", "a zero byte after a text header", std::string("solid t\n facet\0\n", 16),
+       stlReport(104, "Line 2: Not Text Error.")},
+      // A face set holds triangles or quads, not both; a solid takes any.
+      {"STL", "triangle and quad",
+       stl("   vertex 0 1 0", "  endloop\n  outer loop\n   vertex 0 0 1\n   vertex 1 0 1\n"
+                              "   vertex 1 1 1\n   vertex 0 1 1\n  endloop\n"),
+       stlReport(111, "Mesh Error."), kReads},
+      // HRC: counts, positions and vertex ids.
+      {"HRC", "bad number", hrc("3", "[1] position 1 0 x", n3, hrcEnd),
+       hrcReport(106, "Line 5: Number Error.")},
+      {"HRC", "count beyond what follows", hrc("4", p2, n3, hrcEnd),
+       hrcReport(107, "Line 2: Count Error.")},
+      {"HRC", "id out of range", hrc("3", p2, "[2] vertex 3", hrcEnd),
+       hrcReport(108, "Line 14: ID Error.")},
+      {"HRC", "ends inside a polygon", hrc("3", p2, n3, ""),
+       hrcReport(110, "Line 15: End Of File Error.")},
+      // RDS: positions, the polygon size and indices.
+      {"RDS", "bad number", rds("Posn 1 0 z", "PgSz 3", "Pgon 0,1,2"),
+       rdsReport(106, "Line 5: Number Error.")},
+      {"RDS", "count beyond what follows", rds(posn, "PgSz 4", "Pgon 0,1,2"),
+       rdsReport(107, "Line 10: Count Error.")},
+      {"RDS", "id out of range", rds(posn, "PgSz 3", "Pgon 0,1,3"),
+       rdsReport(108, "Line 11: ID Error.")},
+      // DXF: coordinates; no counts or ids.
+      {"DXF", "bad number", dxf("x1.0"), dxfReport(106, "Line 16: Number Error.")},
+      {"DXF", "no 3DFACE", " 0\nSECTION\n 0\nENDSEC\n 0\nEOF\n", dxfReport(113, "No Face Error.")},
+      // Cut after line 11, " 20": its value and the "30" code are missing.
+      {"DXF", "ends before the codes", dxf("1.0").substr(0, 55),
+       dxfReport(110, "Line 12: End Of File Error.")},
+      {"DXF", "10 not followed by 20", dxf("1.0", " 21"), dxfReport(109, "Line 11: Syntax Error.")},
+      // VRML: points and indices.
+      {"VRML", "bad number", vrml("1 0 q", "0, 1, 2, -1"),
+       vrmlReport(106, "Line 7: Number Error.")},
+      {"VRML", "index that is no number", vrml("1 0 0", "0, 1, 2.5, -1"),
+       vrmlReport(106, "Line 11: Number Error.")},
+      {"VRML", "id out of range", vrml("1 0 0", "0, 1, 3, -1"),
+       vrmlReport(108, "Line 11: ID Error.")},
+      {"VRML", "version 1", "#VRML V1.0 ascii\n", vrmlReport(105, "Line 1: Header Error.")},
+      {"VRML", "material value that is no number",
+       "#VRML V2.0 utf8\nShape {\n appearance Appearance {\n  material Material {\n"
+       "   diffuseColor 1 0 x\n  }\n }\n}\n",
+       vrmlReport(106, "Line 5: Number Error.")},
+      // MQO: the numbers pass the format's own test (characters of numbers).
+      {"MQO", "bad number", mqo("vertex 3", "1 0 x", "3 V(0 1 2)"),
+       mqoReport(106, "Line 7: Number Error.")},
+      {"MQO", "count beyond what follows", mqo("vertex 4", "1 0 0", "3 V(0 1 2)"),
+       mqoReport(107, "Line 5: Count Error.")},
+      {"MQO", "id out of range", mqo("vertex 3", "1 0 0", "3 V(0 1 3)"),
+       mqoReport(108, "Line 11: ID Error.")},
+      {"MQO", "version 1.1", "Metasequoia Document\nFormat Text Ver 1.1\n",
+       mqoReport(105, "Line 2: Header Error.")},
+      {"MQO text", "bad number", mqo("vertex 3", "1 0 x", "3 V(0 1 2)"),
+       mqoTextReport(106, "Line 7: Number Error.")},
+      {"MQO text", "count beyond what follows", mqo("vertex 4", "1 0 0", "3 V(0 1 2)"),
+       mqoTextReport(107, "Line 5: Count Error.")},
+      {"MQO text", "id out of range", mqo("vertex 3", "1 0 0", "3 V(0 1 3)"),
+       mqoTextReport(108, "Line 11: ID Error.")},
+      // .x: the mesh block reports its own codes, without a message.
+      {".x", "bad number", xfile("1;0;q;", "3;0,1,2"),
+       fullReport("zv_D3DXShapeParser", "ReadMeshData", 2, "") + xReport("ReadData", 2, "")},
+      {".x", "count beyond what follows", "xof 0303txt 0032\nMesh {\n 5;\n 0;0;0;,\n 1;0;0;;\n",
+       fullReport("zv_D3DXShapeParser", "ReadMeshData", 2, "") + xReport("ReadData", 2, "")},
+      {".x", "id out of range", xfile("1;0;0;", "3;0,1,3"),
+       xReport("MakeShape", 108, "Line 8: ID Error.")},
+      {".x", "binary form", "xof 0303bin 0032\n",
+       xReport("CheckHeader", 105, "Line 1: Header Error.")},
+      // SRF: coordinates and indices, reported by the step that reads them;
+      // the format has no counts.
+      {"SRF", "bad number", srf("V 1 0 x", "V 0 1 2"),
+       srfReport("ReadVertices", 106, "Line 3: Number Error.")},
+      {"SRF", "id out of range", srf("V 1 0 0", "V 0 1 3"),
+       srfReport("ReadFaces", 108, "Line 6: ID Error.")},
+      // The native file: its records report their own codes.
+      {"native", "bad number", native("num\t1\t0\t0\t0", "\tv\t1\t0\t0\t-1\t0 x 0", "\t0\t1\n"),
+       "", fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"native", "count beyond what follows",
+       native("num\t2\t0\t0\t0", "\tv\t1\t0\t0\t-1\t0 0 0", "\t0\t1\n"), "",
+       fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"native", "id out of range",
+       native("num\t1\t0\t0\t0", "\tv\t1\t0\t0\t-1\t0 0 0", "\t1\t1\n\t\t5\n"), "",
+       nativeReport(108, "Line 11: ID Error.")},
+  };
+  list.insert(list.end(), formats.begin(), formats.end());
+  return list;
+}
+
+const Reader* find(const char* name) {
+  for (const Reader& r : readers()) {
+    if (std::string(r.name) == name) return &r;
+  }
+  return nullptr;
+}
+
+TEST(ReadReports, EveryReaderAndTargetSaysWhyItRefuses) {
+  for (const Case& c : cases()) {
+    const Reader* reader = find(c.reader);
+    ASSERT_NE(reader, nullptr) << c.reader;
+    const std::string path =
+        c.text == kNoFile ? std::string("no_such_folder/missing") : writeTemp("case", c.text);
+    const std::string solidWant = c.solidReport == kSame ? c.report : c.solidReport;
+    if (reader->set) {
+      zv_IndexFaceSet set;
+      zvtest::ReportCapture capture;
+      const bool read = reader->set(set, path);
+      EXPECT_FALSE(read) << c.reader << ", " << c.what << ", face set";
+      EXPECT_EQ(capture.text(), c.report) << c.reader << ", " << c.what << ", face set";
+    }
+    if (reader->solid) {
+      zv_Solid solid;
+      zvtest::ReportCapture capture;
+      const bool read = reader->solid(solid, path);
+      const bool reads = solidWant == kReads;
+      EXPECT_EQ(read, reads) << c.reader << ", " << c.what << ", solid";
+      EXPECT_EQ(capture.text(), reads ? std::string() : solidWant)
+          << c.reader << ", " << c.what << ", solid";
+    }
+  }
+}
+
+// The BVH reader fills a motion of its own.
+TEST(ReadReports, BVHSaysWhyItRefuses) {
+  const auto bvh = [](const std::string& offset, const std::string& frames,
+                      const std::string& lastFrame) {
+    return "HIERARCHY\n"                                   // 1
+           "ROOT Hips\n"                                   // 2
+           "{\n"                                           // 3
+           " " + offset + "\n"                             // 4
+           " CHANNELS 3 Xposition Yposition Zposition\n"  // 5
+           " End Site\n"                                   // 6
+           " {\n"                                          // 7
+           "  OFFSET 0 1 0\n"                              // 8
+           " }\n"                                          // 9
+           "}\n"                                           // 10
+           "MOTION\n"                                      // 11
+           "Frames: " + frames + "\n"                      // 12
+           "Frame Time: 0.033\n"                           // 13
+           "0 0 0\n"                                       // 14
+           + lastFrame + "\n";                             // 15
+  };
+  const auto report = [](int code, const std::string& message) {
+    return fullReport("zv_BVHMotion", "ReadBVHFile", code, message);
+  };
+  struct BVHCase {
+    const char* what;
+    std::string text;
+    std::string report;
+  };
+  const std::vector<BVHCase> list = {
+      {"missing file", kNoFile, report(102, "File Open Error.")},
+      {"empty file", "", report(103, "Empty File Error.")},
+      {"binary STL", binarySTL(), report(104, "Line 1: Not Text Error.")},
+      {"no hierarchy", "Frames: 1\n", report(105, "Line 1: Header Error.")},
+      {"bad offset", bvh("OFFSET 0 x 0", "2", "1 1 1"), report(106, "Line 4: Number Error.")},
+      {"bad frame value", bvh("OFFSET 0 0 0", "2", "1 1 x"), report(106, "Line 15: Number Error.")},
+      {"frame count that is no number", bvh("OFFSET 0 0 0", "two", "1 1 1"),
+       report(106, "Line 12: Number Error.")},
+      {"count beyond what follows", bvh("OFFSET 0 0 0", "3", "1 1 1"),
+       report(107, "Line 12: Count Error.")},
+      {"frame with fewer values than channels", bvh("OFFSET 0 0 0", "2", "1 1"),
+       report(107, "Line 15: Count Error.")},
+      {"joint outside the hierarchy", "HIERARCHY\nJOINT A\n", report(109, "Line 2: Syntax Error.")},
+      {"motion before any joint", "MOTION\nFrames: 1\n", report(109, "Line 1: Syntax Error.")},
+      {"no motion", "HIERARCHY\nROOT A\n{\n OFFSET 0 0 0\n CHANNELS 0\n}\n",
+       report(110, "Line 7: End Of File Error.")},
+  };
+  for (const BVHCase& c : list) {
+    const std::string path =
+        c.text == kNoFile ? std::string("no_such_folder/missing") : writeTemp("case.bvh", c.text);
+    zv_BVHMotion motion;
+    ASSERT_TRUE(motion.ReadBVHFile(writeTemp("good.bvh", bvh("OFFSET 0 0 0", "2", "1 1 1"))));
+    zvtest::ReportCapture capture;
+    EXPECT_FALSE(motion.ReadBVHFile(path)) << c.what;
+    EXPECT_EQ(capture.text(), c.report) << c.what;
+    EXPECT_EQ(motion.getJointCount(), 0) << c.what;
+    EXPECT_EQ(motion.getFrameCount(), 0) << c.what;
+  }
+}
+
+TEST(ReadReports, ReadersWithoutATargetRefuse) {
+  const std::string path = writeTemp("any", "anything\n");
+  struct NoTarget {
+    std::function<bool()> read;
+    std::string report;
+  };
+  const auto refused = [](const char* cls, const char* op) {
+    return fullReport(cls, op, 101, "No Target Error.");
+  };
+  const std::vector<NoTarget> list = {
+      {[&] { return zv_SMFParser().ReadSMFFile(path); }, refused("zv_SMFParser", "ReadSMFFile")},
+      {[&] { return zv_STLParser().ReadSTLFile(path, true, 0); },
+       refused("zv_STLParser", "ReadSTLFile")},
+      {[&] { return zv_HRCParser().ReadHRCFile(path); }, refused("zv_HRCParser", "ReadHRCFile")},
+      {[&] { return zv_RDSParser().ReadRDSFile(path, true); },
+       refused("zv_RDSParser", "ReadRDSFile")},
+      {[&] { return zv_DXFParser().ReadDXFFile(path, true); },
+       refused("zv_DXFParser", "ReadDXFFile")},
+      {[&] { return zv_VRMLParser().ReadVRMLFile(path, true, true); },
+       refused("zv_VRMLParser", "ReadVRMLFile")},
+      {[&] { return zv_MQOParser().ReadMQOFile(path, "obj1", -1, true); },
+       refused("zv_MQOParser", "ReadMQOFile")},
+      {[&] { return zv_MQOParser().ReadMQOBuffer("", "obj1", -1, true); },
+       refused("zv_MQOParser", "ReadMQOBuffer")},
+      {[&] { return zv_D3DXParser().ReadD3DXFile(path, "", -1, true, nullptr); },
+       refused("zv_D3DXParser", "ReadD3DXFile")},
+      {[&] { return zv_SRFParser().ReadSRFFile(path); }, refused("zv_SRFParser", "ReadSRFFile")},
+      {[&] { return zv_FileInput().ReadDataFile(path); }, refused("zv_FileInput", "ReadDataFile")},
+  };
+  for (const NoTarget& c : list) {
+    zvtest::ReportCapture capture;
+    EXPECT_FALSE(c.read());
+    EXPECT_EQ(capture.text(), c.report);
+  }
+}
+
+// A solid that refuses the topology reports through its builder first; the
+// reader adds its own report and leaves the solid empty.
+TEST(ReadReports, RefusedTopologyReportsTwice) {
+  // Three triangles on one edge: no surface has them all.
+  const std::string text =
+      "solid t\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+      "outer loop\nvertex 1 0 0\nvertex 0 0 0\nvertex 0 -1 0\nendloop\n"
+      "outer loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 0 1\nendloop\nendsolid t\n";
+  zv_Solid solid;
+  solid.makeBlock(1, 1, 1);
+  zvtest::ReportCapture capture;
+  EXPECT_FALSE(solid.readSTLFile(writeTemp("fan.stl", text), true, 0));
+  const std::string& got = capture.text();
+  const std::string reader = stlReport(111, "Mesh Error.");
+  ASSERT_GT(got.size(), reader.size());
+  EXPECT_EQ(got.substr(got.size() - reader.size()), reader);
+  EXPECT_EQ(got.rfind("zv_IFSetHandle::", 0), 0u) << got;
+  EXPECT_TRUE(solid.isEmpty());
+}
+
+// A number is read as what it says, in any form the standard conversion
+// takes whole; only what is no number is refused.
+TEST(ReadReports, NumbersInEveryFormRead) {
+  const std::string text =
+      "solid t\nouter loop\nvertex +1 .5 -2e-1\nvertex 1E2 -0 0x1p-2\nvertex 3. 1e+1 7\n"
+      "endloop\nendsolid t\n";
+  zv_IndexFaceSet set;
+  ASSERT_TRUE(set.readSTLFile(writeTemp("forms.stl", text), false, 0));
+  EXPECT_TRUE(zvtest::samePositions(zvtest::viewOf(set).positions,
+                                    {{1, 0.5, -0.2}, {100, 0, 0.25}, {3, 10, 7}}, 1e-6));
+}
+
+}  // namespace
