@@ -63,6 +63,15 @@ void releaseWaiting(Registry& r, Stamp current) {
   r.waiting.erase(found);
 }
 
+// Whether a slot holds name in context; a search, for the rare upload of an
+// image whose registered name is no texture any more.
+bool heldByAnotherSlot(const Registry& r, GLuint name, Stamp context) {
+  for (const Slot& slot : r.slots) {
+    if (slot.image && slot.name == name && slot.context == context) return true;
+  }
+  return false;
+}
+
 void freeSlot(Registry& r, std::size_t index) {
   r.slotOf.erase(r.slots[index].image);
   r.slots[index] = Slot();
@@ -107,11 +116,18 @@ void zv_TextureDraw::registerTexture(unsigned int name, zv_Image* image) {
   if (found != r.slotOf.end()) {
     // Uploaded again: one slot, counted once, with the old name given back.
     Slot& slot = r.slots[found->second];
-    if (slot.name != name || slot.context != current) {
-      release(r, slot.name, slot.context, current);
-    }
+    const Slot old = slot;
     slot.name = name;
     slot.context = current;
+    if (old.name == name && old.context == current) return;
+    // In this context the old name goes only while it is a texture that no
+    // other slot holds: deleted behind the registry's back, the number may
+    // have gone to another image since.
+    if (old.context == current &&
+        (glIsTexture(old.name) != GL_TRUE || heldByAnotherSlot(r, old.name, current))) {
+      return;
+    }
+    release(r, old.name, old.context, current);
     return;
   }
   std::size_t index = r.slots.size();
