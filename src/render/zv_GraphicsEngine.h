@@ -3,11 +3,11 @@
 // the projection (only when the display link, its projection or the size
 // changed, or when the current context does not hold it: a new context,
 // one where another projection was set since, or after a texture clear),
-// the fog and the camera, enables up to eight
-// lights, and draws every model of the model list through its four drawers
-// (faces, then points, then lines; textures), each with its parents'
-// transforms included, then the overlay models without depth test. It also picks in GL selection
-// mode, converts between window and space positions and reads the frame back.
+// the fog and the camera, enables up to eight lights, and draws every model
+// of the model list through its four drawers (faces, then points, then
+// lines; textures), each with its parents' transforms included, then the
+// overlay models without depth test. It also picks in GL selection mode,
+// converts between window and space positions and reads the frame back.
 //
 // Every call needs the view's GL context current. Without a display link a
 // frame clears to black and draws nothing; without lights every model is

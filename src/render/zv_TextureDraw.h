@@ -18,9 +18,11 @@
 // its store goes, the engine can free them all, and the bytes in use are
 // counted. A name is deleted only in its own context: at once when that
 // context is current, otherwise once it is current again (the view releases
-// waiting names whenever it makes its context current); a name whose
-// context is gone is forgotten without a GL call. An image holds one slot,
-// found without a search. One registry serves every drawer, window and
+// waiting names whenever it makes its context current). When a new context
+// is set up in place of one that is gone (beginContext), the gone one's
+// names pass to the new context where it shares them and are forgotten
+// without a GL call where it does not. An image holds one slot, found
+// without a search. One registry serves every drawer, window and
 // context; it is never destroyed, so images that outlive static destruction
 // can still release. It sets the images' texture release hook on its first
 // use.
