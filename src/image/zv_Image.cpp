@@ -5,9 +5,9 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "render/zv_TextureDraw.h"
-
 namespace {
+
+zv_Image::TextureReleaseHook glTextureReleaseHook = nullptr;
 
 int clampByte(int v) { return std::min(255, std::max(0, v)); }
 
@@ -20,6 +20,8 @@ zv_Image::zv_Image(int w, int h) : zv_BaseObject(ZV_OBJ_IMAGE) { createBuffer(w,
 zv_Image::zv_Image(const zv_Image& other) : zv_BaseObject(ZV_OBJ_IMAGE) { copyImage(&other); }
 
 zv_Image::~zv_Image() { releaseBuffer(); }
+
+void zv_Image::setTextureReleaseHook(TextureReleaseHook hook) { glTextureReleaseHook = hook; }
 
 // ---- store ----
 
@@ -78,7 +80,7 @@ bool zv_Image::createBuffer(int w, int h, bool clear) {
 }
 
 void zv_Image::releaseBuffer() {
-  zv_TextureDraw::releaseTexture(this);
+  if (glTextureReleaseHook) glTextureReleaseHook(this);
   m_size.set(0, 0);
   m_bufferSize.set(0, 0);
   std::free(m_pixels);

@@ -7,6 +7,11 @@
 // the R byte of (x, y) is at 4 * (x + bufferWidth * (height - 1 - y)). The
 // columns and rows past the image form a margin that only the fill
 // operations touch.
+//
+// The texture name is the texture drawer's: the image gives it back through
+// the texture release hook whenever its store goes. The render layer sets
+// the hook when its texture registry is first used; until then (a program
+// that never drew) an image calls nothing.
 #ifndef ZV_IMAGE_H
 #define ZV_IMAGE_H
 
@@ -73,7 +78,7 @@ public:
   // above kMaxSide or the store cannot be allocated.
   bool createBuffer(int w, int h, bool clear);
   bool newImage(int w, int h, bool clear) { return createBuffer(w, h, clear); }
-  // Gives the texture back to the registry and empties the image.
+  // Gives the texture back through the release hook and empties the image.
   void releaseBuffer();
   void clearImage() { releaseBuffer(); }
   // Makes this image an exact copy of src (sizes and every store byte).
@@ -101,6 +106,10 @@ public:
   bool isInside(int x, int y) const;
   int getTextureID() const { return m_textureID; }
   void setTextureID(int id) { m_textureID = id; }
+  // What releaseBuffer calls first, with the image: it gives the image's
+  // texture back and resets its name. Null (the start) calls nothing.
+  using TextureReleaseHook = void (*)(zv_Image* image);
+  static void setTextureReleaseHook(TextureReleaseHook hook);
 
   // ---- update state, read by the texture drawer ----
   // Flag on with a rectangle of positive sides: only that part changed. Flag

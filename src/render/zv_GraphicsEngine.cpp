@@ -3,12 +3,14 @@
 #include "render/zv_GraphicsEngine.h"
 
 #include <cmath>
+#include <unordered_map>
 #include <utility>
 
 #include "scene/zv_DisplayLink.h"
 #include "scene/zv_Fog.h"
 #include "render/zv_DrawShape.h"
 #include "render/zv_FaceDraw.h"
+#include "render/zv_GLContext.h"
 #include "scene/zv_Light.h"
 #include "render/zv_LineDraw.h"
 #include "scene/zv_Model.h"
@@ -19,15 +21,17 @@
 
 namespace {
 
-// Incremented by every init and every texture clear. Above 2 a second
-// engine or a replaced context may have changed the GL matrices behind this
-// engine's back, so the projection is applied at every frame.
+// The engine ids: incremented by every init and every texture clear.
 int glEngineCounter = 1;
 
-// The GL state set-ups so far: beyond the first, a context was replaced (a
-// new window, a stereo switch, fullscreen without a window manager), and
-// the new context holds none of the matrices the cached stamps stand for.
-int glSetUpCount = 0;
+// The projection set last in each context (by context stamp), as the serial
+// of that setProjection; 0 when something else (an eye's projection) holds
+// the matrices there. An engine's projection stands while the context
+// current is the one it set it in and no other projection has been set
+// there since: a context that another view's engine draws in, or a new one
+// that replaced the engine's own, never holds it.
+std::unordered_map<zv_GLContext::Stamp, std::uint64_t> glContextProjection;
+std::uint64_t glProjectionSerial = 0;
 
 constexpr double kDegrees = 180.0 / 3.14159265358979323846;
 
@@ -66,6 +70,7 @@ void zv_GraphicsEngine::init(int w, int h) {
   setArrayMode(true);
   m_textureDraw->setBindMode(true);
   m_texturingOn = false;
+  m_projectionSerial = 0;
 }
 
 void zv_GraphicsEngine::resize(int w, int h) {
@@ -88,12 +93,16 @@ bool zv_GraphicsEngine::getTextureBindMode() const { return m_textureDraw->getBi
 void zv_GraphicsEngine::clearTextureMemory() {
   zv_TextureDraw::clearTextureMemory();
   ++glEngineCounter;
+  // The context may be about to be replaced (a stereo switch).
+  m_projectionSerial = 0;
 }
 
 std::int64_t zv_GraphicsEngine::getTextureMemory() { return zv_TextureDraw::getTextureMemory(); }
 
 void zv_GraphicsEngine::initGLState() {
-  ++glSetUpCount;
+  // A new context: a new stamp, so that no projection or texture name of a
+  // context gone before is taken for one of this.
+  zv_TextureDraw::beginContext(0);
   glDisable(GL_LIGHTING);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_ALPHA_TEST);
@@ -121,8 +130,15 @@ double zv_GraphicsEngine::aspect() const {
   return static_cast<double>(m_width) / static_cast<double>(m_height > 0 ? m_height : 1);
 }
 
-bool zv_GraphicsEngine::reprojectEveryTime() const {
-  return glEngineCounter > 2 || glSetUpCount > 1;
+bool zv_GraphicsEngine::projectionStale() const {
+  if (m_projectionSerial == 0) return true;
+  const auto found = glContextProjection.find(zv_GLContext::current());
+  return found == glContextProjection.end() || found->second != m_projectionSerial;
+}
+
+void zv_GraphicsEngine::noteProjection(bool own) {
+  m_projectionSerial = own ? ++glProjectionSerial : 0;
+  glContextProjection[zv_GLContext::current()] = m_projectionSerial;
 }
 
 zv_Scene* zv_GraphicsEngine::scene() const {
@@ -177,6 +193,7 @@ void zv_GraphicsEngine::setProjection() {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   loadProjection(m_displayLink ? m_displayLink->getProjection() : nullptr);
+  noteProjection(true);
 }
 
 void zv_GraphicsEngine::setEyeProjection(int eye) {
@@ -184,6 +201,7 @@ void zv_GraphicsEngine::setEyeProjection(int eye) {
   glMatrixMode(GL_PROJECTION);
   glLoadIdentity();
   loadProjection(m_displayLink ? m_displayLink->getStereoProjection(eye) : nullptr);
+  noteProjection(false);
 }
 
 void zv_GraphicsEngine::prepareFrame(bool reproject) {
@@ -420,7 +438,7 @@ void zv_GraphicsEngine::drawShape(zv_Model* model, bool lighting, bool pick) {
 }
 
 void zv_GraphicsEngine::drawMono(bool pick) {
-  if (m_sizeChanged || reprojectEveryTime()) {
+  if (m_sizeChanged || projectionStale()) {
     setProjection();
     m_sizeChanged = false;
   }

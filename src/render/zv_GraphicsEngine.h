@@ -1,12 +1,13 @@
 // zv_GraphicsEngine: draws one display link with the fixed-function OpenGL
 // pipeline. Per frame it clears to the scene's background colour, applies
 // the projection (only when the display link, its projection or the size
-// changed, unless several engines, texture clears or a replaced context
-// forced it every frame), the fog and the camera, enables up to eight
-// lights, and draws every model of the model list through its four drawers
-// (faces, then points, then lines; textures), each with its parents'
-// transforms included, then the overlay models without depth test. It also picks in GL selection
-// mode, converts between window and space positions and reads the frame back.
+// changed, or when the current context does not hold it: a new context,
+// one where another projection was set since, or after a texture clear),
+// the fog and the camera, enables up to eight lights, and draws every model
+// of the model list through its four drawers (faces, then points, then
+// lines; textures), each with its parents' transforms included, then the
+// overlay models without depth test. It also picks in GL selection mode,
+// converts between window and space positions and reads the frame back.
 //
 // Every call needs the view's GL context current. Without a display link a
 // frame clears to black and draws nothing; without lights every model is
@@ -60,13 +61,14 @@ public:
   bool getArrayMode() const { return m_arrayMode; }
   void setTextureBindMode(bool on);
   bool getTextureBindMode() const;
-  // Frees every GL texture; from then on the projection is applied at
-  // every frame (the context may have been replaced).
+  // Frees every GL texture; the projection is applied again at the next
+  // frame (the context may be about to be replaced).
   void clearTextureMemory();
   static std::int64_t getTextureMemory();
 
-  // The GL state of a new context. From the second set-up on (a context was
-  // replaced) the projection is applied at every frame.
+  // The GL state of a new context, which nothing has been made in yet. It
+  // gets a new context stamp (zv_TextureDraw::beginContext): every engine
+  // applies its projection again at its next frame there.
   static void initGLState();
 
   // One frame; pick true draws with pick names (no frame is meant to be
@@ -129,7 +131,11 @@ private:
   void drawOverlays(bool lighting, bool pick);
   void drawModel(zv_Model* model, bool lighting, bool pick);
   void drawShape(zv_Model* model, bool lighting, bool pick);
-  bool reprojectEveryTime() const;
+  // Whether the current context lacks this engine's projection.
+  bool projectionStale() const;
+  // A projection was just set in the current context: this engine's (own)
+  // or another (an eye's).
+  void noteProjection(bool own);
   zv_Scene* scene() const;
 
   void setPickProjection(int size, int x, int y);
@@ -152,6 +158,8 @@ private:
   bool m_arrayMode = false;
   bool m_sizeChanged = false;
   bool m_texturingOn = false;
+  // The serial of this engine's projection as last set; 0 for none.
+  std::uint64_t m_projectionSerial = 0;
   std::vector<zv_Model*> m_pickList;
   GLint m_viewport[4] = {0, 0, 0, 0};
   std::vector<unsigned char> m_readBack;

@@ -90,7 +90,7 @@ bool zv_GraphicsEngine::windowToRay(double x, double y, zv_Vector* nearPoint, zv
 
 bool zv_GraphicsEngine::spaceRay(double x, double y, zv_Vector* nearPoint, zv_Vector* farPoint) {
   if (!m_displayLink) return false;
-  if (reprojectEveryTime()) setProjection();
+  if (projectionStale()) setProjection();
   return windowToRay(x, y, nearPoint, farPoint);
 }
 
@@ -116,7 +116,7 @@ bool zv_GraphicsEngine::getSpacePosAtDistance(double x, double y, double distanc
 
 bool zv_GraphicsEngine::getWindowPos(const zv_Vector& world, zv_Vector* out) {
   if (!out) return false;
-  if (reprojectEveryTime()) setProjection();
+  if (projectionStale()) setProjection();
   const zv_HVector r = updateViewMatrix() * zv_HVector(world, 1);
   if (std::fabs(r.w) < 1e-8) return false;
   const zv_Vector p = r.getV() / r.w;

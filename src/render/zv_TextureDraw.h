@@ -17,10 +17,19 @@
 // nothing left of it re-sends the whole store.
 //
 // Its static part is the process-wide texture registry: every GL texture the
-// drawer uploads is entered here with its image, so that an image can give
-// its texture back when its store goes, the engine can free them all when a
-// GL context goes, and the bytes in use are counted. One registry serves every drawer, window and context; it is never
-// destroyed, so images that outlive static destruction can still release.
+// drawer uploads is entered here with its image and the GL context it was
+// made in (zv_GLContext), so that an image can give its texture back when
+// its store goes, the engine can free them all, and the bytes in use are
+// counted. A name is deleted only in its own context: at once when that
+// context is current, otherwise once it is current again (the view releases
+// waiting names whenever it makes its context current). When a new context
+// is set up in place of one that is gone (beginContext), the gone one's
+// names pass to the new context where it shares them and are forgotten
+// without a GL call where it does not. An image holds one slot, found
+// without a search. One registry serves every drawer, window and
+// context; it is never destroyed, so images that outlive static destruction
+// can still release. It sets the images' texture release hook on its first
+// use.
 #ifndef ZV_TEXTUREDRAW_H
 #define ZV_TEXTUREDRAW_H
 
@@ -55,24 +64,43 @@ public:
   // Forgets the texture bound last; the next draw binds again.
   void resetBindState() { m_lastBound = 0; }
 
-  // Enters a texture just uploaded for image: name and image take a new
-  // slot, and the image's buffer size (width * height * 4 bytes) is added to
-  // the count. An image that already holds a slot (uploaded again into a
-  // replaced context) keeps it with the new name and is counted once.
-  // Ignores a null image or the name 0.
+  // ---- the texture registry ----
+  // Enters a texture just uploaded for image in the current context: name,
+  // image and context take a slot, and the image's buffer size (width *
+  // height * 4 bytes) is added to the count. An image that already holds a
+  // slot (uploaded again, in this context or another) keeps it with the new
+  // name and context and is counted once; its old name is released as
+  // releaseTexture releases it. Ignores a null image or the name 0.
   static void registerTexture(unsigned int name, zv_Image* image);
   // A registered texture was sent again with another size.
   static void adjustTextureMemory(int oldWidth, int oldHeight, int newWidth, int newHeight);
   // Bytes of texture memory in use.
   static std::int64_t getTextureMemory();
-  // Deletes every texture registered for image, resets its texture name and
-  // takes its buffer size off the count once per texture. Slots are found by
-  // image, so a texture name the image lost is still freed. An image with no
-  // registered texture is left alone.
+  // Gives back the texture registered for image: its name is released in
+  // its own context (at once when that is current, else when it is current
+  // again), the image's texture name is reset and its buffer size taken off
+  // the count. Slots are found by image, so a texture name the image lost is
+  // still freed. An image with no registered texture is left alone, and no
+  // GL call is made for it.
   static void releaseTexture(zv_Image* image);
-  // Deletes every registered texture, resets the texture names of their
-  // images and empties the registry; the count becomes 0.
+  // Gives back every registered texture as releaseTexture does, resets the
+  // texture names of their images and empties the registry; the count
+  // becomes 0.
   static void clearTextureMemory();
+  // Deletes the names released for the current context while another (or
+  // none) was current.
+  static void releasePending();
+  // The current context is new and nothing has been made in it yet: gives
+  // it a new stamp and returns it (0, nothing done, when no context is
+  // current). The context that had its handle before, and previous (one its
+  // owner knows to be gone; 0 for none), are gone: their textures that the
+  // new context shares (FLTK shares names between its contexts) pass to it,
+  // and their names waiting for release are deleted in it; the others are
+  // forgotten without a GL call, their images' texture names reset and
+  // their bytes taken off the count, so they are uploaded again when drawn.
+  // The engine's GL set-up calls it; the view calls it first in a new
+  // context.
+  static std::uint64_t beginContext(std::uint64_t previous);
 
 private:
   void setTextureState(zv_Texture* texture);

@@ -12,6 +12,7 @@
 #include "platform/zv_PlatformScreen.h"
 #include "window/zv_PutStr.h"
 #include "scene/zv_Scene.h"
+#include "render/zv_GLContext.h"
 #include "render/zv_TextureDraw.h"
 
 namespace {
@@ -61,9 +62,10 @@ zv_Window::~zv_Window() {
 int zv_Window::getWindowCount() { return glWindowCount; }
 
 void zv_Window::initNewContext() {
-  // Names of the old context mean nothing in this one: drop them all, so
-  // each texture is uploaded (and counted) once again.
-  zv_TextureDraw::clearTextureMemory();
+  // The former context is gone. Before anything is made in this one, its
+  // textures pass over where this context shares them; the rest are
+  // forgotten, so each is uploaded (and counted) once again.
+  zv_TextureDraw::beginContext(m_contextStamp);
   // The fog lives in the context too, and the engine applies it only when
   // it changes.
   zv_DisplayLink* link = m_engine.getScene();
@@ -74,6 +76,7 @@ void zv_Window::initNewContext() {
   preInit();
   zv_GraphicsEngine::initGLState();
   postInit();
+  m_contextStamp = zv_GLContext::current();
 }
 
 bool zv_Window::makeContextCurrent() {
@@ -83,12 +86,14 @@ bool zv_Window::makeContextCurrent() {
     initNewContext();
     context_valid(1);
   }
+  zv_TextureDraw::releasePending();
   return true;
 }
 
 void zv_Window::draw() {
   // context_valid, not valid: every resize clears the latter.
   if (!context_valid()) initNewContext();
+  zv_TextureDraw::releasePending();
   preDraw();
   if (m_stereo) {
     zv_GraphicsEngine::setDrawBuffer(0);

@@ -7,9 +7,13 @@
 //
 // Contexts: whenever FLTK hands draw() a context it has not drawn with (the
 // first one, or one re-created after hide/show, a fullscreen switch without
-// a window manager or a stereo switch), the texture registry is cleared
-// first, so every texture is uploaded again once into the new context and
-// counted once, then the GL state is set up between preInit and postInit.
+// a window manager or a stereo switch), the textures of the view's former
+// context pass to the new one where it shares them and are forgotten
+// otherwise, so each is uploaded again once into the new context and
+// counted once (other views' textures stay as they are); then the GL state
+// is set up between preInit and postInit, and the engine applies its
+// projection again. Texture names released while another context was
+// current are deleted whenever the view makes its own current.
 //
 // Polled input answers from one snapshot of the keyboard and one of the
 // pointer per round of FLTK event handling (zv_PlatformPoll.h): a frame that
@@ -191,6 +195,8 @@ private:
   int m_frameInterval = kDefaultFrameInterval;
   int m_skipCounter = 1;
   bool m_stereo = false;
+  // The context set up last (zv_GLContext); 0 before the first.
+  std::uint64_t m_contextStamp = 0;
 };
 
 #endif

@@ -3,7 +3,9 @@
 // context.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "image_fixtures.h"
 #include "texture_registry_util.h"
@@ -91,4 +93,45 @@ TEST(TextureRelease, ResetKeepsTheEmbeddedTexture) {
     EXPECT_FALSE(isTexture(name));
     EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 0);
   });
+}
+
+namespace {
+
+std::vector<const zv_Image*> glReleased;
+void recordRelease(zv_Image* image) { glReleased.push_back(image); }
+
+}  // namespace
+
+// The image knows nothing of the drawer: whenever its store goes it calls
+// the release hook (which the registry sets), and only then.
+TEST(TextureRelease, TheStoreGoesThroughTheReleaseHook) {
+  zv_Image::setTextureReleaseHook(&recordRelease);
+  zv_Image source(300, 10);
+  {
+    zv_Image image(64, 64);
+    struct Case {
+      const char* what;
+      std::function<void()> run;
+      bool releases;
+    };
+    const Case cases[] = {
+        {"the same store sides", [&] { image.createBuffer(50, 60, true); }, false},
+        {"other store sides", [&] { image.createBuffer(100, 60, true); }, true},
+        {"a copy", [&] { image.copyImage(&source); }, true},
+        {"a part of another", [&] { image.copySubImage(&source, 0, 0, 200, 5); }, true},
+        {"a refused part", [&] { image.copySubImage(&source, 0, 0, 400, 5); }, false},
+        {"release", [&] { image.releaseBuffer(); }, true},
+        {"a decode", [&] { image.decodeBMPMemory(nullptr); }, true},
+    };
+    for (const Case& c : cases) {
+      glReleased.clear();
+      c.run();
+      EXPECT_EQ(glReleased, c.releases ? std::vector<const zv_Image*>{&image}
+                                       : std::vector<const zv_Image*>{})
+          << c.what;
+    }
+    glReleased.clear();
+  }  // destroyed here
+  EXPECT_EQ(glReleased.size(), 1u);
+  zv_Image::setTextureReleaseHook(&zv_TextureDraw::releaseTexture);
 }

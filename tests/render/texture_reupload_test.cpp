@@ -10,8 +10,8 @@ using zvtest::withTextureContext;
 
 // An image uploaded again while it still holds a slot keeps that one slot
 // with the new name and is counted once. Its old name is left alone when it
-// already names another image's texture, as after a replaced context (here
-// played by deleting the texture behind the registry's back).
+// may already name another image's texture, as after the texture was
+// deleted behind the registry's back.
 TEST(TextureRegistry, UploadAgainReplacesTheImagesSlot) {
   if (!zvtest::hasDisplay()) GTEST_SKIP() << "no display";
   withTextureContext([] {

@@ -31,12 +31,14 @@ inline GLuint uploadTexture(zv_Image& image) {
 
 inline bool isTexture(GLuint name) { return glIsTexture(name) == GL_TRUE; }
 
-// Runs body with a current GL context, starting from an empty registry.
+// Runs body with a current GL context, new to the registry, starting from an
+// empty registry.
 inline void withTextureContext(const std::function<void()>& body) {
   ASSERT_TRUE(hasDisplay());
   Pixels pixels;
   ASSERT_TRUE(renderOffscreen(16, 16,
                               [&](int, int) {
+                                zv_TextureDraw::beginContext(0);
                                 zv_TextureDraw::clearTextureMemory();
                                 body();
                               },
