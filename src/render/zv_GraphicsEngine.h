@@ -17,6 +17,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "render/zv_GL.h"
@@ -137,10 +138,10 @@ private:
   // windowToRay for the space conversions: false without a display link.
   bool spaceRay(double x, double y, zv_Vector* nearPoint, zv_Vector* farPoint);
 
-  zv_PointDraw* m_pointDraw;
-  zv_LineDraw* m_lineDraw;
-  zv_FaceDraw* m_faceDraw;
-  zv_TextureDraw* m_textureDraw;
+  std::unique_ptr<zv_PointDraw> m_pointDraw;
+  std::unique_ptr<zv_LineDraw> m_lineDraw;
+  std::unique_ptr<zv_FaceDraw> m_faceDraw;
+  std::unique_ptr<zv_TextureDraw> m_textureDraw;
   int m_engineID = 0;
   zv_DisplayLink* m_displayLink = nullptr;
   int m_cachedChangeCount = -1;
