@@ -32,7 +32,8 @@ $1 == "FILE" { exists[$2] = 1; next }
   folder = file
   sub(/\/.*/, "", folder)
   if (!(folder in rank)) {
-    if (!(folder in unplaced)) fail("src/" file ": folder " folder " has no place in the layer order")
+    if (!(folder in unplaced))
+      fail("src/" file ": folder " folder " has no place in the layer order")
     unplaced[folder] = 1
     next
   }

@@ -96,7 +96,9 @@ public:
   // be projected. Works without a display link (no camera).
   bool getWindowPos(const zv_Vector& world, zv_Vector* out);
   // Reads the back (or front) buffer into image, row 0 at the top, making
-  // the image the engine's size first. False for a null image.
+  // the image the engine's size first. False for a null image. Under Xvfb
+  // (Mesa) the front buffer reads black after a buffer swap: the read
+  // succeeds with a black picture.
   bool snapImage(zv_Image* image, bool back);
   // Called just before a read-back to make the view's context current;
   // the view sets it.

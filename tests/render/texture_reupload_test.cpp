@@ -13,7 +13,7 @@ using zvtest::withTextureContext;
 // already names another image's texture, as after a replaced context (here
 // played by deleting the texture behind the registry's back).
 TEST(TextureRegistry, UploadAgainReplacesTheImagesSlot) {
-  if (!zvtest::hasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(zvtest::hasDisplay()) << "no X display (scripts/test.sh starts Xvfb)";
   withTextureContext([] {
     zv_Image a(64, 64);
     zv_Image b(128, 64);
