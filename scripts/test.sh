@@ -44,7 +44,7 @@ step() { printf '\n=== %s (at %ds)\n' "$*" "$SECONDS"; }
 # a test that cannot run on this machine must fail and say what it lacks.
 run_ctest() {
   local junit="$work/ctest-${PWD##*/}.xml"
-  ctest -j"$jobs" --output-on-failure --output-junit "$junit"
+  ctest -j"$jobs" --output-on-failure --output-junit "$junit" || return 1
   local not_run
   not_run=$(grep -o '<testcase name="[^"]*"[^>]*status="\(notrun\|disabled\)"' "$junit" |
             sed 's/<testcase name="\([^"]*\)".*status="\([a-z]*\)"/  \1 (\2)/' || true)

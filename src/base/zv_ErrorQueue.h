@@ -10,7 +10,8 @@
 #include <string_view>
 
 // Output modes. Odd modes write each record at once; even modes queue it
-// until zv_FlushOneError.
+// until zv_FlushOneError. The reporter starts in mode 0: every report is
+// dropped until the program calls zv_SetErrorMode.
 enum zv_ErrorOutputMode {
   ZV_ERR_NONE = 0,
   ZV_ERR_ALERT = 1,
