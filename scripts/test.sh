@@ -86,8 +86,9 @@ g++ -std=c++17 tests/consumer/example.cpp -o "$work/example_pc" $pc_flags
 for example in "$work/consumer/zv_example" "$work/example_pc"; do
   "$example" tests/format/data/tetra.stl > "$work/example.out"
   cat "$work/example.out"
-  grep -qx '4 vertices, 4 faces, 1 model(s) in the scene' "$work/example.out"
-  grep -qx '30 frames shown' "$work/example.out"
+  grep -qx '4 vertices, 4 faces, 1 model(s) in the scene' "$work/example.out" &&
+    grep -qx '30 frames shown' "$work/example.out" ||
+    { echo "$example printed other counts than the README says"; exit 1; }
 done
 
 step "fuzz targets (${fuzz_seconds}s each)"
