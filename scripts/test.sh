@@ -1,12 +1,18 @@
 #!/usr/bin/env bash
-# Installs what is missing, then builds and runs the whole suite twice: a
-# normal build and an AddressSanitizer + UndefinedBehaviorSanitizer build.
-# Also checks the installed package with a consumer program, builds and runs
-# the fuzz targets for a bounded time, and smoke-runs the benchmarks.
-# Window tests run under Xvfb when no display is set.
+# Checks the include layers and the README's example first, installs what is
+# missing, then builds and runs the whole suite twice: a normal build and an
+# AddressSanitizer + UndefinedBehaviorSanitizer build. A skipped or disabled
+# test fails the run like a failed one. Also checks the installed package
+# with a consumer program and the README's example, builds and runs the fuzz
+# targets for a bounded time, and smoke-runs the benchmarks. Window tests run
+# under Xvfb when no display is set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
+
+printf '=== include layers and README example\n'
+scripts/check_layers.sh
+scripts/check_readme_example.sh
 
 if [ -z "${ZV_DEPS_DONE:-}" ]; then
   scripts/deps.sh
@@ -33,10 +39,25 @@ jobs=$(nproc)
 fuzz_seconds=${ZV_FUZZ_SECONDS:-15}
 step() { printf '\n=== %s (at %ds)\n' "$*" "$SECONDS"; }
 
+# ctest in the current build folder. ctest counts a skipped test (GTEST_SKIP)
+# as passed and a disabled one as not failed; here both fail the run, named:
+# a test that cannot run on this machine must fail and say what it lacks.
+run_ctest() {
+  local junit="$work/ctest-${PWD##*/}.xml"
+  ctest -j"$jobs" --output-on-failure --output-junit "$junit" || return 1
+  local not_run
+  not_run=$(grep -o '<testcase name="[^"]*"[^>]*status="\(notrun\|disabled\)"' "$junit" |
+            sed 's/<testcase name="\([^"]*\)".*status="\([a-z]*\)"/  \1 (\2)/' || true)
+  if [ -n "$not_run" ]; then
+    printf 'tests that did not run (skipped or disabled):\n%s\n' "$not_run"
+    return 1
+  fi
+}
+
 step "normal build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_BUILD_BENCH=ON
 cmake --build build/release
-(cd build/release && ctest -j"$jobs" --output-on-failure)
+(cd build/release && run_ctest)
 
 step "sanitizer build"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON
@@ -46,7 +67,7 @@ cmake --build build/asan
   export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
   export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-  ctest -j"$jobs" --output-on-failure
+  run_ctest
 )
 
 step "installed package"
@@ -54,10 +75,21 @@ cmake --install build/release --prefix "$work/usr" > /dev/null
 cmake -S tests/consumer -B "$work/consumer" -G Ninja -DCMAKE_PREFIX_PATH="$work/usr"
 cmake --build "$work/consumer"
 "$work/consumer/zv_consumer"
-PKG_CONFIG_PATH="$work/usr/lib/pkgconfig" \
-  g++ -std=c++17 tests/consumer/main.cpp -o "$work/consumer_pc" \
-  $(PKG_CONFIG_PATH="$work/usr/lib/pkgconfig" pkg-config --cflags --libs zv)
+pc_flags=$(PKG_CONFIG_PATH="$work/usr/lib/pkgconfig" pkg-config --cflags --libs zv)
+# shellcheck disable=SC2086
+g++ -std=c++17 tests/consumer/main.cpp -o "$work/consumer_pc" $pc_flags
 "$work/consumer_pc"
+# The README's example, built both ways, reads a fixture from a relative
+# path and shows it in a view for 30 frames.
+# shellcheck disable=SC2086
+g++ -std=c++17 tests/consumer/example.cpp -o "$work/example_pc" $pc_flags
+for example in "$work/consumer/zv_example" "$work/example_pc"; do
+  "$example" tests/format/data/tetra.stl > "$work/example.out"
+  cat "$work/example.out"
+  grep -qx '4 vertices, 4 faces, 1 model(s) in the scene' "$work/example.out" &&
+    grep -qx '30 frames shown' "$work/example.out" ||
+    { echo "$example printed other counts than the README says"; exit 1; }
+done
 
 step "fuzz targets (${fuzz_seconds}s each)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \

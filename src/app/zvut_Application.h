@@ -9,6 +9,12 @@
 // members (sizes, colours, grid, camera control, scene contents), open(),
 // then update() while it returns true, then destroy.
 //
+// The constructor makes the program's folder the current directory
+// (zv_SetCurrentDirectoryToExe), so that relative file names such as the
+// demo's "gauge.png" resolve beside the program. A relative path taken from
+// the command line or the starting folder must therefore be made absolute
+// before the application is constructed.
+//
 // Edge states of keys, special keys (the view's codes 0..31) and mouse
 // buttons (0 left, 1 middle, 2 right) are previous + 2 x current: 0 up,
 // 1 released, 2 pressed, 3 held, where previous is the state at the start of

@@ -1,6 +1,7 @@
 #include "base/zv_ErrorQueue.h"
 
 #include <cstdarg>
+#include <utility>
 
 namespace {
 
@@ -14,6 +15,10 @@ struct QueueHolder {
   ~QueueHolder() { g_queueState = QueueState::Dead; }
   zv_ErrorQueue queue;
 };
+
+// Constant-initialised like the state above: the window layer may register
+// its sink before or after the queue is built.
+zv_ErrorWindowSink* g_windowSink = nullptr;
 
 constexpr int kFormatBufferSize = 1024;  // at most 1023 characters
 
@@ -65,15 +70,14 @@ std::string zv_ErrorRecord::text() const {
 zv_ErrorQueue::zv_ErrorQueue() = default;
 
 zv_ErrorQueue::~zv_ErrorQueue() {
-  for (zv_ErrorRecord* record : m_records) delete record;
   m_records.clear();
   if (m_logFile) std::fclose(m_logFile);
   m_logFile = nullptr;
   m_logOpen = false;
 }
 
-void zv_ErrorQueue::append(zv_ErrorRecord* record) {
-  m_records.push_back(record);
+void zv_ErrorQueue::append(std::unique_ptr<zv_ErrorRecord> record) {
+  m_records.push_back(std::move(record));
   if (m_mode == ZV_ERR_ALERT || m_mode == ZV_ERR_STDERR || m_mode == ZV_ERR_STDOUT ||
       m_mode == ZV_ERR_BROWSER || m_mode == ZV_ERR_FILE) {
     flushOne();
@@ -83,9 +87,9 @@ void zv_ErrorQueue::append(zv_ErrorRecord* record) {
 void zv_ErrorQueue::push(std::string_view className, std::string_view funcName, int code,
                          std::string_view message) {
   if (m_mode == ZV_ERR_NONE) return;
-  zv_ErrorRecord* record = new zv_ErrorRecord;
+  auto record = std::make_unique<zv_ErrorRecord>();
   record->set(className, funcName, code, message);
-  append(record);
+  append(std::move(record));
 }
 
 void zv_ErrorQueue::push(std::string_view className, std::string_view funcName, int code) {
@@ -94,22 +98,20 @@ void zv_ErrorQueue::push(std::string_view className, std::string_view funcName, 
 
 void zv_ErrorQueue::push(std::string_view message) {
   if (m_mode == ZV_ERR_NONE) return;
-  zv_ErrorRecord* record = new zv_ErrorRecord;
+  auto record = std::make_unique<zv_ErrorRecord>();
   record->setPlainMessage(message);
-  append(record);
+  append(std::move(record));
 }
 
 bool zv_ErrorQueue::flushOne() {
   if (m_mode == ZV_ERR_NONE || m_records.empty()) return false;
-  zv_ErrorRecord* record = m_records.front();
+  const std::string text = m_records.front()->text();
   m_records.pop_front();
-  const std::string text = record->text();
-  delete record;
 
   switch (m_mode) {
     case ZV_ERR_ALERT:
     case ZV_ERR_ALERT_QUEUE:
-      m_browser.showMessageBox(text);
+      if (g_windowSink) g_windowSink->showMessageBox(text);
       break;
     case ZV_ERR_STDERR:
     case ZV_ERR_STDERR_QUEUE:
@@ -123,7 +125,7 @@ bool zv_ErrorQueue::flushOne() {
       break;
     case ZV_ERR_BROWSER:
     case ZV_ERR_BROWSER_QUEUE:
-      m_browser.putText(text);
+      if (g_windowSink) g_windowSink->putText(text);
       break;
     case ZV_ERR_FILE:
       if (m_logOpen) {
@@ -146,7 +148,11 @@ bool zv_ErrorQueue::openLogFile(const char* fileName) {
   return m_logOpen;
 }
 
-// ---- the global queue and the report functions ----
+// ---- the window sink, the global queue and the report functions ----
+
+void zv_SetErrorWindowSink(zv_ErrorWindowSink* sink) { g_windowSink = sink; }
+
+zv_ErrorWindowSink* zv_GetErrorWindowSink() { return g_windowSink; }
 
 zv_ErrorQueue* zv_GetErrorQueue() {
   if (g_queueState == QueueState::Dead) return nullptr;

@@ -5,13 +5,13 @@
 
 #include <cstdio>
 #include <list>
+#include <memory>
 #include <string>
 #include <string_view>
 
-#include "window/zv_ErrorBrowser.h"
-
 // Output modes. Odd modes write each record at once; even modes queue it
-// until zv_FlushOneError.
+// until zv_FlushOneError. The reporter starts in mode 0: every report is
+// dropped until the program calls zv_SetErrorMode.
 enum zv_ErrorOutputMode {
   ZV_ERR_NONE = 0,
   ZV_ERR_ALERT = 1,
@@ -59,6 +59,25 @@ private:
   bool m_fullFormat = true;
 };
 
+// Where the alert modes (1, 2) and the error-window modes (7, 8) write. The
+// window layer's error window (window/zv_ErrorBrowser.h) registers itself as
+// the sink while the program's static objects are built, so that the
+// reporter itself needs nothing above this folder. Without a sink, records
+// in those modes are consumed and written nowhere.
+class zv_ErrorWindowSink {
+public:
+  virtual ~zv_ErrorWindowSink() = default;
+  // Appends the text to the error window, one line per text line.
+  virtual void putText(const std::string& text) = 0;
+  // Shows the text verbatim in a modal alert box.
+  virtual void showMessageBox(const std::string& text) = 0;
+};
+
+// The sink of every queue (null: none). The caller keeps ownership and
+// clears it before the sink is destroyed.
+void zv_SetErrorWindowSink(zv_ErrorWindowSink* sink);
+zv_ErrorWindowSink* zv_GetErrorWindowSink();
+
 class zv_ErrorQueue {
 public:
   zv_ErrorQueue();
@@ -83,13 +102,12 @@ public:
   bool openLogFile(const char* fileName);
 
 private:
-  void append(zv_ErrorRecord* record);
+  void append(std::unique_ptr<zv_ErrorRecord> record);
 
-  std::list<zv_ErrorRecord*> m_records;  // head is the oldest
+  std::list<std::unique_ptr<zv_ErrorRecord>> m_records;  // head is the oldest
   int m_mode = ZV_ERR_NONE;
   bool m_logOpen = false;
   std::FILE* m_logFile = nullptr;
-  zv_ErrorBrowser m_browser;
 };
 
 // The global queue, constructed on first use. Null once it has been

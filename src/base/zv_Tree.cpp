@@ -132,17 +132,17 @@ zv_TreeData* zv_Tree::makeNode(const std::string& name, zv_TreeData* parent) {
   if (!node) return nullptr;
   node->m_parent = parent;
   node->m_depth = parent ? parent->m_depth + 1 : 0;
-  m_index[node] = m_nodes.insert(m_nodes.end(), node);
+  m_index[node] = m_nodes.insert(m_nodes.end(), std::unique_ptr<zv_TreeData>(node));
   return node;
 }
 
 void zv_Tree::deleteNode(zv_TreeData* node) {
   auto it = m_index.find(node);
-  if (it != m_index.end()) {
-    m_nodes.erase(it->second);
-    m_index.erase(it);
-  }
-  delete node;
+  if (it == m_index.end()) return;
+  // Out of the list and the index before the node goes, as in deleteAll.
+  std::unique_ptr<zv_TreeData> owned = std::move(*it->second);
+  m_nodes.erase(it->second);
+  m_index.erase(it);
 }
 
 void zv_Tree::deleteAll() {
@@ -151,7 +151,7 @@ void zv_Tree::deleteAll() {
   nodes.swap(m_nodes);
   m_index.clear();
   m_root = nullptr;
-  for (zv_TreeData* node : nodes) delete node;
+  nodes.clear();
 }
 
 void zv_Tree::clear(const std::string& rootName) {
@@ -254,17 +254,17 @@ void zv_Tree::moveOrderDown(int count, zv_TreeData* node) {
 }
 
 zv_TreeData* zv_Tree::findData(const std::string& name) const {
-  for (zv_TreeData* node : m_nodes)
-    if (node->m_name == name) return node;
+  for (const auto& node : m_nodes)
+    if (node->m_name == name) return node.get();
   return nullptr;
 }
 
 zv_TreeData* zv_Tree::foreachData(const zv_TreeData* node) const {
-  if (!node) return m_nodes.empty() ? nullptr : m_nodes.front();
+  if (!node) return m_nodes.empty() ? nullptr : m_nodes.front().get();
   auto it = m_index.find(node);
   if (it == m_index.end()) return nullptr;
   auto next = std::next(it->second);
-  return next == m_nodes.end() ? nullptr : *next;
+  return next == m_nodes.end() ? nullptr : next->get();
 }
 
 void zv_Tree::Print() const {

@@ -13,6 +13,7 @@
 #define ZV_TREE_H
 
 #include <list>
+#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -156,14 +157,14 @@ public:
   void Print() const;
 
 private:
-  using NodeList = std::list<zv_TreeData*>;
+  using NodeList = std::list<std::unique_ptr<zv_TreeData>>;
 
   // Makes a node through the factory and enters it in the node list.
   zv_TreeData* makeNode(const std::string& name, zv_TreeData* parent);
   void deleteNode(zv_TreeData* node);
   void deleteAll();
 
-  NodeList m_nodes;  // owned, in creation order; the root first
+  NodeList m_nodes;  // in creation order; the root first
   std::unordered_map<const zv_TreeData*, NodeList::iterator> m_index;
   zv_TreeData* m_root = nullptr;
 };

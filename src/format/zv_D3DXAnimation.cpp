@@ -15,12 +15,6 @@ namespace {
 
 const std::string kBlanks = ";,";
 
-template <class T>
-void deleteAll(std::vector<T*>* list) {
-  for (T* item : *list) delete item;
-  list->clear();
-}
-
 }  // namespace
 
 zv_D3DXAnimation::zv_D3DXAnimation() = default;
@@ -28,9 +22,9 @@ zv_D3DXAnimation::zv_D3DXAnimation() = default;
 zv_D3DXAnimation::~zv_D3DXAnimation() { clearAll(); }
 
 void zv_D3DXAnimation::clearAll() {
-  deleteAll(&m_frames);
-  deleteAll(&m_frameAnimations);
-  deleteAll(&m_skinData);
+  m_frames.clear();
+  m_frameAnimations.clear();
+  m_skinData.clear();
   m_skinMaps.clear();
 }
 
@@ -78,8 +72,8 @@ bool zv_D3DXAnimation::ReadQuaternion(FILE* file, std::string* line, zv_Quaterni
 // --- Filling from the reader -----------------------------------------------------
 
 bool zv_D3DXAnimation::ReadSkinWeights(FILE* file) {
-  zv_D3DXSkinData* data = new zv_D3DXSkinData;
-  m_skinData.push_back(data);
+  m_skinData.push_back(std::make_unique<zv_D3DXSkinData>());
+  zv_D3DXSkinData* data = m_skinData.back().get();
   std::string line;
   std::string name;
   if (!GetToken(file, kBlanks, &line, &name)) return false;
@@ -117,7 +111,7 @@ bool zv_D3DXAnimation::ReadSkinWeights(FILE* file) {
 }
 
 void zv_D3DXAnimation::AddFrameAnimation() {
-  m_frameAnimations.push_back(new zv_D3DXFrameAnimation);
+  m_frameAnimations.push_back(std::make_unique<zv_D3DXFrameAnimation>());
 }
 
 bool zv_D3DXAnimation::ReadFrameReference(const std::string& line) {
@@ -190,7 +184,7 @@ bool zv_D3DXAnimation::ReadRotationKeys(FILE* file, std::string* line) {
     return ReadQuaternion(file, line, &keys.back());
   });
   if (!read) return false;
-  storeTrack(m_frameAnimations.back(), times, keys, &zv_D3DXFrameAnimation::setRotationKeyNum,
+  storeTrack(m_frameAnimations.back().get(), times, keys, &zv_D3DXFrameAnimation::setRotationKeyNum,
              &zv_D3DXFrameAnimation::setRotationKeyTime, &zv_D3DXFrameAnimation::setRotationKey);
   return true;
 }
@@ -200,7 +194,7 @@ bool zv_D3DXAnimation::ReadScaleKeys(FILE* file, std::string* line) {
   std::vector<zv_Vector> keys;
   if (!readKeys(file, line, 3, &times, [&] { return readVectorKey(file, line, &keys); }))
     return false;
-  storeTrack(m_frameAnimations.back(), times, keys, &zv_D3DXFrameAnimation::setScaleKeyNum,
+  storeTrack(m_frameAnimations.back().get(), times, keys, &zv_D3DXFrameAnimation::setScaleKeyNum,
              &zv_D3DXFrameAnimation::setScaleKeyTime, &zv_D3DXFrameAnimation::setScaleKey);
   return true;
 }
@@ -210,7 +204,7 @@ bool zv_D3DXAnimation::ReadPositionKeys(FILE* file, std::string* line) {
   std::vector<zv_Vector> keys;
   if (!readKeys(file, line, 3, &times, [&] { return readVectorKey(file, line, &keys); }))
     return false;
-  storeTrack(m_frameAnimations.back(), times, keys, &zv_D3DXFrameAnimation::setPositionKeyNum,
+  storeTrack(m_frameAnimations.back().get(), times, keys, &zv_D3DXFrameAnimation::setPositionKeyNum,
              &zv_D3DXFrameAnimation::setPositionKeyTime, &zv_D3DXFrameAnimation::setPositionKey);
   return true;
 }
@@ -226,8 +220,8 @@ zv_D3DXFrame* zv_D3DXAnimation::MakeFrame(zv_TreeData* node) {
   zv_D3DXPropertyList* list =
       node ? dynamic_cast<zv_D3DXPropertyList*>(node->getObject()) : nullptr;
   if (!list) return nullptr;
-  zv_D3DXFrame* frame = new zv_D3DXFrame;
-  m_frames.push_back(frame);
+  m_frames.push_back(std::make_unique<zv_D3DXFrame>());
+  zv_D3DXFrame* frame = m_frames.back().get();
   frame->setName(list->getInstanceName());
   list->setFrame(frame);
   frame->setLocalMatrix(list->getMatrix());
@@ -242,9 +236,9 @@ void zv_D3DXAnimation::MakeFrames() {
   if (!m_tree) return;
   // The first skin data and frame animation of each name, looked up once.
   std::unordered_map<std::string, zv_D3DXSkinData*> skinByName;
-  for (zv_D3DXSkinData* data : m_skinData) skinByName.emplace(data->getName(), data);
+  for (const auto& data : m_skinData) skinByName.emplace(data->getName(), data.get());
   std::unordered_map<std::string, zv_D3DXFrameAnimation*> animationByName;
-  for (zv_D3DXFrameAnimation* a : m_frameAnimations) animationByName.emplace(a->getName(), a);
+  for (const auto& a : m_frameAnimations) animationByName.emplace(a->getName(), a.get());
 
   for (zv_TreeData* node = m_tree->foreachData(nullptr); node; node = m_tree->foreachData(node)) {
     const zv_D3DXPropertyList* list = dynamic_cast<const zv_D3DXPropertyList*>(node->getObject());
@@ -268,14 +262,14 @@ void zv_D3DXAnimation::MakeDefaultSkin(zv_TreeData* node, int vertexCount) {
       node ? dynamic_cast<const zv_D3DXPropertyList*>(node->getObject()) : nullptr;
   if (!list || !list->getFrame()) return;
   zv_D3DXFrame* frame = list->getFrame();
-  zv_D3DXSkinData* data = new zv_D3DXSkinData;
+  m_skinData.push_back(std::make_unique<zv_D3DXSkinData>());
+  zv_D3DXSkinData* data = m_skinData.back().get();
   data->setName(frame->getName());
   data->setSize(vertexCount);
   for (int i = 0; i < vertexCount; ++i) {
     data->setIndex(i, i);
     data->setWeight(i, 1.0);
   }
-  m_skinData.push_back(data);
   frame->setSkinData(data);
   frame->updateStaticPose();
 }
@@ -283,21 +277,21 @@ void zv_D3DXAnimation::MakeDefaultSkin(zv_TreeData* node, int vertexCount) {
 void zv_D3DXAnimation::MakeSkinMap(const zv_D3DXShapeParser* shape) {
   if (!shape) return;
   m_skinMaps.resize(static_cast<size_t>(shape->GetVertexSize()));
-  for (zv_D3DXFrame* frame : m_frames) {
+  for (const auto& frame : m_frames) {
     const zv_D3DXSkinData* data = frame->getSkinData();
     if (!data) continue;
     for (int i = 0; i < data->getSize(); ++i) {
       const int vertex = shape->GetVertexID(data->getIndex(i));
       if (vertex < 0 || static_cast<size_t>(vertex) >= m_skinMaps.size()) continue;
       const double weight = data->getWeight(i);
-      if (weight > 1e-8) m_skinMaps[static_cast<size_t>(vertex)].emplace_back(frame, weight);
+      if (weight > 1e-8) m_skinMaps[static_cast<size_t>(vertex)].emplace_back(frame.get(), weight);
     }
   }
 }
 
 zv_D3DXFrame* zv_D3DXAnimation::findFrame(const std::string& name) const {
-  for (zv_D3DXFrame* frame : m_frames) {
-    if (frame->getName() == name) return frame;
+  for (const auto& frame : m_frames) {
+    if (frame->getName() == name) return frame.get();
   }
   return nullptr;
 }
@@ -305,7 +299,7 @@ zv_D3DXFrame* zv_D3DXAnimation::findFrame(const std::string& name) const {
 // --- Playing -----------------------------------------------------------------------
 
 void zv_D3DXAnimation::SetTime(double t) {
-  for (zv_D3DXFrame* frame : m_frames) frame->setTime(t);
+  for (const auto& frame : m_frames) frame->setTime(t);
 }
 
 zv_FVector zv_D3DXAnimation::GetSkinnedPosition(int vertex, const zv_FVector& rest) const {
@@ -337,17 +331,17 @@ void zv_D3DXAnimation::SetBVHMotion(const zv_BVHMotion* motion) {
   const int64_t lastTime = step * static_cast<int64_t>(longest);
   if (lastTime > INT_MAX || lastTime < INT_MIN) return;
 
-  for (zv_D3DXFrame* frame : m_frames) frame->setAnimation(nullptr);
-  deleteAll(&m_frameAnimations);
+  for (const auto& frame : m_frames) frame->setAnimation(nullptr);
+  m_frameAnimations.clear();
 
   std::unordered_map<std::string, zv_D3DXFrame*> frameByName;
-  for (zv_D3DXFrame* frame : m_frames) frameByName.emplace(frame->getName(), frame);
+  for (const auto& frame : m_frames) frameByName.emplace(frame->getName(), frame.get());
 
   for (int i = 0; i < joints; ++i) {
     const std::string name = motion->getJointName(i);
     if (name == "End Site") continue;
-    zv_D3DXFrameAnimation* animation = new zv_D3DXFrameAnimation;
-    m_frameAnimations.push_back(animation);
+    m_frameAnimations.push_back(std::make_unique<zv_D3DXFrameAnimation>());
+    zv_D3DXFrameAnimation* animation = m_frameAnimations.back().get();
     animation->setName(name);
     // A joint has a position and an orientation in each of its frames, so
     // its three tracks have one key a frame.
@@ -380,20 +374,21 @@ void zv_D3DXAnimation::copyFrom(const zv_D3DXAnimation* source) {
   if (!source || source == this) return;
   clearAll();
   std::unordered_map<const zv_D3DXSkinData*, zv_D3DXSkinData*> skin;
-  for (const zv_D3DXSkinData* data : source->m_skinData) {
-    m_skinData.push_back(new zv_D3DXSkinData(*data));
-    skin[data] = m_skinData.back();
+  for (const auto& data : source->m_skinData) {
+    m_skinData.push_back(std::make_unique<zv_D3DXSkinData>(*data));
+    skin[data.get()] = m_skinData.back().get();
   }
   std::unordered_map<const zv_D3DXFrameAnimation*, zv_D3DXFrameAnimation*> animations;
-  for (const zv_D3DXFrameAnimation* a : source->m_frameAnimations) {
-    m_frameAnimations.push_back(new zv_D3DXFrameAnimation(*a));
-    animations[a] = m_frameAnimations.back();
+  for (const auto& a : source->m_frameAnimations) {
+    m_frameAnimations.push_back(std::make_unique<zv_D3DXFrameAnimation>(*a));
+    animations[a.get()] = m_frameAnimations.back().get();
   }
   std::unordered_map<const zv_D3DXFrame*, zv_D3DXFrame*> frames;
   std::unordered_map<const zv_GeneralMatrix*, const zv_GeneralMatrix*> combined;
-  for (const zv_D3DXFrame* from : source->m_frames) {
-    zv_D3DXFrame* to = new zv_D3DXFrame;
-    m_frames.push_back(to);
+  for (const auto& fromOwner : source->m_frames) {
+    const zv_D3DXFrame* from = fromOwner.get();
+    m_frames.push_back(std::make_unique<zv_D3DXFrame>());
+    zv_D3DXFrame* to = m_frames.back().get();
     frames[from] = to;
     combined[&from->m_combined] = &to->m_combined;
     to->m_name = from->m_name;

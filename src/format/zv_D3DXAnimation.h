@@ -19,6 +19,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -33,7 +34,6 @@ class zv_D3DXAnimation : public zv_ParserBase {
 public:
   // Every list empty, no tree.
   zv_D3DXAnimation();
-  // Deletes the skin data, frames and frame animations.
   ~zv_D3DXAnimation() override;
 
   // The reader's block tree that MakeFrames walks; not owned, valid only
@@ -88,9 +88,9 @@ public:
   // Exchanges the contents of the two animations (the tree pointer stays).
   void swapContents(zv_D3DXAnimation* other);
 
-  const std::vector<zv_D3DXSkinData*>& getSkinData() const { return m_skinData; }
-  const std::vector<zv_D3DXFrame*>& getFrames() const { return m_frames; }
-  const std::vector<zv_D3DXFrameAnimation*>& getFrameAnimations() const {
+  const std::vector<std::unique_ptr<zv_D3DXSkinData>>& getSkinData() const { return m_skinData; }
+  const std::vector<std::unique_ptr<zv_D3DXFrame>>& getFrames() const { return m_frames; }
+  const std::vector<std::unique_ptr<zv_D3DXFrameAnimation>>& getFrameAnimations() const {
     return m_frameAnimations;
   }
   const std::vector<std::vector<zv_D3DXSkinMap>>& getSkinMaps() const { return m_skinMaps; }
@@ -111,9 +111,10 @@ private:
   bool readVectorKey(FILE* file, std::string* line, std::vector<zv_Vector>* keys);
 
   zv_Tree* m_tree = nullptr;  // not owned
-  std::vector<zv_D3DXSkinData*> m_skinData;
-  std::vector<zv_D3DXFrame*> m_frames;
-  std::vector<zv_D3DXFrameAnimation*> m_frameAnimations;
+  // Owned; the frames point at the skin data and frame animations.
+  std::vector<std::unique_ptr<zv_D3DXSkinData>> m_skinData;
+  std::vector<std::unique_ptr<zv_D3DXFrame>> m_frames;
+  std::vector<std::unique_ptr<zv_D3DXFrameAnimation>> m_frameAnimations;
   std::vector<std::vector<zv_D3DXSkinMap>> m_skinMaps;
 };
 

@@ -71,10 +71,7 @@ char* zv_FileWriter::formatFixed(char* first, char* last, double value, int deci
 
 zv_FileWriter::zv_FileWriter() : m_buffer(new char[kBufferSize]) {}
 
-zv_FileWriter::~zv_FileWriter() {
-  discard();
-  delete[] m_buffer;
-}
+zv_FileWriter::~zv_FileWriter() { discard(); }
 
 bool zv_FileWriter::open(const std::string& target) {
   discard();
@@ -104,7 +101,7 @@ void zv_FileWriter::put(std::string_view text) {
       return;
     }
   }
-  std::memcpy(m_buffer + m_used, text.data(), text.size());
+  std::memcpy(m_buffer.get() + m_used, text.data(), text.size());
   m_used += text.size();
 }
 
@@ -115,21 +112,21 @@ void zv_FileWriter::put(char c) {
 
 void zv_FileWriter::putInt(long long value) {
   reserve(kNumberRoom);
-  const auto result = std::to_chars(m_buffer + m_used, m_buffer + kBufferSize, value);
-  m_used = static_cast<size_t>(result.ptr - m_buffer);
+  const auto result = std::to_chars(m_buffer.get() + m_used, m_buffer.get() + kBufferSize, value);
+  m_used = static_cast<size_t>(result.ptr - m_buffer.get());
 }
 
 void zv_FileWriter::putUnsigned(unsigned long value) {
   reserve(kNumberRoom);
-  const auto result = std::to_chars(m_buffer + m_used, m_buffer + kBufferSize, value);
-  m_used = static_cast<size_t>(result.ptr - m_buffer);
+  const auto result = std::to_chars(m_buffer.get() + m_used, m_buffer.get() + kBufferSize, value);
+  m_used = static_cast<size_t>(result.ptr - m_buffer.get());
 }
 
 void zv_FileWriter::putFixed(double value, int decimals) {
   reserve(kNumberRoom);
-  char* end = formatFixed(m_buffer + m_used, m_buffer + kBufferSize, value, decimals);
+  char* end = formatFixed(m_buffer.get() + m_used, m_buffer.get() + kBufferSize, value, decimals);
   if (end) {
-    m_used = static_cast<size_t>(end - m_buffer);
+    m_used = static_cast<size_t>(end - m_buffer.get());
   } else {
     m_failed = true;
   }
@@ -137,17 +134,17 @@ void zv_FileWriter::putFixed(double value, int decimals) {
 
 void zv_FileWriter::putExp(double value) {
   reserve(kNumberRoom);
-  const auto result = std::to_chars(m_buffer + m_used, m_buffer + kBufferSize, value,
+  const auto result = std::to_chars(m_buffer.get() + m_used, m_buffer.get() + kBufferSize, value,
                                     std::chars_format::scientific, 6);
   if (result.ec == std::errc()) {
-    m_used = static_cast<size_t>(result.ptr - m_buffer);
+    m_used = static_cast<size_t>(result.ptr - m_buffer.get());
   } else {
     m_failed = true;
   }
 }
 
 void zv_FileWriter::flush() {
-  if (m_used > 0 && m_file && std::fwrite(m_buffer, 1, m_used, m_file) != m_used)
+  if (m_used > 0 && m_file && std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used)
     m_failed = true;
   m_used = 0;
 }

@@ -12,6 +12,7 @@
 #define ZV_FILEWRITER_H
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -59,7 +60,7 @@ private:
   FILE* m_file = nullptr;
   std::string m_target;
   std::string m_temporary;
-  char* m_buffer;
+  std::unique_ptr<char[]> m_buffer;  // kBufferSize bytes
   size_t m_used = 0;
   bool m_failed = false;
 };

@@ -136,23 +136,23 @@ bool readStore(zv_Solid* solid, zv_DataBase* store, bool sizeFlag, Read read) {
 }  // namespace
 
 bool zv_Solid::readDataFile(FILE* file, int mode, bool sizeFlag) {
-  return readStore(this, m_store, sizeFlag,
+  return readStore(this, &m_store, sizeFlag,
                    [&](zv_FileInput& input) { return input.ReadDataFile(file, mode); });
 }
 
 bool zv_Solid::readDataFile(std::string fileName, bool sizeFlag) {
-  return readStore(this, m_store, sizeFlag,
+  return readStore(this, &m_store, sizeFlag,
                    [&](zv_FileInput& input) { return input.ReadDataFile(fileName); });
 }
 
 bool zv_Solid::writeDataFile(FILE* file, int mode) const {
   zv_FileOutput output;
-  output.SetDataBase(m_store);
+  output.SetDataBase(&m_store);
   return output.WriteDataFile(file, mode);
 }
 
 bool zv_Solid::writeDataFile(std::string fileName, int mode) const {
   zv_FileOutput output;
-  output.SetDataBase(m_store);
+  output.SetDataBase(&m_store);
   return output.WriteDataFile(fileName, mode);
 }

@@ -4,6 +4,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -95,7 +97,8 @@ struct zv_HeapBase<zv_Vector>::Node {
   double y[kMaxKeys + 1];
   double z[kMaxKeys + 1];
   int ids[kMaxKeys + 1];         // leaf: the id of each key
-  Node* children[kMaxKeys + 2];  // inner: key i is the first key under children[i + 1]
+  // Inner: key i is the first key under children[i + 1].
+  std::unique_ptr<Node> children[kMaxKeys + 2];
 
   int compare(const zv_Vector& v, int i) const {
     if (int c = compareComponent(v.x, x[i])) return c;
@@ -128,7 +131,7 @@ struct zv_HeapBase<zv_Vector>::Node {
       if (leaf) {
         ids[j] = ids[j - 1];
       } else {
-        children[j + 1] = children[j];
+        children[j + 1] = std::move(children[j]);
       }
     }
     x[i] = kx;
@@ -150,7 +153,7 @@ using Node = zv_HeapBase<zv_Vector>::Node;
 
 // A node that split: the new right sibling and the key that separates it.
 struct Split {
-  Node* right = nullptr;
+  std::unique_ptr<Node> right;
   double x = 0, y = 0, z = 0;
 };
 
@@ -164,7 +167,7 @@ int findOrInsert(Node* node, const zv_Vector& v, int newID, Split* split) {
     node->ids[at] = newID;
     if (node->count <= kMaxKeys) return newID;
     // Halve the leaf; the right half's first key separates.
-    Node* right = new Node;
+    std::unique_ptr<Node> right(new Node);
     const int keep = node->count / 2;
     right->count = node->count - keep;
     for (int i = 0; i < right->count; ++i) {
@@ -172,41 +175,47 @@ int findOrInsert(Node* node, const zv_Vector& v, int newID, Split* split) {
       right->ids[i] = node->ids[keep + i];
     }
     node->count = keep;
-    *split = Split{right, right->x[0], right->y[0], right->z[0]};
+    split->x = right->x[0];
+    split->y = right->y[0];
+    split->z = right->z[0];
+    split->right = std::move(right);
     return newID;
   }
 
   const int at = node->search(v, false);
   Split below;
-  const int id = findOrInsert(node->children[at], v, newID, &below);
+  const int id = findOrInsert(node->children[at].get(), v, newID, &below);
   if (!below.right) return id;
   node->insertKey(at, below.x, below.y, below.z);
-  node->children[at + 1] = below.right;
+  node->children[at + 1] = std::move(below.right);
   if (node->count <= kMaxKeys) return id;
   // Halve the inner node; its middle key moves up.
-  Node* right = new Node;
+  std::unique_ptr<Node> right(new Node);
   right->leaf = false;
   const int mid = node->count / 2;
   right->count = node->count - mid - 1;
   for (int i = 0; i < right->count; ++i) right->copyKey(i, *node, mid + 1 + i);
-  for (int i = 0; i <= right->count; ++i) right->children[i] = node->children[mid + 1 + i];
-  *split = Split{right, node->x[mid], node->y[mid], node->z[mid]};
+  for (int i = 0; i <= right->count; ++i)
+    right->children[i] = std::move(node->children[mid + 1 + i]);
+  split->x = node->x[mid];
+  split->y = node->y[mid];
+  split->z = node->z[mid];
+  split->right = std::move(right);
   node->count = mid;
   return id;
 }
 
-Node* cloneTree(const Node* node) {
-  Node* copy = new Node(*node);
-  if (!node->leaf)
-    for (int i = 0; i <= node->count; ++i) copy->children[i] = cloneTree(node->children[i]);
+std::unique_ptr<Node> cloneTree(const Node& node) {
+  std::unique_ptr<Node> copy(new Node);
+  copy->leaf = node.leaf;
+  copy->count = node.count;
+  for (int i = 0; i < node.count; ++i) copy->copyKey(i, node, i);
+  if (node.leaf) {
+    for (int i = 0; i < node.count; ++i) copy->ids[i] = node.ids[i];
+  } else {
+    for (int i = 0; i <= node.count; ++i) copy->children[i] = cloneTree(*node.children[i]);
+  }
   return copy;
-}
-
-void destroy(Node* node) {
-  if (!node) return;
-  if (!node->leaf)
-    for (int i = 0; i <= node->count; ++i) destroy(node->children[i]);
-  delete node;
 }
 
 }  // namespace
@@ -221,7 +230,7 @@ zv_HeapBase<zv_Vector>& zv_HeapBase<zv_Vector>::operator=(const zv_HeapBase& oth
   if (this == &other) return *this;
   clear();
   m_grid = other.m_grid;
-  if (other.m_root) m_root = cloneTree(other.m_root);
+  if (other.m_root) m_root = cloneTree(*other.m_root);
   m_byID = other.m_byID;
   return *this;
 }
@@ -258,8 +267,7 @@ int zv_HeapBase<zv_Vector>::getID(const zv_Vector& v, int /*first*/, int /*last*
 }
 
 void zv_HeapBase<zv_Vector>::clear() {
-  destroy(m_root);
-  m_root = nullptr;
+  m_root.reset();
   std::vector<Slot>().swap(m_grid);
   m_byID.clear();
 }
@@ -320,24 +328,24 @@ void zv_HeapBase<zv_Vector>::growGrid() {
 
 void zv_HeapBase<zv_Vector>::moveToTree() {
   std::vector<Slot>().swap(m_grid);
-  m_root = new Node;
+  m_root.reset(new Node);
   for (std::size_t i = 0; i < m_byID.size(); ++i)
     if (isFinite(m_byID[i])) findOrInsertInTree(m_byID[i], static_cast<int>(i) + 1);
 }
 
 int zv_HeapBase<zv_Vector>::findOrInsertInTree(const zv_Vector& v, int newID) {
   Split split;
-  const int id = findOrInsert(m_root, v, newID, &split);
+  const int id = findOrInsert(m_root.get(), v, newID, &split);
   if (split.right) {
-    Node* root = new Node;
+    std::unique_ptr<Node> root(new Node);
     root->leaf = false;
     root->count = 1;
     root->x[0] = split.x;
     root->y[0] = split.y;
     root->z[0] = split.z;
-    root->children[0] = m_root;
-    root->children[1] = split.right;
-    m_root = root;
+    root->children[0] = std::move(m_root);
+    root->children[1] = std::move(split.right);
+    m_root = std::move(root);
   }
   return id;
 }

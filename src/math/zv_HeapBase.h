@@ -4,6 +4,7 @@
 #ifndef ZV_HEAPBASE_H
 #define ZV_HEAPBASE_H
 
+#include <memory>
 #include <vector>
 
 #include "math/zv_Vector.h"
@@ -74,7 +75,7 @@ private:
   int findOrInsertInTree(const zv_Vector& v, int newID);
 
   std::vector<Slot> m_grid;  // open addressing; the size is a power of two
-  Node* m_root = nullptr;
+  std::unique_ptr<Node> m_root;  // the sorted tree, once the set moved to it
   std::vector<zv_Vector> m_byID;
 };
 

@@ -48,17 +48,13 @@ void applyInversePlacement(const zv_Model* model) {
 }  // namespace
 
 zv_GraphicsEngine::zv_GraphicsEngine()
-    : m_pointDraw(new zv_PointDraw()),
-      m_lineDraw(new zv_LineDraw()),
-      m_faceDraw(new zv_FaceDraw()),
-      m_textureDraw(new zv_TextureDraw()) {}
+    : m_pointDraw(std::make_unique<zv_PointDraw>()),
+      m_lineDraw(std::make_unique<zv_LineDraw>()),
+      m_faceDraw(std::make_unique<zv_FaceDraw>()),
+      m_textureDraw(std::make_unique<zv_TextureDraw>()) {}
 
-zv_GraphicsEngine::~zv_GraphicsEngine() {
-  delete m_pointDraw;
-  delete m_lineDraw;
-  delete m_faceDraw;
-  delete m_textureDraw;
-}
+// Here, where the drawers are complete types.
+zv_GraphicsEngine::~zv_GraphicsEngine() = default;
 
 void zv_GraphicsEngine::init(int w, int h) {
   m_engineID = glEngineCounter++;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "render/zv_GL.h"
@@ -97,7 +98,9 @@ public:
   // be projected. Works without a display link (no camera).
   bool getWindowPos(const zv_Vector& world, zv_Vector* out);
   // Reads the back (or front) buffer into image, row 0 at the top, making
-  // the image the engine's size first. False for a null image.
+  // the image the engine's size first. False for a null image. Under Xvfb
+  // (Mesa) the front buffer reads black after a buffer swap: the read
+  // succeeds with a black picture.
   bool snapImage(zv_Image* image, bool back);
   // Called just before a read-back to make the view's context current;
   // the view sets it.
@@ -144,10 +147,10 @@ private:
   // windowToRay for the space conversions: false without a display link.
   bool spaceRay(double x, double y, zv_Vector* nearPoint, zv_Vector* farPoint);
 
-  zv_PointDraw* m_pointDraw;
-  zv_LineDraw* m_lineDraw;
-  zv_FaceDraw* m_faceDraw;
-  zv_TextureDraw* m_textureDraw;
+  std::unique_ptr<zv_PointDraw> m_pointDraw;
+  std::unique_ptr<zv_LineDraw> m_lineDraw;
+  std::unique_ptr<zv_FaceDraw> m_faceDraw;
+  std::unique_ptr<zv_TextureDraw> m_textureDraw;
   int m_engineID = 0;
   zv_DisplayLink* m_displayLink = nullptr;
   int m_cachedChangeCount = -1;

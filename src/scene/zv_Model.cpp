@@ -52,16 +52,13 @@ zv_ModelTreeObject::~zv_ModelTreeObject() {
 // ---- zv_Model: construction and appearance ----
 
 zv_Model::zv_Model(zv_Shape* shape)
-    : zv_MatrixAdmin(ZV_OBJ_MODEL), m_material(new zv_Material), m_id(gModelIDCounter++) {
+    : zv_MatrixAdmin(ZV_OBJ_MODEL), m_id(gModelIDCounter++) {
   setShape(shape);
 }
 
 zv_Model::~zv_Model() {
   zv_DisplayLink::forgetEverywhere(this);
-  delete m_pointColor;
-  delete m_lineColor;
   leaveTree();
-  delete m_material;
 }
 
 void zv_Model::preDraw() {}
@@ -106,18 +103,18 @@ void zv_Model::setShape(zv_Shape* shape) {
 }
 
 void zv_Model::setMaterial(const zv_Material& material) {
-  *m_material = material;
+  m_material = material;
   m_materialSet = true;
 }
 
 const zv_Material* zv_Model::getEffectiveMaterial() const {
   const zv_Model* m = this;
   while (!m->m_materialSet && m->m_parent) m = m->m_parent;
-  return m->m_material;
+  return &m->m_material;
 }
 
 void zv_Model::setPointColor(float r, float g, float b) {
-  if (!m_pointColor) m_pointColor = new zv_Color();
+  if (!m_pointColor) m_pointColor = std::make_unique<zv_Color>();
   m_pointColor->set(r, g, b, 1.0f);
 }
 
@@ -126,7 +123,7 @@ void zv_Model::setPointColor(const zv_Color* color) {
 }
 
 void zv_Model::setLineColor(float r, float g, float b) {
-  if (!m_lineColor) m_lineColor = new zv_Color();
+  if (!m_lineColor) m_lineColor = std::make_unique<zv_Color>();
   m_lineColor->set(r, g, b, 1.0f);
 }
 
@@ -134,25 +131,19 @@ void zv_Model::setLineColor(const zv_Color* color) {
   if (color) setLineColor(color->getR(), color->getG(), color->getB());
 }
 
-void zv_Model::clearPointColor() {
-  delete m_pointColor;
-  m_pointColor = nullptr;
-}
+void zv_Model::clearPointColor() { m_pointColor.reset(); }
 
-void zv_Model::clearLineColor() {
-  delete m_lineColor;
-  m_lineColor = nullptr;
-}
+void zv_Model::clearLineColor() { m_lineColor.reset(); }
 
 const zv_Color* zv_Model::getEffectivePointColor() const {
   for (const zv_Model* m = this; m; m = m->m_parent)
-    if (m->m_pointColor) return m->m_pointColor;
+    if (m->m_pointColor) return m->m_pointColor.get();
   return nullptr;
 }
 
 const zv_Color* zv_Model::getEffectiveLineColor() const {
   for (const zv_Model* m = this; m; m = m->m_parent)
-    if (m->m_lineColor) return m->m_lineColor;
+    if (m->m_lineColor) return m->m_lineColor.get();
   return nullptr;
 }
 

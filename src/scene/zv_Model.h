@@ -25,6 +25,7 @@
 #ifndef ZV_MODEL_H
 #define ZV_MODEL_H
 
+#include <memory>
 #include <vector>
 
 #include "math/zv_Angle.h"
@@ -96,8 +97,8 @@ public:
   zv_Shape* getShape() const { return m_shape; }
 
   void setMaterial(const zv_Material& material);
-  zv_Material* getMaterial() { return m_material; }
-  const zv_Material* getMaterial() const { return m_material; }
+  zv_Material* getMaterial() { return &m_material; }
+  const zv_Material* getMaterial() const { return &m_material; }
   // The material is inherited again.
   void clearMaterial() { m_materialSet = false; }
   bool isMaterialSet() const { return m_materialSet; }
@@ -110,8 +111,8 @@ public:
   void setPointColor(const zv_Color* color);
   void setLineColor(float r, float g, float b);
   void setLineColor(const zv_Color* color);
-  const zv_Color* getPointColor() const { return m_pointColor; }
-  const zv_Color* getLineColor() const { return m_lineColor; }
+  const zv_Color* getPointColor() const { return m_pointColor.get(); }
+  const zv_Color* getLineColor() const { return m_lineColor.get(); }
   void clearPointColor();
   void clearLineColor();
   // The first colour found climbing through the parents; null when none has one.
@@ -214,9 +215,9 @@ private:
   // The parents from the top-level model down to the parent of this one.
   std::vector<const zv_Model*> ancestors() const;
 
-  zv_Material* m_material;
-  zv_Color* m_pointColor = nullptr;
-  zv_Color* m_lineColor = nullptr;
+  zv_Material m_material;
+  std::unique_ptr<zv_Color> m_pointColor;  // null until set
+  std::unique_ptr<zv_Color> m_lineColor;   // null until set
   zv_Shape* m_shape = nullptr;
   zv_Model* m_parent = nullptr;
   zv_TreeData* m_treeNode = nullptr;

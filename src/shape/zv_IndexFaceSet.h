@@ -302,7 +302,7 @@ private:
   void placeBlock(const zv_Vector& size);
   // Rim vertex first..first+count-1 at radius r on angles 2 k pi / count.
   void placeRim(int first, int count, double radius, double z);
-  // Deletes the animation this set owns (zv_IndexFaceSetAnimation.cpp).
+  // Deletes the animation this set owns (format/zv_IndexFaceSetAnimation.cpp).
   void releaseAnimation();
   // Points this set's clones, and theirs, at this set's animation.
   void shareAnimation();

@@ -223,8 +223,7 @@ void zv_DataBase::cloneData(const zv_DataBase& other) {
     if (!v->copyID(*src)) continue;
     v->copyElemMaterial(*src);
     v->m_position = src->m_position;
-    delete v->m_normal;
-    v->m_normal = src->m_normal ? new zv_Vector(*src->m_normal) : nullptr;
+    v->m_normal = src->m_normal ? std::make_unique<zv_Vector>(*src->m_normal) : nullptr;
     v->m_normalValid = src->m_normalValid;
     v->m_normalFailed = src->m_normalFailed;
     v->m_oneHalf = getHalf(zv_IDOf(src->getOneHalf()));

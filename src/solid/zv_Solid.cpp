@@ -1,16 +1,15 @@
 #include "solid/zv_Solid.h"
 
-zv_Solid::zv_Solid() : m_store(new zv_DataBase) {
+zv_Solid::zv_Solid() {
   // The Euler layer's own SetDataBase also empties the draw lists and the
   // history, which are empty still.
-  SetDataBase(m_store);
+  SetDataBase(&m_store);
   setObjectType(ZV_OBJ_SOLID);
   setPaletteData(&m_palette);
 }
 
 zv_Solid::~zv_Solid() {
   SetDataBase(nullptr);
-  delete m_store;
 }
 
 void zv_Solid::allClear(bool materialFlag) {
@@ -25,16 +24,16 @@ void zv_Solid::cloneShape(const zv_Solid* source) {
   if (!source || source == this) return;
   // A copied slot keeps whatever the copy does not carry (tessellation,
   // curve, width, size, flags); fresh objects carry nothing of the old shape.
-  m_store->allClear();
-  m_store->cloneData(*source->m_store);
+  m_store.allClear();
+  m_store.cloneData(source->m_store);
   clearCache();
   clearHistory();
 }
 
 bool zv_Solid::compareShape(const zv_Solid* other) const {
-  return other && m_store->compare(*other->m_store);
+  return other && m_store.compare(other->m_store);
 }
 
-bool zv_Solid::checkDB() const { return m_store->checkAll(); }
+bool zv_Solid::checkDB() const { return m_store.checkAll(); }
 
 void zv_Solid::printPalette(const std::string& tag) const { m_palette.Print(0, tag); }

@@ -92,7 +92,7 @@ public:
   bool writeDataFile(std::string fileName, int mode) const;
 
 private:
-  zv_DataBase* m_store;  // owned
+  zv_DataBase m_store;
   zv_Palette m_palette;
 };
 

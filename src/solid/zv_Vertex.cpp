@@ -7,14 +7,13 @@
 
 zv_Vertex::zv_Vertex(int id) { init(id); }
 
-zv_Vertex::~zv_Vertex() { delete m_normal; }
+zv_Vertex::~zv_Vertex() = default;
 
 void zv_Vertex::init(int id) {
   initTopology(id, ZV_TOPO_VERTEX);
   m_size = -1;
   m_oneHalf = nullptr;
-  delete m_normal;
-  m_normal = nullptr;
+  m_normal.reset();
   m_normalValid = false;
   m_normalFailed = false;
 }
@@ -31,7 +30,7 @@ void zv_Vertex::invalidateNormal() {
 bool zv_Vertex::setNormal(const zv_Vector& normal) {
   m_normalValid = false;
   m_normalFailed = false;
-  if (!m_normal) m_normal = new zv_Vector;
+  if (!m_normal) m_normal = std::make_unique<zv_Vector>();
   *m_normal = normal;
   if (m_normal->normalize()) {
     m_normalValid = true;
@@ -42,14 +41,14 @@ bool zv_Vertex::setNormal(const zv_Vector& normal) {
 }
 
 zv_Vector zv_Vertex::getNormal() {
-  if (!m_normal) m_normal = new zv_Vector(0, 0, 1);
+  if (!m_normal) m_normal = std::make_unique<zv_Vector>(0, 0, 1);
   UpdateNormal();
   return *m_normal;
 }
 
 zv_Vector* zv_Vertex::getNormalPtr() {
   UpdateNormal();
-  return m_normal;
+  return m_normal.get();
 }
 
 void zv_Vertex::SetFailedNormal(bool resetStored) {
@@ -82,7 +81,7 @@ void zv_Vertex::UpdateNormal() {
     m_normalFailed = true;
     return;
   }
-  if (!m_normal) m_normal = new zv_Vector;
+  if (!m_normal) m_normal = std::make_unique<zv_Vector>();
   *m_normal = sum;
   m_normalValid = true;
   m_normalFailed = false;

@@ -3,6 +3,8 @@
 #ifndef ZV_VERTEX_H
 #define ZV_VERTEX_H
 
+#include <memory>
+
 #include "base/zv_Topology.h"
 #include "math/zv_Vector.h"
 #include "solid/zv_ElementEdits.h"
@@ -59,7 +61,7 @@ private:
   void SetFailedNormal(bool resetStored);
 
   zv_Vector m_position;
-  zv_Vector* m_normal = nullptr;
+  std::unique_ptr<zv_Vector> m_normal;  // null until a normal is stored
   bool m_normalValid = false;
   bool m_normalFailed = false;
   zv_Half* m_oneHalf = nullptr;

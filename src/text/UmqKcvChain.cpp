@@ -133,9 +133,6 @@ bool isFamilyModule(UmqConvModule* module) {
 }  // namespace
 
 UmqKcvChain::~UmqKcvChain() {
-  dropTailCache();
-  delete[] m_blockChars;
-  delete[] m_blockScratch;
   delete m_decoder;
   while (m_modules) {
     UmqModuleNode* next = m_modules->next;
@@ -220,10 +217,7 @@ int UmqKcvChain::convertCharUncached(int32_t code, int32_t set, char* out, int* 
 }
 
 void UmqKcvChain::dropTailCache() {
-  if (!m_tailPages) return;
-  for (int i = 0; i < kTailSets * 256; ++i) delete[] m_tailPages[i];
-  delete[] m_tailPages;
-  m_tailPages = nullptr;
+  m_tailPages.reset();
 }
 
 int UmqKcvChain::convertChar(int32_t code, int32_t set, char* out, int* offset) {
@@ -232,12 +226,12 @@ int UmqKcvChain::convertChar(int32_t code, int32_t set, char* out, int* offset) 
     return convertCharUncached(code, set, out, offset);
   }
   if (!m_tailPages) {
-    m_tailPages = new (std::nothrow) TailEntry*[kTailSets * 256]();
+    m_tailPages.reset(new (std::nothrow) std::unique_ptr<TailEntry[]>[kTailSets * 256]);
     if (!m_tailPages) return convertCharUncached(code, set, out, offset);
   }
-  TailEntry*& page = m_tailPages[s << 8 | uint32_t(code) >> 8];
+  std::unique_ptr<TailEntry[]>& page = m_tailPages[s << 8 | uint32_t(code) >> 8];
   if (!page) {
-    page = new (std::nothrow) TailEntry[256];
+    page.reset(new (std::nothrow) TailEntry[256]);
     if (!page) return convertCharUncached(code, set, out, offset);
   }
   TailEntry& entry = page[code & 0xFF];
@@ -283,18 +277,16 @@ void UmqKcvChain::convertBlock(const unsigned char* in, size_t size, std::string
   constexpr size_t kRoom = kPiece * UmqKcvEmitted::kCapacity;
   const size_t scratch = kPiece * size_t(max) + sizeof(TailEntry::bytes);
   if (!m_blockChars || m_blockScratchSize < scratch) {
-    delete[] m_blockChars;
-    delete[] m_blockScratch;
-    m_blockChars = new (std::nothrow) int32_t[2 * kRoom];
-    m_blockScratch = new (std::nothrow) char[scratch];
+    m_blockChars.reset(new (std::nothrow) int32_t[2 * kRoom]);
+    m_blockScratch.reset(new (std::nothrow) char[scratch]);
     m_blockScratchSize = m_blockScratch ? scratch : 0;
     if (!m_blockChars || !m_blockScratch) return;
   }
   for (size_t start = 0; start < size; start += kPiece) {
     const size_t n = std::min(kPiece, size - start);
-    UmqKcvEmitted chars(m_blockChars, m_blockChars + kRoom, int(kRoom));
+    UmqKcvEmitted chars(m_blockChars.get(), m_blockChars.get() + kRoom, int(kRoom));
     m_decoder->decodeBlock(in + start, n, &chars);
-    char* base = m_blockScratch;
+    char* base = m_blockScratch.get();
     int offset = 0;
     for (int k = 0; k < chars.count; ++k) {
       const int32_t code = chars.code[k];

@@ -17,6 +17,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 // Set ids carried by a character.
@@ -175,7 +176,7 @@ private:
   TailEntry* tailEntry(int32_t code, int32_t set) const {
     const uint32_t s = uint32_t(set - kTailSetLow);
     if (s >= uint32_t(kTailSets) || uint32_t(code) >= 0x10000u || !m_tailPages) return nullptr;
-    TailEntry* page = m_tailPages[s << 8 | uint32_t(code) >> 8];
+    TailEntry* page = m_tailPages[s << 8 | uint32_t(code) >> 8].get();
     return page ? &page[code & 0xFF] : nullptr;
   }
   void dropTailCache();
@@ -189,8 +190,8 @@ private:
   UmqKcvDecoder* m_decoder = nullptr;
   UmqModuleNode* m_modules = nullptr;
   UmqKcvEncoder* m_encoder = nullptr;
-  int32_t* m_blockChars = nullptr;  // codes, then sets, of one block of input
-  char* m_blockScratch = nullptr;    // that block's output
+  std::unique_ptr<int32_t[]> m_blockChars;  // codes, then sets, of one block of input
+  std::unique_ptr<char[]> m_blockScratch;    // that block's output
   size_t m_blockScratchSize = 0;
   // What the modules and the encoder make of a decoded character depends on
   // that character alone for the family's own modules and for encoders
@@ -198,7 +199,8 @@ private:
   // a module or the encoder changes.
   bool m_modulesStateless = true;
   int m_encoderKind = 0;  // 0 with state, 1 without, 2 without once its mark is written
-  TailEntry** m_tailPages = nullptr;  // by set and high byte of the code; pages made on demand
+  // By set and high byte of the code; pages made on demand.
+  std::unique_ptr<std::unique_ptr<TailEntry[]>[]> m_tailPages;
 };
 
 #endif

@@ -2,8 +2,10 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <memory>
 #include <new>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "text/UmqConvModule.h"
@@ -53,13 +55,7 @@ UmqKcvChain* sjisChain(UmqKcvEncoder* encoder) {
 
 }  // namespace
 
-zv_StrConverter::~zv_StrConverter() {
-  for (UmqKcvChain*& chain : m_chains) {
-    delete chain;
-    chain = nullptr;
-  }
-  delete[] m_buffer;
-}
+zv_StrConverter::~zv_StrConverter() = default;
 
 UmqKcvEncoder* zv_StrConverter::newEncoder(int code) {
   switch (code) {
@@ -74,7 +70,7 @@ void zv_StrConverter::setDefaultCode(int code) { glDefaultCode = code; }
 int zv_StrConverter::getDefaultCode() { return glDefaultCode; }
 
 UmqKcvChain* zv_StrConverter::getChain(int n) const {
-  return n >= 1 && n <= kChainCount ? m_chains[n - 1] : nullptr;
+  return n >= 1 && n <= kChainCount ? m_chains[n - 1].get() : nullptr;
 }
 
 void zv_StrConverter::reserveBuffer(UmqKcvChain* chain) {
@@ -83,14 +79,12 @@ void zv_StrConverter::reserveBuffer(UmqKcvChain* chain) {
   if (size <= m_bufferSize) return;
   char* buffer = new (std::nothrow) char[size];
   if (!buffer) return;
-  delete[] m_buffer;
-  m_buffer = buffer;
+  m_buffer.reset(buffer);
   m_bufferSize = size;
 }
 
 void zv_StrConverter::install(int n, UmqKcvChain* chain) {
-  delete m_chains[n - 1];
-  m_chains[n - 1] = chain;
+  m_chains[n - 1].reset(chain);
   reserveBuffer(chain);
 }
 
@@ -131,7 +125,7 @@ UmqKcvChain* zv_StrConverter::chain(int n) {
       default: break;
     }
   }
-  return m_chains[n - 1];
+  return m_chains[n - 1].get();
 }
 
 void zv_StrConverter::run(int n, const std::string& in, std::string* out) {
@@ -209,12 +203,12 @@ namespace {
 struct ConvertedStrings {
   ~ConvertedStrings() { release(); }
   void release() {
-    for (char* text : strings) delete[] text;
     strings.clear();
     index.clear();
   }
   std::unordered_map<std::string, size_t> index;
-  std::vector<char*> strings;
+  // Handed out as const char*: a string stays where it is until released.
+  std::vector<std::unique_ptr<char[]>> strings;
 };
 
 ConvertedStrings& convertedStrings() {
@@ -230,16 +224,17 @@ const char* cachedString(char target, const std::string& in, int code) {
   key.append(reinterpret_cast<const char*>(&code), sizeof code);
   key.append(in);
   const auto found = cache.index.find(key);
-  if (found != cache.index.end()) return cache.strings[found->second];
+  if (found != cache.index.end()) return cache.strings[found->second].get();
   std::string converted;
   if (target == 'u') {
     zv_GetStrConverter().toUTF8(in, &converted, code);
   } else {
     zv_GetStrConverter().toSJIS(in, &converted, code);
   }
-  char* text = new char[converted.size() + 1];
+  auto owned = std::make_unique<char[]>(converted.size() + 1);
+  char* text = owned.get();
   std::memcpy(text, converted.c_str(), converted.size() + 1);
-  cache.strings.push_back(text);
+  cache.strings.push_back(std::move(owned));
   cache.index.emplace(std::move(key), cache.strings.size() - 1);
   return text;
 }

@@ -15,6 +15,7 @@
 #ifndef ZV_STRCONVERTER_H
 #define ZV_STRCONVERTER_H
 
+#include <memory>
 #include <string>
 
 #include "text/UmqKcvChain.h"
@@ -87,8 +88,8 @@ private:
   void install(int n, UmqKcvChain* chain);
   void run(int n, const std::string& in, std::string* out);
 
-  UmqKcvChain* m_chains[kChainCount] = {};
-  char* m_buffer = nullptr;
+  std::unique_ptr<UmqKcvChain> m_chains[kChainCount];
+  std::unique_ptr<char[]> m_buffer;
   int m_bufferSize = 0;
 };
 

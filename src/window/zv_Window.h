@@ -164,7 +164,10 @@ public:
   bool getWindowPos(const zv_Vector& world, zv_Vector* out);
 
   // Snapshots of the frame shown last (a redraw is requested as well): mode
-  // 2 a screen copy, 0 the front buffer, any other the back buffer.
+  // 2 a screen copy, 0 the front buffer, any other the back buffer. Under
+  // Xvfb (Mesa) the front buffer reads black once the buffers were swapped:
+  // mode 0 then returns true with a black picture; the back buffer holds
+  // the frame.
   bool snapImage(zv_Image* image, int mode);
   // The same into the view's own snapshot image, written as PNG (format 1,
   // no alpha), JPEG (2, quality 80) or BMP (any other, no alpha).

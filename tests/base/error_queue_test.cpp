@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "base/zv_ErrorQueue.h"
 
@@ -152,6 +153,78 @@ TEST(ErrorQueue, FileModeWithoutLogConsumesSilently) {
   EXPECT_TRUE(local.isEmpty());
   EXPECT_EQ(GetCapturedStdout(), "");
   EXPECT_EQ(GetCapturedStderr(), "");
+}
+
+// Records what the alert and window modes hand to the window sink.
+class RecordingSink : public zv_ErrorWindowSink {
+public:
+  void putText(const std::string& text) override { calls.push_back("window: " + text); }
+  void showMessageBox(const std::string& text) override { calls.push_back("alert: " + text); }
+  std::vector<std::string> calls;
+};
+
+// Puts a sink in place for one test, then gives back the one registered
+// before (the window layer's, in a program that links it).
+class SinkScope {
+public:
+  explicit SinkScope(zv_ErrorWindowSink* sink) : m_previous(zv_GetErrorWindowSink()) {
+    zv_SetErrorWindowSink(sink);
+  }
+  ~SinkScope() { zv_SetErrorWindowSink(m_previous); }
+  SinkScope(const SinkScope&) = delete;
+  SinkScope& operator=(const SinkScope&) = delete;
+
+private:
+  zv_ErrorWindowSink* m_previous;
+};
+
+TEST(ErrorQueue, AlertAndWindowModesWriteToTheSink) {
+  RecordingSink sink;
+  SinkScope scope(&sink);
+  struct Case {
+    int mode;
+    std::string to;
+    bool queued;
+  };
+  const Case cases[] = {{ZV_ERR_ALERT, "alert: ", false},
+                        {ZV_ERR_ALERT_QUEUE, "alert: ", true},
+                        {ZV_ERR_BROWSER, "window: ", false},
+                        {ZV_ERR_BROWSER_QUEUE, "window: ", true}};
+  for (const Case& c : cases) {
+    resetQueue(c.mode);
+    sink.calls.clear();
+    CaptureStdout();
+    CaptureStderr();
+    zv_ReportError("zv_Material", "setAlpha", 1, "Range Error.");
+    zv_ReportMessage("plain");
+    if (c.queued) {
+      EXPECT_TRUE(sink.calls.empty()) << "mode " << c.mode;
+      EXPECT_TRUE(zv_FlushOneError());
+      EXPECT_TRUE(zv_FlushOneError());
+    }
+    EXPECT_FALSE(zv_FlushOneError()) << "mode " << c.mode;
+    const std::vector<std::string> expected = {
+        c.to + "zv_Material::setAlpha -- ErrorCode 1\nRange Error.", c.to + "plain"};
+    EXPECT_EQ(sink.calls, expected) << "mode " << c.mode;
+    EXPECT_EQ(GetCapturedStdout(), "") << "mode " << c.mode;
+    EXPECT_EQ(GetCapturedStderr(), "") << "mode " << c.mode;
+  }
+}
+
+TEST(ErrorQueue, AlertAndWindowModesWithoutSinkConsumeSilently) {
+  SinkScope scope(nullptr);
+  for (int mode : {ZV_ERR_ALERT, ZV_ERR_ALERT_QUEUE, ZV_ERR_BROWSER, ZV_ERR_BROWSER_QUEUE}) {
+    resetQueue(mode);
+    CaptureStdout();
+    CaptureStderr();
+    zv_ReportError("zv_A", "f", 1, "m");
+    zv_ReportMessage("plain");
+    while (zv_FlushOneError()) {
+    }
+    EXPECT_TRUE(zv_GetErrorQueue()->isEmpty()) << "mode " << mode;
+    EXPECT_EQ(GetCapturedStdout(), "") << "mode " << mode;
+    EXPECT_EQ(GetCapturedStderr(), "") << "mode " << mode;
+  }
 }
 
 TEST(ErrorQueue, LogFileAppendsAndIsFlushedAfterEachWrite) {

@@ -11,5 +11,8 @@ int main() {
   frames.controlFrameRate();
   zv_SetClockSource(nullptr);
   bool paced = frames.drawFlag && clock.now() == 1034;
-  return zv_GetErrorMode() == ZV_ERR_STDOUT && paced ? 0 : 1;
+  // The package's link options bring the error window in as the reporter's
+  // window sink, though nothing here names it.
+  bool windowSink = zv_GetErrorWindowSink() != nullptr;
+  return zv_GetErrorMode() == ZV_ERR_STDOUT && paced && windowSink ? 0 : 1;
 }

@@ -20,7 +20,8 @@
 
 #ifndef ZV_GAUGE_DEMO
 
-TEST(GaugeDemo, NotBuilt) { GTEST_SKIP() << "the demo is not built (ZV_BUILD_DEMO off)"; }
+// Configured without the demo, its tests cannot run: say so rather than pass.
+TEST(GaugeDemo, NotBuilt) { FAIL() << "the demo is not built (configure with ZV_BUILD_DEMO=ON)"; }
 
 #else
 

@@ -189,7 +189,7 @@ TEST(BVHBinding, KeyTimesAndPose) {
   const zv_D3DXAnimation* animation = set.getAnimation();
   // One frame animation per joint that is not an end site.
   ASSERT_EQ(animation->getFrameAnimations().size(), 3u);
-  const zv_D3DXFrameAnimation* hips = animation->getFrameAnimations()[0];
+  const zv_D3DXFrameAnimation* hips = animation->getFrameAnimations()[0].get();
   EXPECT_EQ(hips->getName(), "Hips");
   EXPECT_EQ(animation->getFrames()[0]->getAnimation(), hips);
   // 0.0083333 s is 8 ms per frame, the first key one frame in.

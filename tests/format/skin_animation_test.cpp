@@ -137,7 +137,7 @@ TEST(SkinFile, KeysPlayOnTheFaceSet) {
   zv_D3DXAnimation* animation = set.getAnimation();
   ASSERT_NE(animation, nullptr);
   ASSERT_EQ(animation->getFrameAnimations().size(), 1u);
-  const zv_D3DXFrameAnimation* keys = animation->getFrameAnimations()[0];
+  const zv_D3DXFrameAnimation* keys = animation->getFrameAnimations()[0].get();
   EXPECT_EQ(keys->getName(), "Bone");
   // The file's (1, 0, 0, 0) is stored with w negated.
   EXPECT_EQ(keys->getRotationKey(0), zv_Quaternion(-1, 0, 0, 0));
@@ -165,7 +165,7 @@ TEST(SkinFile, OnlyTheFirstSkinWeightsOfAFrameBind) {
   const zv_D3DXAnimation* animation = set.getAnimation();
   ASSERT_EQ(animation->getSkinData().size(), 2u);
   ASSERT_EQ(animation->getFrames().size(), 1u);
-  EXPECT_EQ(animation->getFrames()[0]->getSkinData(), animation->getSkinData()[0]);
+  EXPECT_EQ(animation->getFrames()[0]->getSkinData(), animation->getSkinData()[0].get());
   const auto& maps = animation->getSkinMaps();
   ASSERT_EQ(maps.size(), 4u);
   for (size_t v = 0; v < 3; ++v) {

@@ -12,20 +12,19 @@
 #include "platform/zv_PlatformPoll.h"
 
 // Without a display every key reads as up and the pointer is unknown; the
-// program goes on (FLTK's own opening of the display would end it).
-TEST(PlatformPoll, NoDisplayReadsNothing) {
-  if (fl_display) GTEST_SKIP() << "this process has opened the display already";
-  const char* saved = std::getenv("DISPLAY");
-  const std::string display = saved ? saved : "";
-  setenv("DISPLAY", ":997", 1);
-  int x = 5, y = 5;
-  EXPECT_FALSE(zv_PollKey(FL_Up));
-  EXPECT_FALSE(zv_PollPointer(&x, &y));
-  EXPECT_EQ(x, 5);
-  EXPECT_EQ(y, 5);
-  if (saved) {
-    setenv("DISPLAY", display.c_str(), 1);
-  } else {
-    unsetenv("DISPLAY");
-  }
+// program goes on (FLTK's own opening of the display would end it). Run in
+// a fresh process, which has not opened the display yet.
+TEST(PlatformPollDeathTest, NoDisplayReadsNothing) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        if (fl_display) std::exit(2);
+        setenv("DISPLAY", ":997", 1);
+        int x = 5;
+        int y = 5;
+        const bool key = zv_PollKey(FL_Up);
+        const bool pointer = zv_PollPointer(&x, &y);
+        std::exit(!key && !pointer && x == 5 && y == 5 ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
 }

@@ -13,7 +13,7 @@ using zvtest::withTextureContext;
 // may already name another image's texture, as after the texture was
 // deleted behind the registry's back.
 TEST(TextureRegistry, UploadAgainReplacesTheImagesSlot) {
-  if (!zvtest::hasDisplay()) GTEST_SKIP() << "no display";
+  ASSERT_TRUE(zvtest::hasDisplay()) << "no X display (scripts/test.sh starts Xvfb)";
   withTextureContext([] {
     zv_Image a(64, 64);
     zv_Image b(128, 64);

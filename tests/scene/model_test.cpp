@@ -225,11 +225,37 @@ TEST(Model, WorldMatricesOfAChain) {
   EXPECT_TRUE(
       zvtest::matNear(c.getWorldInvBaseMatrix() * c.getWorldBaseMatrix(), zv_OrthoMatrix(), 1e-9));
   EXPECT_TRUE(zvtest::matNear(c.getWorldInvMatrix() * c.getWorldMatrix(), zv_OrthoMatrix(), 1e-9));
-  // The world position is the own position carried through every parent.
-  const zv_Vector expected =
-      (a.getMatrix() * (b.getMatrix() * zv_HVector(c.getPosition(), 1))).getV();
-  EXPECT_TRUE(vecNear(c.getWorldPosition(), expected));
-  EXPECT_TRUE(vecNear((c.getWorldMatrix() * zv_HVector(zv_Vector(0, 0, 0), 1)).getV(), expected));
+}
+
+// The world position is the own position carried through every parent, the
+// parent's scale included. Worked by hand:
+//   heading pi/2 is rotY(-pi/2): (x, y, z) -> (-z, y, x);
+//   pitch pi/2 is rotX(pi/2):    (x, y, z) -> (x, -z, y).
+//   c's (1, 0, 3) in b: scaled by 2 (2, 0, 6), pitched (2, -6, 0), moved by
+//   (0, 2, 0) to (2, -4, 0); in a: turned (0, -4, 2), moved by (1, 0, 0) to
+//   (1, -4, 2). b's (0, 2, 0) in a: turned (0, 2, 0), moved to (1, 2, 0).
+// c's own angle and scale turn and scale c about its origin only.
+TEST(Model, WorldPositionsOfAChainByHand) {
+  zv_Model a, b, c;
+  a.glMoveTo(1, 0, 0);
+  a.glAngle(kPi / 2, 0, 0);
+  b.glMoveTo(0, 2, 0);
+  b.glAngle(0, kPi / 2, 0);
+  b.setScale(2);
+  c.glMoveTo(1, 0, 3);
+  c.glAngle(0.3, -0.2, 0.5);
+  c.setScale(3);
+  ASSERT_TRUE(b.attachParent(&a, false));
+  ASSERT_TRUE(c.attachParent(&b, false));
+
+  EXPECT_TRUE(vecNear(b.getWorldPosition(), zv_Vector(1, 2, 0)));
+  EXPECT_TRUE(vecNear(c.getWorldPosition(), zv_Vector(1, -4, 2)));
+  EXPECT_TRUE(vecNear((c.getWorldMatrix() * zv_HVector(zv_Vector(0, 0, 0), 1)).getV(),
+                      zv_Vector(1, -4, 2)));
+  // The base matrices leave the scales out: (1, 0, 3) pitched (1, -3, 0),
+  // moved (1, -1, 0), turned (0, -1, 1), moved (1, -1, 1).
+  EXPECT_TRUE(vecNear((c.getWorldBaseMatrix() * zv_HVector(zv_Vector(0, 0, 0), 1)).getV(),
+                      zv_Vector(1, -1, 1)));
 }
 
 TEST(Model, ChildrenInAttachOrder) {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <string>
+#include <typeinfo>
 
 #include "fltk_test_util.h"
 #include "base/zv_ErrorQueue.h"
@@ -23,6 +24,14 @@ bool contains(const std::vector<std::string>& labels, const std::string& text) {
 }
 
 }  // namespace
+
+// The window layer is linked into every program and registers the error
+// window as the reporter's sink before main: this file names nothing of it.
+TEST(ErrorWindow, IsTheReportersSinkFromStartUp) {
+  zv_ErrorWindowSink* sink = zv_GetErrorWindowSink();
+  ASSERT_NE(sink, nullptr);
+  EXPECT_NE(std::string(typeid(*sink).name()).find("zv_ErrorBrowser"), std::string::npos);
+}
 
 TEST(ErrorWindow, BrowserModesAppendToTheErrorWindow) {
   ASSERT_TRUE(zvtest::hasDisplay());

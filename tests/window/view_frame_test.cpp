@@ -22,7 +22,7 @@ using zvtest::ViewFixture;
 namespace {
 
 #define NEED_DISPLAY() \
-  if (!zvtest::hasDisplay()) GTEST_SKIP() << "no display"
+  ASSERT_TRUE(zvtest::hasDisplay()) << "no X display (scripts/test.sh starts Xvfb)"
 
 std::string tempPath(const std::string& name) {
   return std::string(ZV_TEST_BINARY_DIR) + "/view_" + name;
@@ -361,9 +361,8 @@ TEST(ViewFrame, PickAndConversions) {
 // view stays shown in its mode and keeps its textures.
 TEST(ViewFrame, StereoRefusedWithoutAStereoVisual) {
   NEED_DISPLAY();
-  if (Fl_Gl_Window::can_do(FL_RGB | FL_DOUBLE | FL_DEPTH | FL_STEREO)) {
-    GTEST_SKIP() << "this display has a stereo visual";
-  }
+  ASSERT_FALSE(Fl_Gl_Window::can_do(FL_RGB | FL_DOUBLE | FL_DEPTH | FL_STEREO))
+      << "this test needs a display without a stereo visual (Xvfb has none)";
   ViewFixture f;
   TexturedModel textured(f.scene);
   ASSERT_TRUE(f.show());
@@ -379,7 +378,7 @@ TEST(ViewFrame, StereoRefusedWithoutAStereoVisual) {
 // The last view closes the text output file; a later line in file mode goes
 // nowhere until a new file is set.
 TEST(ViewFrame, LastViewClosesTheOutputFile) {
-  if (zv_Window::getWindowCount() != 0) GTEST_SKIP() << "another view exists";
+  ASSERT_EQ(zv_Window::getWindowCount(), 0) << "an earlier test left a view open";
   const std::string path = tempPath("output.txt");
   std::remove(path.c_str());
   const int mode = zv_GetPutStrMode();

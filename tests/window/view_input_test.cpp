@@ -12,9 +12,11 @@ using zvtest::xdo;
 
 namespace {
 
-#define NEED_DISPLAY()                                        \
-  if (!zvtest::hasDisplay()) GTEST_SKIP() << "no display"; \
-  if (!xdo("version")) GTEST_SKIP() << "no xdotool"
+// These tests drive the display's keyboard and pointer with xdotool; without
+// either they cannot run and fail, saying what is missing.
+#define NEED_DISPLAY()                                                               \
+  ASSERT_TRUE(zvtest::hasDisplay()) << "no X display (scripts/test.sh starts Xvfb)"; \
+  ASSERT_TRUE(xdo("version")) << "xdotool is missing (scripts/deps.sh installs it)"
 
 // Lets go of everything a test may have pressed, also when it failed.
 struct ReleaseKeys {
@@ -164,7 +166,9 @@ TEST(ViewInput, LastKeyFollowsTheFocus) {
   zvtest::pumpUntil([&] { return Fl::focus() == &f.top; }, 100);
   ASSERT_TRUE(xdo("key x"));
   ASSERT_TRUE(zvtest::pumpUntil([] { return Fl::event_key() == 'x'; }));
-  if (Fl::focus() != &f.top) GTEST_SKIP() << "the window did not get the focus";
+  // FLTK may take the focus only with the events that follow the key.
+  ASSERT_TRUE(zvtest::pumpUntil([&] { return Fl::focus() == &f.top; }))
+      << "the window never got the focus after the key was sent";
   EXPECT_EQ(f.view.getLastKey(), 'x');
   Fl::focus(nullptr);
   Fl::e_keysym = 'z';

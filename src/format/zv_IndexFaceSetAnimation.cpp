@@ -1,6 +1,6 @@
-// The face set's skin-animation hooks. They are the one place outside the
-// file operations where the face set reaches into the format folder: the
-// animation it owns is a .x skin animation, which that folder defines.
+// The face set's skin-animation hooks. They are members of the face set, but
+// the animation it owns is a .x skin animation, which this folder defines,
+// so they are defined here beside the face set's file operations.
 #include "format/zv_D3DXAnimation.h"
 #include "shape/zv_IndexFaceSet.h"
 
