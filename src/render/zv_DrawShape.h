@@ -11,7 +11,6 @@
 #define ZV_DRAWSHAPE_H
 
 #include <cstddef>
-#include <list>
 
 #include "base/zv_Color.h"
 #include "render/zv_GL.h"
@@ -19,6 +18,7 @@
 #include "scene/zv_Model.h"
 #include "shape/zv_Point.h"
 #include "base/zv_Shape.h"
+#include "solid/zv_DrawList.h"
 #include "solid/zv_SolidBase.h"
 #include "base/zv_Topology.h"
 
@@ -135,7 +135,7 @@ struct zv_NoPrefetch {
 };
 
 template <typename T, typename Fn, typename Near = zv_NoPrefetch, typename Close = zv_NoPrefetch>
-void zv_ForEachListed(const std::list<T*>& list, bool reverse, Fn fn, Near near = Near(),
+void zv_ForEachListed(const zv_DrawList<T>& list, bool reverse, Fn fn, Near near = Near(),
                       Close close = Close()) {
   constexpr int kFar = 16;
   constexpr int kNear = 8;

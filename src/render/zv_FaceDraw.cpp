@@ -95,7 +95,7 @@ struct LoopVertices {
 
 // The solid's loop list, rebuilt when stale; null when there is nothing to
 // draw.
-const std::list<zv_Loop*>* loopList(zv_SolidBase* solid) {
+const zv_DrawList<zv_Loop>* loopList(zv_SolidBase* solid) {
   if (!solid->getDataBase() || solid->getLoopNum() <= 0) return nullptr;
   if (!solid->isLoopCacheValid()) solid->makeLoopCache();
   return &solid->getLoopCache();
@@ -314,7 +314,7 @@ void zv_FaceDraw::drawIFSPick(zv_IndexFaceSet* set) {
 
 void zv_FaceDraw::drawSolidFlat(zv_Model* model, zv_SolidBase* solid, bool lighting,
                                 bool modelOnly) {
-  const std::list<zv_Loop*>* loops = loopList(solid);
+  const zv_DrawList<zv_Loop>* loops = loopList(solid);
   if (!loops) return;
   applyModelMaterial(model, lighting, modelOnly);
   glShadeModel(GL_FLAT);
@@ -326,7 +326,7 @@ void zv_FaceDraw::drawSolidFlat(zv_Model* model, zv_SolidBase* solid, bool light
 
 void zv_FaceDraw::drawSolidSmooth(zv_Model* model, zv_SolidBase* solid, bool lighting,
                                   bool modelOnly) {
-  const std::list<zv_Loop*>* loops = loopList(solid);
+  const zv_DrawList<zv_Loop>* loops = loopList(solid);
   if (!loops) return;
   applyModelMaterial(model, lighting, modelOnly);
   glShadeModel(GL_SMOOTH);
@@ -336,7 +336,7 @@ void zv_FaceDraw::drawSolidSmooth(zv_Model* model, zv_SolidBase* solid, bool lig
 }
 
 void zv_FaceDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid, bool lighting) {
-  const std::list<zv_Loop*>* loops = loopList(solid);
+  const zv_DrawList<zv_Loop>* loops = loopList(solid);
   if (!loops) return;
   glShadeModel(GL_FLAT);
   const int paletteSize = solid->getPaletteSize();
@@ -359,7 +359,7 @@ void zv_FaceDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid, bool li
 }
 
 void zv_FaceDraw::drawSolidPick(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Loop*>* loops = loopList(solid);
+  const zv_DrawList<zv_Loop>* loops = loopList(solid);
   if (!loops) return;
   zv_GLClientArrays(false, false, false);
   zv_ForEachListed(*loops, model->getReverseDrawMode(), [](zv_Loop* loop) { drawLoopPick(loop); });

@@ -52,7 +52,7 @@ double edgeWidth(const zv_Edge* edge, double defaultWidth) {
   return edge->getWidth() < 0 ? defaultWidth : edge->getWidth();
 }
 
-const std::list<zv_Edge*>* edgeList(zv_SolidBase* solid) {
+const zv_DrawList<zv_Edge>* edgeList(zv_SolidBase* solid) {
   if (!solid->getDataBase() || solid->getEdgeNum() <= 0) return nullptr;
   if (!solid->isEdgeCacheValid()) solid->makeEdgeCache();
   return &solid->getEdgeCache();
@@ -100,7 +100,7 @@ void zv_LineDraw::drawShapeLines(zv_Model* model, bool pick) {
 }
 
 void zv_LineDraw::drawSolidEdges(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Edge*>* edges = edgeList(solid);
+  const zv_DrawList<zv_Edge>* edges = edgeList(solid);
   if (!edges) return;
   const double width = model->getLineWidth();
   EdgeBatch batch(width);
@@ -111,7 +111,7 @@ void zv_LineDraw::drawSolidEdges(zv_Model* model, zv_SolidBase* solid) {
 }
 
 void zv_LineDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Edge*>* edges = edgeList(solid);
+  const zv_DrawList<zv_Edge>* edges = edgeList(solid);
   if (!edges) return;
   const zv_Color* defaultColor = zv_ModelLineColor(model);
   const int paletteSize = solid->getPaletteSize();
@@ -131,7 +131,7 @@ void zv_LineDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid) {
 }
 
 void zv_LineDraw::drawSolidPick(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Edge*>* edges = edgeList(solid);
+  const zv_DrawList<zv_Edge>* edges = edgeList(solid);
   if (!edges) return;
   zv_GLClientArrays(false, false, false);
   EdgeBatch batch(model->getLineWidth());

@@ -36,7 +36,7 @@ double vertexSize(const zv_Vertex* vertex, double defaultSize) {
   return vertex->getSize() < 0 ? defaultSize : vertex->getSize();
 }
 
-const std::list<zv_Vertex*>* vertexList(zv_SolidBase* solid) {
+const zv_DrawList<zv_Vertex>* vertexList(zv_SolidBase* solid) {
   if (!solid->getDataBase() || solid->getVertexNum() <= 0) return nullptr;
   if (!solid->isVertexCacheValid()) solid->makeVertexCache();
   return &solid->getVertexCache();
@@ -88,7 +88,7 @@ void zv_PointDraw::drawShapePoints(zv_Model* model, bool pick) {
 }
 
 void zv_PointDraw::drawSolidPoints(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Vertex*>* vertices = vertexList(solid);
+  const zv_DrawList<zv_Vertex>* vertices = vertexList(solid);
   if (!vertices) return;
   const double size = model->getPointSize();
   PointBatch batch(size);
@@ -99,7 +99,7 @@ void zv_PointDraw::drawSolidPoints(zv_Model* model, zv_SolidBase* solid) {
 }
 
 void zv_PointDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Vertex*>* vertices = vertexList(solid);
+  const zv_DrawList<zv_Vertex>* vertices = vertexList(solid);
   if (!vertices) return;
   const zv_Color* defaultColor = zv_ModelPointColor(model);
   const int paletteSize = solid->getPaletteSize();
@@ -119,7 +119,7 @@ void zv_PointDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid) {
 }
 
 void zv_PointDraw::drawSolidPick(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Vertex*>* vertices = vertexList(solid);
+  const zv_DrawList<zv_Vertex>* vertices = vertexList(solid);
   if (!vertices) return;
   zv_GLClientArrays(false, false, false);
   zv_ForEachListed(*vertices, model->getReverseDrawMode(), [](zv_Vertex* vertex) {

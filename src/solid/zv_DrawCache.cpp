@@ -1,6 +1,7 @@
 #include "solid/zv_DrawCache.h"
 
 #include "base/zv_ErrorQueue.h"
+#include "platform/zv_PlatformMemory.h"
 
 namespace {
 
@@ -26,7 +27,16 @@ void zv_DrawCache::StorePosition(const zv_Vertex* vertex) {
 
 void zv_DrawCache::makeVertexCache() {
   m_vertexCache.clear();
-  if (hasDataBase()) m_vertexCache.reserve(getDataBase()->getVertexSlots().size());
+  if (hasDataBase()) {
+    const size_t slots = getDataBase()->getVertexSlots().size();
+    m_vertexCache.reserve(slots);
+    // Grown once to the highest id rather than doubling as the ids come.
+    if (m_vertexPos.capacity() < slots) {
+      m_vertexPos.reserve(slots);
+      zv_AdviseHugePages(m_vertexPos.data() + m_vertexPos.size(),
+                         (slots - m_vertexPos.size()) * sizeof(zv_Vector));
+    }
+  }
   for (zv_Vertex* v = getNextVertex(nullptr); v; v = getNextVertex(v)) {
     m_vertexCache.append(v);  // the list was emptied above
     StorePosition(v);
