@@ -21,12 +21,15 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench_fresh.h"
 #include "bench_medians.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
@@ -184,14 +187,128 @@ void printRatios(const std::map<std::string, double>& seconds) {
   }
 }
 
+// ---- Reads into a solid in a fresh process ----
+//
+// Reading the 10^6-triangle sphere into a new solid as the first work of a
+// new process, beside its two steps measured the same way: the merged read
+// into a new face set, and the fresh build of a new solid from the face
+// lists that read gives (the list making untimed). Each runs in a process of
+// its own per iteration (bench_fresh.h); the table after the run gives the
+// solid read over the sum of the two steps.
+
+// "<what> <path>": solid (the merged read into a new solid), faceset (the
+// merged read into a new face set) or build (MakeMesh of a new solid from
+// the merged face set's lists).
+[[noreturn]] void freshChild(const char* argument) {
+  char what[16] = {0};
+  const int offset = std::sscanf(argument, "%15s", what) == 1 ? static_cast<int>(std::strlen(what)) + 1 : 0;
+  const std::string kind = what;
+  const std::string path = offset > 0 && std::strlen(argument) > static_cast<size_t>(offset)
+                               ? std::string(argument + offset)
+                               : std::string();
+  if (kind == "solid") {
+    zvbench::runFreshChild([&](double& faces) {
+      auto* solid = new zv_Solid;
+      const bool ok = solid->readSTLFile(path, true, 0.0);
+      faces = solid->getLoopNum();
+      return ok;
+    });
+  }
+  if (kind == "faceset") {
+    zvbench::runFreshChild([&](double& faces) {
+      auto* set = new zv_IndexFaceSet;
+      const bool ok = set->readSTLFile(path, true, 0.0);
+      faces = set->getFaceSize();
+      return ok;
+    });
+  }
+  if (kind == "build") {
+    zv_IndexFaceSet set;
+    if (!set.readSTLFile(path, true, 0.0)) _exit(2);
+    std::vector<zv_Vector> vertices(set.getPositions().begin(), set.getPositions().end());
+    std::vector<std::vector<int>> faces;
+    const std::vector<std::uint32_t>& indices = set.getFaceIndices();
+    const size_t n = static_cast<size_t>(set.getCornerCount());
+    faces.reserve(indices.size() / n);
+    for (size_t f = 0; f + n <= indices.size(); f += n) {
+      faces.emplace_back();
+      for (size_t k = 0; k < n; ++k) faces.back().push_back(static_cast<int>(indices[f + k]) + 1);
+    }
+    zvbench::runFreshChild([&](double& loops) {
+      auto* solid = new zv_Solid;
+      const bool ok = solid->MakeMesh(&vertices, &faces, nullptr, true);
+      loops = solid->getLoopNum();
+      return ok;
+    });
+  }
+  _exit(2);
+}
+
+const char* const kFreshReads[] = {"BM_FreshSolidMerged", "BM_FreshFaceSetMerged",
+                                   "BM_FreshBuildFromFaceSet"};
+const char* const kFreshKinds[] = {"solid", "faceset", "build"};
+
+void registerFreshReads(int runs) {
+  for (int i = 0; i < 3; ++i) {
+    for (int n : {10000, 1000000}) {
+      const std::string name = std::string(kFreshReads[i]) + "/" + std::to_string(n);
+      const std::string kind = kFreshKinds[i];
+      benchmark::RegisterBenchmark(kFreshReads[i], [=](benchmark::State& state) {
+        zvbench::freshIterations(state, name, kind + " " + sphereFile(n));
+        setTriangles(state);
+      })
+          ->Arg(n)
+          ->Iterations(runs)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+
+void printFreshReads() {
+  const auto& results = zvbench::freshResults();
+  bool any = false;
+  for (int n : {10000, 1000000}) {
+    auto find = [&](int i) {
+      const auto found = results.find(std::string(kFreshReads[i]) + "/" + std::to_string(n));
+      return found == results.end() ? nullptr : &found->second;
+    };
+    const zvbench::FreshMedians* solid = find(0);
+    const zvbench::FreshMedians* set = find(1);
+    const zvbench::FreshMedians* build = find(2);
+    if (!solid && !set && !build) continue;
+    if (!any) {
+      std::printf("\nFresh processes, medians (CPU = user + system, ms; faults):\n");
+      std::printf("%-9s %22s %22s %22s %12s\n", "triangles", "solid read", "face-set read",
+                  "build from its lists", "solid/steps");
+      any = true;
+    }
+    auto cell = [](const zvbench::FreshMedians* m) {
+      char buffer[48];
+      if (!m) return std::string("-");
+      std::snprintf(buffer, sizeof buffer, "%.1f ms %.0f f", m->cpu * 1e3, m->faults);
+      return std::string(buffer);
+    };
+    char ratio[16] = "-";
+    if (solid && set && build && set->cpu + build->cpu > 0) {
+      std::snprintf(ratio, sizeof ratio, "%.2f", solid->cpu / (set->cpu + build->cpu));
+    }
+    std::printf("%-9d %22s %22s %22s %12s\n", n, cell(solid).c_str(), cell(set).c_str(),
+                cell(build).c_str(), ratio);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* what = zvbench::freshArgument(argc, argv)) freshChild(what);
+  registerFreshReads(zvbench::freshRuns(argc, argv, 3));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zvbench_MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   printRatios(reporter.seconds);
+  printFreshReads();
   return 0;
 }
