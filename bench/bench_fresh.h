@@ -168,24 +168,46 @@ inline std::map<std::string, FreshMedians>& freshResults() {
   return results;
 }
 
+// The medians of the ratio of CPU times of paired runs, by case name.
+inline std::map<std::string, double>& pairedRatios() {
+  static std::map<std::string, double> ratios;
+  return ratios;
+}
+
 // The body of a fresh benchmark: one child per iteration, the iteration's
 // time the child's wall time of the step (the case uses manual time); the
-// counters are the medians over the iterations, recorded under name.
+// counters are the medians over the iterations, recorded under name. With a
+// peer, every iteration also runs the peer's step in a child, before or
+// after (in turn), so that both meet the same load on a shared machine;
+// x_peer is then the median of the pairs' CPU ratios.
 inline void freshIterations(benchmark::State& state, const std::string& name,
-                            const std::string& what) {
+                            const std::string& what, const std::string& peer = "") {
   std::vector<FreshFigures> runs;
+  std::vector<double> ratios;
+  bool peerFirst = false;
   for (auto _ : state) {
+    FreshFigures theirs;
+    if (!peer.empty() && peerFirst) theirs = runFresh(peer);
     const FreshFigures f = runFresh(what);
-    if (!f.ok) {
+    if (!peer.empty() && !peerFirst) theirs = runFresh(peer);
+    peerFirst = !peerFirst;
+    if (!f.ok || (!peer.empty() && !theirs.ok)) {
       state.SkipWithError("the fresh process failed");
       break;
     }
     state.SetIterationTime(f.wall);
     runs.push_back(f);
+    if (!peer.empty() && theirs.user + theirs.sys > 0) {
+      ratios.push_back((f.user + f.sys) / (theirs.user + theirs.sys));
+    }
   }
   if (runs.empty()) return;
   const FreshMedians m = mediansOf(runs);
   freshResults()[name] = m;
+  if (!ratios.empty()) {
+    pairedRatios()[name] = median(ratios);
+    state.counters["x_peer"] = median(ratios);
+  }
   state.counters["user_s"] = m.user;
   state.counters["sys_s"] = m.sys;
   state.counters["cpu_s"] = m.cpu;

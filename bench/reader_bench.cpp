@@ -244,57 +244,79 @@ void printRatios(const std::map<std::string, double>& seconds) {
   _exit(2);
 }
 
-const char* const kFreshReads[] = {"BM_FreshSolidMerged", "BM_FreshFaceSetMerged",
-                                   "BM_FreshBuildFromFaceSet"};
+// One benchmark per size runs the three in turn in every iteration (the
+// order rotating), so that they meet the same load on a shared machine; its
+// time is the solid read's, and solid/steps is the median of the
+// iterations' ratios solid read / (face-set read + build).
 const char* const kFreshKinds[] = {"solid", "faceset", "build"};
 
-void registerFreshReads(int runs) {
-  for (int i = 0; i < 3; ++i) {
-    for (int n : {10000, 1000000}) {
-      const std::string name = std::string(kFreshReads[i]) + "/" + std::to_string(n);
-      const std::string kind = kFreshKinds[i];
-      benchmark::RegisterBenchmark(kFreshReads[i], [=](benchmark::State& state) {
-        zvbench::freshIterations(state, name, kind + " " + sphereFile(n));
-        setTriangles(state);
-      })
-          ->Arg(n)
-          ->Iterations(runs)
-          ->UseManualTime()
-          ->Unit(benchmark::kMillisecond);
+struct FreshReadFigures {
+  zvbench::FreshMedians step[3];
+  double ratio = 0;
+};
+
+std::map<int, FreshReadFigures>& freshReadResults() {
+  static std::map<int, FreshReadFigures> results;
+  return results;
+}
+
+void BM_FreshSolidMerged(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string& path = sphereFile(n);
+  std::vector<zvbench::FreshFigures> runs[3];
+  std::vector<double> ratios;
+  int turn = 0;
+  for (auto _ : state) {
+    zvbench::FreshFigures f[3];
+    for (int k = 0; k < 3; ++k) {
+      const int i = (turn + k) % 3;
+      f[i] = zvbench::runFresh(std::string(kFreshKinds[i]) + " " + path);
     }
+    turn = (turn + 1) % 3;
+    if (!f[0].ok || !f[1].ok || !f[2].ok) {
+      state.SkipWithError("a fresh process failed");
+      break;
+    }
+    state.SetIterationTime(f[0].wall);
+    for (int i = 0; i < 3; ++i) runs[i].push_back(f[i]);
+    const double steps = f[1].user + f[1].sys + f[2].user + f[2].sys;
+    if (steps > 0) ratios.push_back((f[0].user + f[0].sys) / steps);
   }
+  if (runs[0].empty()) return;
+  FreshReadFigures& figures = freshReadResults()[n];
+  for (int i = 0; i < 3; ++i) figures.step[i] = zvbench::mediansOf(runs[i]);
+  figures.ratio = zvbench::median(ratios);
+  state.counters["cpu_s"] = figures.step[0].cpu;
+  state.counters["faults"] = figures.step[0].faults;
+  state.counters["peak_MB"] = figures.step[0].peakMB;
+  state.counters["steps_cpu_s"] = figures.step[1].cpu + figures.step[2].cpu;
+  state.counters["x_steps"] = figures.ratio;
+  setTriangles(state);
+}
+
+void registerFreshReads(int runs) {
+  benchmark::RegisterBenchmark("BM_FreshSolidMerged", BM_FreshSolidMerged)
+      ->Arg(10000)
+      ->Arg(1000000)
+      ->Iterations(runs)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
 }
 
 void printFreshReads() {
-  const auto& results = zvbench::freshResults();
-  bool any = false;
-  for (int n : {10000, 1000000}) {
-    auto find = [&](int i) {
-      const auto found = results.find(std::string(kFreshReads[i]) + "/" + std::to_string(n));
-      return found == results.end() ? nullptr : &found->second;
-    };
-    const zvbench::FreshMedians* solid = find(0);
-    const zvbench::FreshMedians* set = find(1);
-    const zvbench::FreshMedians* build = find(2);
-    if (!solid && !set && !build) continue;
-    if (!any) {
-      std::printf("\nFresh processes, medians (CPU = user + system, ms; faults):\n");
-      std::printf("%-9s %22s %22s %22s %12s\n", "triangles", "solid read", "face-set read",
-                  "build from its lists", "solid/steps");
-      any = true;
-    }
-    auto cell = [](const zvbench::FreshMedians* m) {
+  if (freshReadResults().empty()) return;
+  std::printf("\nFresh processes, medians (CPU = user + system; faults):\n");
+  std::printf("%-9s %24s %24s %24s %12s\n", "triangles", "solid read", "face-set read",
+              "build from its lists", "solid/steps");
+  for (const auto& entry : freshReadResults()) {
+    auto cell = [](const zvbench::FreshMedians& m) {
       char buffer[48];
-      if (!m) return std::string("-");
-      std::snprintf(buffer, sizeof buffer, "%.1f ms %.0f f", m->cpu * 1e3, m->faults);
+      std::snprintf(buffer, sizeof buffer, "%.1f ms %.0f f", m.cpu * 1e3, m.faults);
       return std::string(buffer);
     };
-    char ratio[16] = "-";
-    if (solid && set && build && set->cpu + build->cpu > 0) {
-      std::snprintf(ratio, sizeof ratio, "%.2f", solid->cpu / (set->cpu + build->cpu));
-    }
-    std::printf("%-9d %22s %22s %22s %12s\n", n, cell(solid).c_str(), cell(set).c_str(),
-                cell(build).c_str(), ratio);
+    const FreshReadFigures& f = entry.second;
+    std::printf("%-9d %24s %24s %24s %12.2f\n", entry.first, cell(f.step[0]).c_str(),
+                cell(f.step[1]).c_str(), cell(f.step[2]).c_str(), f.ratio);
   }
 }
 

@@ -9,9 +9,11 @@
 //    process makes the input untimed, then times the construction and the
 //    build and reports CPU user and system time, page faults and peak RSS.
 //    Every page the build takes is new to the process and costs a first-touch
-//    fault, as when a program builds its first large model. x_peer is the
-//    ratio of the median CPU times (user + system). Run several iterations
-//    (--zv_fresh_runs=N, default 5) on a quiet core, e.g. taskset -c 3.
+//    fault, as when a program builds its first large model. Each iteration
+//    of ours also runs the peer's fresh build, before or after in turn, so
+//    that both meet the same load; x_peer is the median of the pairs' ratios
+//    of CPU time (user + system). Run several iterations (--zv_fresh_runs=N,
+//    default 5) on one core, e.g. taskset -c 3.
 //  - Warm: rebuilt into one emptied solid (Init keeps the element pools and
 //    the store's tables), the peer into one cleaned mesh that keeps its
 //    reservation; the memory has been touched by an untimed first build, so
@@ -278,16 +280,13 @@ void registerFresh(int runs) {
     for (int divide : {25, 79, 250}) {
       const std::string name = std::string(c.name) + "/divide:" + std::to_string(divide);
       const std::string what = freshWhat(c.kind, divide);
-      const std::string peerName = "BM_FreshSphereToPeer/divide:" + std::to_string(divide);
-      const bool isPeer = c.peer;
+#ifdef ZV_HAVE_OPENMESH
+      const std::string peer = c.peer ? "" : freshWhat("peer", divide);
+#else
+      const std::string peer;
+#endif
       benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-        zvbench::freshIterations(state, name, what);
-        const auto& results = zvbench::freshResults();
-        const auto mine = results.find(name);
-        const auto peer = results.find(peerName);
-        if (!isPeer && mine != results.end() && peer != results.end() && peer->second.cpu > 0) {
-          state.counters["x_peer"] = mine->second.cpu / peer->second.cpu;
-        }
+        zvbench::freshIterations(state, name, what, peer);
         countFaces(state, sphereMesh(divide).faces.size());
       })
           ->Iterations(runs)
@@ -312,10 +311,10 @@ void printFreshTable() {
         any = true;
       }
       const zvbench::FreshMedians& m = found->second;
-      const auto peer = results.find("BM_FreshSphereToPeer/divide:" + std::to_string(divide));
+      const auto paired = zvbench::pairedRatios().find(found->first);
       char ratio[16] = "-";
-      if (peer != results.end() && peer->second.cpu > 0 && std::string(name) != "BM_FreshSphereToPeer") {
-        std::snprintf(ratio, sizeof ratio, "%.2f", m.cpu / peer->second.cpu);
+      if (paired != zvbench::pairedRatios().end()) {
+        std::snprintf(ratio, sizeof ratio, "%.2f", paired->second);
       }
       std::printf("%-26s %7d %5d %9.1f %9.1f %9.1f %9.0f %9.1f %9.1f %8s\n", name + 3, divide,
                   m.runs, m.wall * 1e3, m.user * 1e3, m.sys * 1e3, m.faults, m.peakMB, m.stepMB,

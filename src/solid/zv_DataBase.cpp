@@ -67,7 +67,7 @@ T* last(const zv_IDAdmin& admin, const std::vector<T*>& slots) {
 
 template <typename T>
 void deleteAll(std::vector<T*>& slots, zv_ElementPool<T>& pool) {
-  for (T* element : slots) pool.destroy(element);
+  for (T* element : slots) pool.discard(element);
   // The room stays for the next build, as the slot table keeps its own.
   slots.clear();
   pool.reuse();

@@ -121,8 +121,10 @@ public:
     append(element);
   }
   // Puts an element that is not listed at the end.
-  void append(T* element) {
-    const int id = element->getID();
+  void append(T* element) { appendAs(element, element->getID()); }
+  // The same for an element known to carry the id, which spares reading it:
+  // a rebuild from the store lists the elements of the live ids.
+  void appendAs(T* element, int id) {
     if (id > 0) {
       const std::size_t slot = static_cast<std::size_t>(id - 1);
       if (slot >= m_byID.size()) {

@@ -54,8 +54,14 @@ public:
     zv_PoisonMemory(element, sizeof(T));
     m_free.push_back(element);
   }
-  // Every element has been destroyed: the blocks are kept, as a cleared
-  // vector keeps its room, and filled again from the first.
+  // Ends the element's life ahead of reuse(), which takes its place back
+  // with all the others.
+  void discard(T* element) {
+    element->T::~T();
+    zv_PoisonMemory(element, sizeof(T));
+  }
+  // Every element has been destroyed or discarded: the blocks are kept, as a
+  // cleared vector keeps its room, and filled again from the first.
   void reuse() {
     m_free.clear();
     m_block = 0;

@@ -32,18 +32,23 @@ std::string edgeDump(const zv_Edge* edge) {
 
 // ---- zv_EdgeLookup ----
 
-void zv_EdgeLookup::enter(int vertexID, int otherID) {
+void zv_EdgeLookup::enter(int vertexID, int otherID, std::uint32_t edge) {
   const size_t slot = static_cast<size_t>(vertexID);
   if (slot >= m_ends.size()) m_ends.resize(slot + 1);
-  const int index = static_cast<int>(m_entries.size());
-  m_entries.push_back({otherID, -1});
   Ends& ends = m_ends[slot];
-  if (ends.tail >= 0) {
-    m_entries[static_cast<size_t>(ends.tail)].next = index;
+  const Entry entry{otherID, edge};
+  if (ends.count < kInline) {
+    ends.entries[ends.count] = entry;
   } else {
-    ends.head = index;
+    const int index = static_cast<int>(m_chained.size());
+    m_chained.push_back({entry, -1});
+    if (ends.chainTail >= 0) {
+      m_chained[static_cast<size_t>(ends.chainTail)].next = index;
+    } else {
+      ends.chainHead = index;
+    }
+    ends.chainTail = index;
   }
-  ends.tail = index;
   ++ends.count;
 }
 
@@ -55,21 +60,23 @@ const zv_EdgeLookup::Ends* zv_EdgeLookup::endsOf(int vertexID) const {
 
 void zv_EdgeLookup::add(int vertexID1, int vertexID2, zv_Edge* edge) {
   // Ids below 1 name no vertex: nothing can be found under them.
-  if (!edge || vertexID1 < 1 || vertexID2 < 1) return;
+  if (!edge || vertexID1 < 1 || vertexID2 < 1 || m_edges.size() >= kAtStart) return;
   // The edge has just been made, so its right half and vertex are at hand;
   // a search then knows the way it runs without looking at them.
   const zv_Half* right = edge->getRightHalf();
   const int start = right && right->getVertex() ? right->getVertex()->getID() : -1;
+  const std::uint32_t index = static_cast<std::uint32_t>(m_edges.size());
   m_edges.push_back(edge);
   m_oriented.push_back(start == vertexID1 || start == vertexID2);
-  if (start == vertexID2) std::swap(vertexID1, vertexID2);
-  enter(vertexID1, vertexID2);
-  enter(vertexID2, vertexID1);
+  const std::uint32_t first = start == vertexID1 ? kAtStart : 0;
+  const std::uint32_t second = start == vertexID2 && start != vertexID1 ? kAtStart : 0;
+  enter(vertexID1, vertexID2, index | first);
+  enter(vertexID2, vertexID1, index | second);
 }
 
 zv_Edge* zv_EdgeLookup::first(int vertexID) const {
   const Ends* ends = endsOf(vertexID);
-  return ends && ends->head >= 0 ? edgeOf(ends->head) : nullptr;
+  return ends && ends->count > 0 ? edgeOf(ends->entries[0]) : nullptr;
 }
 
 zv_Edge* zv_EdgeLookup::between(int vertexID1, int vertexID2, int* startsAtFirst) const {
@@ -78,36 +85,37 @@ zv_Edge* zv_EdgeLookup::between(int vertexID1, int vertexID2, int* startsAtFirst
   if (!ends1 || !ends2) return nullptr;
   // Entry order is the same under both ends, so either list finds the first.
   const bool fromFirst = ends1->count <= ends2->count;
+  const Ends& ends = fromFirst ? *ends1 : *ends2;
   const int other = fromFirst ? vertexID2 : vertexID1;
-  for (int at = (fromFirst ? ends1 : ends2)->head; at >= 0;) {
-    const Entry& entry = m_entries[static_cast<size_t>(at)];
-    if (entry.other == other) {
-      if (startsAtFirst) {
-        // The even entry is under the end the right half starts at.
-        const bool atSearched = at % 2 == 0;
-        *startsAtFirst = !m_oriented[static_cast<size_t>(at) / 2] ? -1
-                         : atSearched == fromFirst                  ? 1
-                                                                    : 0;
-      }
-      return edgeOf(at);
-    }
-    at = entry.next;
+  const Entry* found = nullptr;
+  const int inlined = ends.count < kInline ? ends.count : kInline;
+  for (int i = 0; i < inlined && !found; ++i) {
+    if (ends.entries[i].other == other) found = &ends.entries[i];
   }
-  return nullptr;
+  for (int at = ends.chainHead; at >= 0 && !found;) {
+    const Chained& chained = m_chained[static_cast<size_t>(at)];
+    if (chained.entry.other == other) found = &chained.entry;
+    at = chained.next;
+  }
+  if (!found) return nullptr;
+  if (startsAtFirst) {
+    const bool atSearched = (found->edge & kAtStart) != 0;
+    *startsAtFirst = !m_oriented[found->edge & ~kAtStart] ? -1 : atSearched == fromFirst ? 1 : 0;
+  }
+  return edgeOf(*found);
 }
 
 void zv_EdgeLookup::reserve(size_t edges, int maxVertexID) {
-  m_entries.reserve(2 * edges);
   m_edges.reserve(edges);
   m_oriented.reserve(edges);
   if (maxVertexID > 0) m_ends.reserve(static_cast<size_t>(maxVertexID) + 1);
 }
 
 void zv_EdgeLookup::clear() {
-  m_entries.clear();
+  m_ends.clear();
+  m_chained.clear();
   m_edges.clear();
   m_oriented.clear();
-  m_ends.clear();
 }
 
 // ---- Open ends ----

@@ -18,6 +18,7 @@
 #ifndef ZV_IFSETHANDLE_H
 #define ZV_IFSETHANDLE_H
 
+#include <cstdint>
 #include <vector>
 
 #include "solid/zv_DataBase.h"
@@ -26,10 +27,9 @@
 // either order) and by either end. For each pair and each vertex the edge
 // entered first is the one found, as a search of the edges entered under a
 // vertex, in entry order, would find it. Each vertex keeps the list of its
-// edges in entry order and a pair is searched under the end with fewer
-// edges, so a lookup walks a few neighbouring entries even at a vertex that
-// many edges meet. An edge costs two entries of 8 bytes and its pointer,
-// a vertex 12 bytes.
+// edges in entry order, the first few in one cache line of its own and the
+// rest chained, and a pair is searched under the end with fewer edges: a
+// lookup reads a line or two even at a vertex that many edges meet.
 class zv_EdgeLookup {
 public:
   zv_EdgeLookup() = default;
@@ -49,28 +49,35 @@ public:
   void clear();
 
 private:
-  // One edge entered under one of its ends; the entries of edge k are 2 k
-  // and 2 k + 1, the first under the end its right half starts at when that
-  // is one of the two.
+  // One edge entered under one of its ends: the other end, and the edge's
+  // index with kAtStart when this end is where its right half starts.
   struct Entry {
-    int other;  // the other end's id
-    int next;   // the next entry under the same vertex, -1 at the end
+    int other;
+    std::uint32_t edge;
   };
-  // The ends' lists, by vertex id.
-  struct Ends {
-    int head = -1;
-    int tail = -1;
+  struct Chained {
+    Entry entry;
+    int next;  // the next one under the same vertex, -1 at the end
+  };
+  static constexpr int kInline = 6;
+  static constexpr std::uint32_t kAtStart = 0x80000000u;
+  // The edges of one vertex: the first kInline of them here, the rest
+  // chained. One cache line.
+  struct alignas(64) Ends {
     int count = 0;
+    int chainHead = -1;
+    int chainTail = -1;
+    Entry entries[kInline];
   };
-  void enter(int vertexID, int otherID);
+  void enter(int vertexID, int otherID, std::uint32_t edge);
   const Ends* endsOf(int vertexID) const;
-  zv_Edge* edgeOf(int entry) const { return m_edges[static_cast<size_t>(entry) / 2]; }
+  zv_Edge* edgeOf(const Entry& entry) const { return m_edges[entry.edge & ~kAtStart]; }
 
-  std::vector<Entry> m_entries;
+  std::vector<Ends> m_ends;  // by vertex id
+  std::vector<Chained> m_chained;
   std::vector<zv_Edge*> m_edges;
-  // By edge: whether its right half starts at one of the two ends.
+  // By edge: whether its right half starts at one of its two ends.
   std::vector<bool> m_oriented;
-  std::vector<Ends> m_ends;
 };
 
 class zv_IFSetHandle {

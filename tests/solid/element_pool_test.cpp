@@ -47,6 +47,11 @@ TEST(ElementPool, PlacesAreReusedLastDestroyedFirstThenRefilledInOrder) {
   EXPECT_EQ(Item::live, 0);
   pool.reuse();
   for (int i = 0; i < 1000; ++i) EXPECT_EQ(pool.make(i), first[static_cast<size_t>(i)]) << i;
+  // Discarded for a refill, the places are not reused one by one.
+  for (Item* item : first) pool.discard(item);
+  EXPECT_EQ(Item::live, 0);
+  pool.reuse();
+  for (int i = 0; i < 1000; ++i) EXPECT_EQ(pool.make(i), first[static_cast<size_t>(i)]) << i;
   for (Item* item : first) pool.destroy(item);
 }
 
