@@ -14,10 +14,12 @@
 //    that both meet the same load; x_peer is the median of the pairs' ratios
 //    of CPU time (user + system). Run several iterations (--zv_fresh_runs=N,
 //    default 5) on one core, e.g. taskset -c 3.
+//    bytes_per_face is the growth of the resident set over the build (its
+//    high-water mark), so it counts the build's passing tables as well.
 //  - Warm: rebuilt into one emptied solid (Init keeps the element pools and
 //    the store's tables), the peer into one cleaned mesh that keeps its
 //    reservation; the memory has been touched by an untimed first build, so
-//    this is the work alone. bytes_per_face is the heap the first build took.
+//    this is the work alone.
 // After the run a table sets each fresh case beside the peer's.
 #include <benchmark/benchmark.h>
 
@@ -82,16 +84,15 @@ const Mesh& discMesh(int divide) {
   return *mesh;
 }
 
+// The face-set sphere's triangles, without making it.
+size_t sphereFaces(int divide) { return 8 * static_cast<size_t>(divide) * (2 * divide - 1); }
+
 std::string sphereKey(int divide) { return "sphere " + std::to_string(divide); }
 std::string discKey(int divide) { return "disc " + std::to_string(divide); }
 
 void countFaces(benchmark::State& state, size_t faces) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(faces));
   state.counters["faces"] = static_cast<double>(faces);
-}
-
-void countBytes(benchmark::State& state, size_t faces, long long bytes) {
-  state.counters["bytes_per_face"] = static_cast<double>(bytes) / static_cast<double>(faces);
 }
 
 #ifdef ZV_HAVE_OPENMESH
@@ -119,9 +120,7 @@ void buildPeer(PeerPolyMesh& mesh, const Mesh& input) {
 template <typename Build>
 void warmBuilds(benchmark::State& state, const std::string& key, size_t faces, Build build) {
   zv_Solid solid;
-  const long long before = zvbench::heapInUse();
   build(solid);
-  const long long bytes = zvbench::heapInUse() - before;
   const zvbench::LoopClock clock;
   for (auto _ : state) {
     solid.Init();
@@ -129,16 +128,13 @@ void warmBuilds(benchmark::State& state, const std::string& key, size_t faces, B
   }
   zvbench::ratioToPeer(state, key, clock.secondsPerIteration(state));
   countFaces(state, faces);
-  countBytes(state, faces, bytes);
   state.counters["loops"] = solid.getLoopNum();
 }
 
 #ifdef ZV_HAVE_OPENMESH
 void warmPeer(benchmark::State& state, const std::string& key, const Mesh& input) {
   PeerPolyMesh mesh;
-  const long long before = zvbench::heapInUse();
   buildPeer(mesh, input);
-  const long long bytes = zvbench::heapInUse() - before;
   const zvbench::LoopClock clock;
   for (auto _ : state) {
     mesh.clean_keep_reservation();
@@ -147,7 +143,6 @@ void warmPeer(benchmark::State& state, const std::string& key, const Mesh& input
   }
   zvbench::notePeer(key, clock.secondsPerIteration(state));
   countFaces(state, input.faces.size());
-  countBytes(state, input.faces.size(), bytes);
 }
 
 void BM_WarmSphereToPeer(benchmark::State& state) {
@@ -287,7 +282,12 @@ void registerFresh(int runs) {
 #endif
       benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
         zvbench::freshIterations(state, name, what, peer);
-        countFaces(state, sphereMesh(divide).faces.size());
+        const size_t faces = sphereFaces(divide);
+        countFaces(state, faces);
+        const auto found = zvbench::freshResults().find(name);
+        if (found != zvbench::freshResults().end()) {
+          state.counters["bytes_per_face"] = found->second.stepMB * 1048576.0 / faces;
+        }
       })
           ->Iterations(runs)
           ->UseManualTime()
@@ -306,8 +306,9 @@ void printFreshTable() {
       if (found == results.end()) continue;
       if (!any) {
         std::printf("\nFresh builds, medians of the runs (CPU = user + system):\n");
-        std::printf("%-26s %7s %5s %9s %9s %9s %9s %9s %9s %8s\n", "case", "divide", "runs",
-                    "wall ms", "user ms", "sys ms", "faults", "peak MB", "step MB", "x_peer");
+        std::printf("%-26s %7s %5s %9s %9s %9s %9s %9s %9s %7s %8s\n", "case", "divide",
+                    "runs", "wall ms", "user ms", "sys ms", "faults", "peak MB", "step MB",
+                    "B/face", "x_peer");
         any = true;
       }
       const zvbench::FreshMedians& m = found->second;
@@ -316,9 +317,10 @@ void printFreshTable() {
       if (paired != zvbench::pairedRatios().end()) {
         std::snprintf(ratio, sizeof ratio, "%.2f", paired->second);
       }
-      std::printf("%-26s %7d %5d %9.1f %9.1f %9.1f %9.0f %9.1f %9.1f %8s\n", name + 3, divide,
-                  m.runs, m.wall * 1e3, m.user * 1e3, m.sys * 1e3, m.faults, m.peakMB, m.stepMB,
-                  ratio);
+      const double faces = static_cast<double>(sphereFaces(divide));
+      std::printf("%-26s %7d %5d %9.1f %9.1f %9.1f %9.0f %9.1f %9.1f %7.0f %8s\n", name + 3,
+                  divide, m.runs, m.wall * 1e3, m.user * 1e3, m.sys * 1e3, m.faults, m.peakMB,
+                  m.stepMB, m.stepMB * 1048576.0 / faces, ratio);
     }
   }
 }
