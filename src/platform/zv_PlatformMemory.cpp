@@ -7,13 +7,6 @@
 #include <cstdio>
 #include <cstdlib>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define ZV_ADDRESS_CHECKER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZV_ADDRESS_CHECKER 1
-#endif
-#endif
 #ifdef ZV_ADDRESS_CHECKER
 #include <sanitizer/asan_interface.h>
 #include <sanitizer/lsan_interface.h>
@@ -127,20 +120,12 @@ void zv_PopulateMemory(void* start, std::size_t bytes) {
   madvise(reinterpret_cast<void*>(first), last - first, kPopulateWrite);
 }
 
-void zv_PoisonMemory(const void* start, std::size_t bytes) {
 #ifdef ZV_ADDRESS_CHECKER
+void zv_PoisonMemory(const void* start, std::size_t bytes) {
   ASAN_POISON_MEMORY_REGION(start, bytes);
-#else
-  (void)start;
-  (void)bytes;
-#endif
 }
 
 void zv_UnpoisonMemory(const void* start, std::size_t bytes) {
-#ifdef ZV_ADDRESS_CHECKER
   ASAN_UNPOISON_MEMORY_REGION(start, bytes);
-#else
-  (void)start;
-  (void)bytes;
-#endif
 }
+#endif

@@ -59,8 +59,20 @@ void zv_PopulateMemory(void* start, std::size_t bytes);
 
 // For the address checker of sanitizer builds: marks a range that must not
 // be read or written until it is marked usable again (a free place of a
-// pool). Nothing in other builds.
+// pool). Nothing in other builds, where the calls cost nothing.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_ADDRESS_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_ADDRESS_CHECKER 1
+#endif
+#endif
+#ifdef ZV_ADDRESS_CHECKER
 void zv_PoisonMemory(const void* start, std::size_t bytes);
 void zv_UnpoisonMemory(const void* start, std::size_t bytes);
+#else
+inline void zv_PoisonMemory(const void*, std::size_t) {}
+inline void zv_UnpoisonMemory(const void*, std::size_t) {}
+#endif
 
 #endif

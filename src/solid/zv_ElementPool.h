@@ -5,9 +5,10 @@
 // The pool only hands out and takes back memory: the store decides which
 // element lives where.
 //
-// Blocks double from a few dozen elements; a block of a huge page or more
-// comes straight from the kernel (platform/zv_PlatformMemory.h), advised for
-// huge pages, and is touched page by page only as elements are made in it.
+// Blocks double from a few dozen elements; a block of a megabyte or more
+// comes straight from the kernel (platform/zv_PlatformMemory.h), in whole
+// huge pages, and gets its pages in bulk just ahead of the elements made in
+// it.
 // A build that knows its size reserves room for it first, so a large solid
 // takes one block per kind.
 #ifndef ZV_ELEMENTPOOL_H
@@ -74,7 +75,9 @@ public:
     size_t room = m_free.size();
     if (m_block < m_blocks.size()) room += m_blocks[m_block].size - m_used;
     for (size_t b = m_block + 1; b < m_blocks.size(); ++b) room += m_blocks[b].size;
-    if (room < count) addBlock(count - room);
+    // A block the kernel refuses is no failure: the elements then take
+    // blocks one by one as they come.
+    if (room < count) addBlock(count - room, true);
   }
 
 private:
@@ -82,8 +85,10 @@ private:
   // that a solid grown edit by edit wastes at most one such block of room.
   static constexpr size_t kFirstBlock = 64;
   static constexpr size_t kLastBlockBytes = size_t{64} << 20;
-  // A mapped block is filled with pages this much at a time, just ahead of
-  // the places being made.
+  // Blocks of this size or more come from the kernel; a mapped block is
+  // filled with pages this much at a time, just ahead of the places being
+  // made.
+  static constexpr size_t kMapBytes = size_t{1} << 20;
   static constexpr size_t kPopulateBytes = size_t{1} << 20;
 
   struct Block {
@@ -102,15 +107,16 @@ private:
     if (!m_blocks.empty()) {
       size = std::min(2 * m_blocks.back().size, std::max(kLastBlockBytes / sizeof(T), size_t{1}));
     }
-    addBlock(size);
+    addBlock(size, false);
   }
 
-  // Appends a block of at least size places after the others.
-  void addBlock(size_t size) {
+  // Appends a block of at least size places after the others; for room
+  // asked ahead, only a block the kernel maps (or a small one).
+  void addBlock(size_t size, bool ahead) {
     Block block{nullptr, size, false};
     size_t bytes = size * sizeof(T);
     const size_t huge = zv_HugePageSize();
-    if (bytes >= huge) {
+    if (bytes >= std::max(huge, kMapBytes)) {
       // The kernel maps whole huge pages; the rest of the last one holds
       // more places.
       bytes = (bytes + huge - 1) / huge * huge;
@@ -118,6 +124,7 @@ private:
       bytes = block.size * sizeof(T);
       block.memory = static_cast<unsigned char*>(zv_MapMemory(bytes));
       block.mapped = block.memory != nullptr;
+      if (!block.memory && ahead) return;
     }
     if (!block.memory) {
       block.memory =
