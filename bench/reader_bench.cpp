@@ -10,12 +10,18 @@
 // 10^4 / 10^5 / 10^6 triangles:
 //   face set, plain     8.9 /  79 /  887     Assimp plain    4.9 /  48 /  606
 //   face set, merged    7.1 /  68 /  900     Assimp join    12.6 / 159 / 2105
-//   solid, merged        24 / 491 / 6647
+//   solid, merged       8.6 / 104 / 1158  (repeated in one process)
 // Merging is 1.8 / 2.3 / 2.3 times as fast as Assimp's JoinIdenticalVertices;
 // the plain read takes 1.5 to 1.8 times Assimp's plain read (which builds no
 // normals and no edge list). The face-set reads cost about the same per
 // triangle at every size (0.7 to 0.9 us); the solid's cost per triangle grows
-// (2.4 / 4.9 / 6.6 us) with the half-edge store it builds.
+// a little (0.9 / 1.0 / 1.2 us) with the half-edge store it builds.
+//
+// BM_FreshSolidMerged reads into a new solid as the first work of a new
+// process, beside its two steps measured the same way (see below); on the
+// 10^6 sphere, medians of 3 at load 3: solid read 1.18 s of CPU with 212,500
+// page faults, face-set read 0.65 s, build from its lists 0.63 s, so the
+// solid read takes 0.90 of its steps.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
