@@ -15,7 +15,7 @@
 //     is the part of a heap block lying wholly on huge pages. Off by default:
 //     on the virtual machines this was measured on, the guest hands its free
 //     2 MiB blocks back to the host, so a huge page always comes from memory
-//     the host must first supply again (5 to 6 ms per huge page), where small
+//     the host must first supply again (5 to 10 ms per huge page), where small
 //     pages mostly come from memory still at hand (1 to 3 ms per 2 MiB).
 //     Where the kernel refuses the advice (huge pages off, no contiguous
 //     memory) the block works the same with small pages; nothing is reported
