@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
-#include <list>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -241,7 +240,7 @@ void BM_EulerRecordUndoRedo(benchmark::State& state) {
 void BM_EulerGrowUndoRedo(benchmark::State& state) {
   const int ops = static_cast<int>(state.range(0));
   const auto record = [](Torus& torus, int count) {
-    const std::list<zv_Edge*>& cache = torus.op.getEdgeCache();
+    const zv_DrawList<zv_Edge>& cache = torus.op.getEdgeCache();
     const std::vector<zv_Edge*> edges(cache.begin(), cache.end());
     for (int done = 0; done < count; ++done) torus.op.separateEdge(edges[done % edges.size()]);
   };

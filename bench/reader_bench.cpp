@@ -10,23 +10,32 @@
 // 10^4 / 10^5 / 10^6 triangles:
 //   face set, plain     8.9 /  79 /  887     Assimp plain    4.9 /  48 /  606
 //   face set, merged    7.1 /  68 /  900     Assimp join    12.6 / 159 / 2105
-//   solid, merged        24 / 491 / 6647
+//   solid, merged       8.6 / 104 / 1158  (repeated in one process)
 // Merging is 1.8 / 2.3 / 2.3 times as fast as Assimp's JoinIdenticalVertices;
 // the plain read takes 1.5 to 1.8 times Assimp's plain read (which builds no
 // normals and no edge list). The face-set reads cost about the same per
 // triangle at every size (0.7 to 0.9 us); the solid's cost per triangle grows
-// (2.4 / 4.9 / 6.6 us) with the half-edge store it builds.
+// a little (0.9 / 1.0 / 1.2 us) with the half-edge store it builds.
+//
+// BM_FreshSolidMerged reads into a new solid as the first work of a new
+// process, beside its two steps measured the same way (see below); on the
+// 10^6 sphere, medians of 3 at load 3: solid read 1.18 s of CPU with 212,500
+// page faults, face-set read 0.65 s, build from its lists 0.63 s, so the
+// solid read takes 0.90 of its steps.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
 
+#include "bench_fresh.h"
 #include "bench_medians.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
@@ -184,14 +193,150 @@ void printRatios(const std::map<std::string, double>& seconds) {
   }
 }
 
+// ---- Reads into a solid in a fresh process ----
+//
+// Reading the 10^6-triangle sphere into a new solid as the first work of a
+// new process, beside its two steps measured the same way: the merged read
+// into a new face set, and the fresh build of a new solid from the face
+// lists that read gives (the list making untimed). Each runs in a process of
+// its own per iteration (bench_fresh.h); the table after the run gives the
+// solid read over the sum of the two steps.
+
+// "<what> <path>": solid (the merged read into a new solid), faceset (the
+// merged read into a new face set) or build (MakeMesh of a new solid from
+// the merged face set's lists).
+[[noreturn]] void freshChild(const char* argument) {
+  char what[16] = {0};
+  const int offset = std::sscanf(argument, "%15s", what) == 1 ? static_cast<int>(std::strlen(what)) + 1 : 0;
+  const std::string kind = what;
+  const std::string path = offset > 0 && std::strlen(argument) > static_cast<size_t>(offset)
+                               ? std::string(argument + offset)
+                               : std::string();
+  if (kind == "solid") {
+    zvbench::runFreshChild([&](double& faces) {
+      auto* solid = new zv_Solid;
+      const bool ok = solid->readSTLFile(path, true, 0.0);
+      faces = solid->getLoopNum();
+      return ok;
+    });
+  }
+  if (kind == "faceset") {
+    zvbench::runFreshChild([&](double& faces) {
+      auto* set = new zv_IndexFaceSet;
+      const bool ok = set->readSTLFile(path, true, 0.0);
+      faces = set->getFaceSize();
+      return ok;
+    });
+  }
+  if (kind == "build") {
+    zv_IndexFaceSet set;
+    if (!set.readSTLFile(path, true, 0.0)) _exit(2);
+    std::vector<zv_Vector> vertices(set.getPositions().begin(), set.getPositions().end());
+    std::vector<std::vector<int>> faces;
+    const std::vector<std::uint32_t>& indices = set.getFaceIndices();
+    const size_t n = static_cast<size_t>(set.getCornerCount());
+    faces.reserve(indices.size() / n);
+    for (size_t f = 0; f + n <= indices.size(); f += n) {
+      faces.emplace_back();
+      for (size_t k = 0; k < n; ++k) faces.back().push_back(static_cast<int>(indices[f + k]) + 1);
+    }
+    zvbench::runFreshChild([&](double& loops) {
+      auto* solid = new zv_Solid;
+      const bool ok = solid->MakeMesh(&vertices, &faces, nullptr, true);
+      loops = solid->getLoopNum();
+      return ok;
+    });
+  }
+  _exit(2);
+}
+
+// One benchmark per size runs the three in turn in every iteration (the
+// order rotating), so that they meet the same load on a shared machine; its
+// time is the solid read's, and solid/steps is the median of the
+// iterations' ratios solid read / (face-set read + build).
+const char* const kFreshKinds[] = {"solid", "faceset", "build"};
+
+struct FreshReadFigures {
+  zvbench::FreshMedians step[3];
+  double ratio = 0;
+};
+
+std::map<int, FreshReadFigures>& freshReadResults() {
+  static std::map<int, FreshReadFigures> results;
+  return results;
+}
+
+void BM_FreshSolidMerged(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  const std::string& path = sphereFile(n);
+  std::vector<zvbench::FreshFigures> runs[3];
+  std::vector<double> ratios;
+  int turn = 0;
+  for (auto _ : state) {
+    zvbench::FreshFigures f[3];
+    for (int k = 0; k < 3; ++k) {
+      const int i = (turn + k) % 3;
+      f[i] = zvbench::runFresh(std::string(kFreshKinds[i]) + " " + path);
+    }
+    turn = (turn + 1) % 3;
+    if (!f[0].ok || !f[1].ok || !f[2].ok) {
+      state.SkipWithError("a fresh process failed");
+      break;
+    }
+    state.SetIterationTime(f[0].wall);
+    for (int i = 0; i < 3; ++i) runs[i].push_back(f[i]);
+    const double steps = f[1].user + f[1].sys + f[2].user + f[2].sys;
+    if (steps > 0) ratios.push_back((f[0].user + f[0].sys) / steps);
+  }
+  if (runs[0].empty()) return;
+  FreshReadFigures& figures = freshReadResults()[n];
+  for (int i = 0; i < 3; ++i) figures.step[i] = zvbench::mediansOf(runs[i]);
+  figures.ratio = zvbench::median(ratios);
+  state.counters["cpu_s"] = figures.step[0].cpu;
+  state.counters["faults"] = figures.step[0].faults;
+  state.counters["peak_MB"] = figures.step[0].peakMB;
+  state.counters["steps_cpu_s"] = figures.step[1].cpu + figures.step[2].cpu;
+  state.counters["x_steps"] = figures.ratio;
+  setTriangles(state);
+}
+
+void registerFreshReads(int runs) {
+  benchmark::RegisterBenchmark("BM_FreshSolidMerged", BM_FreshSolidMerged)
+      ->Arg(10000)
+      ->Arg(1000000)
+      ->Iterations(runs)
+      ->UseManualTime()
+      ->Unit(benchmark::kMillisecond);
+}
+
+void printFreshReads() {
+  if (freshReadResults().empty()) return;
+  std::printf("\nFresh processes, medians (CPU = user + system; faults):\n");
+  std::printf("%-9s %24s %24s %24s %12s\n", "triangles", "solid read", "face-set read",
+              "build from its lists", "solid/steps");
+  for (const auto& entry : freshReadResults()) {
+    auto cell = [](const zvbench::FreshMedians& m) {
+      char buffer[48];
+      std::snprintf(buffer, sizeof buffer, "%.1f ms %.0f f", m.cpu * 1e3, m.faults);
+      return std::string(buffer);
+    };
+    const FreshReadFigures& f = entry.second;
+    std::printf("%-9d %24s %24s %24s %12.2f\n", entry.first, cell(f.step[0]).c_str(),
+                cell(f.step[1]).c_str(), cell(f.step[2]).c_str(), f.ratio);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (const char* what = zvbench::freshArgument(argc, argv)) freshChild(what);
+  registerFreshReads(zvbench::freshRuns(argc, argv, 3));
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zvbench_MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
   printRatios(reporter.seconds);
+  printFreshReads();
   return 0;
 }

@@ -16,8 +16,6 @@
 #define ZV_DRAWSHAPE_H
 
 #include <cstddef>
-#include <list>
-#include <utility>
 
 #include "base/zv_Color.h"
 #include "render/zv_GL.h"
@@ -25,6 +23,7 @@
 #include "scene/zv_Model.h"
 #include "shape/zv_Point.h"
 #include "base/zv_Shape.h"
+#include "solid/zv_DrawList.h"
 #include "solid/zv_SolidBase.h"
 #include "base/zv_Topology.h"
 
@@ -154,7 +153,7 @@ struct zv_NoPrefetch {
 };
 
 template <typename T, typename Fn, typename Near = zv_NoPrefetch, typename Close = zv_NoPrefetch>
-void zv_ForEachListed(const std::list<T*>& list, bool reverse, Fn fn, Near near = Near(),
+void zv_ForEachListed(const zv_DrawList<T>& list, bool reverse, Fn fn, Near near = Near(),
                       Close close = Close()) {
   constexpr int kFar = 16;
   constexpr int kNear = 8;
@@ -244,7 +243,7 @@ struct zv_ElementPass {
 // size, each in its own block between glPushName and glPopName.
 // draw(element, block) draws one element, opening the block as it needs.
 template <typename T, typename SizeOf, typename Draw>
-void zv_DrawElements(const std::list<T*>& list, bool reverse, const zv_ElementPass& pass,
+void zv_DrawElements(const zv_DrawList<T>& list, bool reverse, const zv_ElementPass& pass,
                      zv_SizedBatch& batch, SizeOf sizeOf, Draw draw) {
   zv_PaletteColors colors(pass.palette, pass.defaultColor);
   zv_ForEachListed(list, reverse, [&](T* element) {

@@ -187,7 +187,7 @@ void appendLoopFlat(zv_Loop* loop, std::vector<float>* out, std::vector<const zv
 
 // The solid's flat triangles in draw-list order, made again when the solid
 // or any element changed since they were made.
-const std::vector<float>& flatTriangles(zv_SolidBase* solid, const std::list<zv_Loop*>& loops) {
+const std::vector<float>& flatTriangles(zv_SolidBase* solid, const zv_DrawList<zv_Loop>& loops) {
   zv_DrawCopy& copy = solid->getDrawCopy();
   if (copy.kind == kFlatTriangles && copy.changeCount == solid->getChangeCount() &&
       copy.elementEdits == zv_GetElementEditCount()) {
@@ -235,7 +235,7 @@ void drawFlatTriangles(const std::vector<float>& triangles, bool reverse) {
 
 // The solid's loop list, rebuilt when stale; null when there is nothing to
 // draw.
-const std::list<zv_Loop*>* loopList(zv_SolidBase* solid) {
+const zv_DrawList<zv_Loop>* loopList(zv_SolidBase* solid) {
   if (!solid->getDataBase() || solid->getLoopNum() <= 0) return nullptr;
   if (!solid->isLoopCacheValid()) solid->makeLoopCache();
   return &solid->getLoopCache();
@@ -405,7 +405,7 @@ void zv_FaceDraw::drawIFSPick(zv_IndexFaceSet* set) {
 
 void zv_FaceDraw::drawSolidFlat(zv_Model* model, zv_SolidBase* solid, bool lighting,
                                 bool modelOnly) {
-  const std::list<zv_Loop*>* loops = loopList(solid);
+  const zv_DrawList<zv_Loop>* loops = loopList(solid);
   if (!loops) return;
   const std::vector<float>& triangles = flatTriangles(solid, *loops);
   zv_ApplyModelMaterial(model, lighting, modelOnly);
@@ -415,7 +415,7 @@ void zv_FaceDraw::drawSolidFlat(zv_Model* model, zv_SolidBase* solid, bool light
 
 void zv_FaceDraw::drawSolidSmooth(zv_Model* model, zv_SolidBase* solid, bool lighting,
                                   bool modelOnly) {
-  const std::list<zv_Loop*>* loops = loopList(solid);
+  const zv_DrawList<zv_Loop>* loops = loopList(solid);
   if (!loops) return;
   zv_ApplyModelMaterial(model, lighting, modelOnly);
   glShadeModel(GL_SMOOTH);
@@ -425,7 +425,7 @@ void zv_FaceDraw::drawSolidSmooth(zv_Model* model, zv_SolidBase* solid, bool lig
 }
 
 void zv_FaceDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid, bool lighting) {
-  const std::list<zv_Loop*>* loops = loopList(solid);
+  const zv_DrawList<zv_Loop>* loops = loopList(solid);
   if (!loops) return;
   glShadeModel(GL_FLAT);
   const int paletteSize = solid->getPaletteSize();
@@ -448,7 +448,7 @@ void zv_FaceDraw::drawSolidPalette(zv_Model* model, zv_SolidBase* solid, bool li
 }
 
 void zv_FaceDraw::drawSolidPick(zv_Model* model, zv_SolidBase* solid) {
-  const std::list<zv_Loop*>* loops = loopList(solid);
+  const zv_DrawList<zv_Loop>* loops = loopList(solid);
   if (!loops) return;
   zv_GLClientArrays(false, false, false);
   zv_ForEachListed(*loops, model->getReverseDrawMode(), [](zv_Loop* loop) { drawLoopPick(loop); });

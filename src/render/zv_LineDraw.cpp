@@ -36,7 +36,7 @@ double edgeWidth(const zv_Edge* edge, double defaultWidth) {
   return edge->getWidth() < 0 ? defaultWidth : edge->getWidth();
 }
 
-const std::list<zv_Edge*>* edgeList(zv_SolidBase* solid) {
+const zv_DrawList<zv_Edge>* edgeList(zv_SolidBase* solid) {
   if (!solid->getDataBase() || solid->getEdgeNum() <= 0) return nullptr;
   if (!solid->isEdgeCacheValid()) solid->makeEdgeCache();
   return &solid->getEdgeCache();
@@ -86,7 +86,7 @@ void zv_LineDraw::drawShapeLines(zv_Model* model, bool pick) {
 
 void zv_LineDraw::drawSolidEdges(zv_Model* model, zv_SolidBase* solid,
                                  const zv_ElementPass& pass) {
-  const std::list<zv_Edge*>* edges = edgeList(solid);
+  const zv_DrawList<zv_Edge>* edges = edgeList(solid);
   if (!edges) return;
   if (pass.mode == zv_ElementPass::PICK) zv_GLClientArrays(false, false, false);
   const double width = model->getLineWidth();

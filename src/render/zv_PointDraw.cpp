@@ -20,7 +20,7 @@ double vertexSize(const zv_Vertex* vertex, double defaultSize) {
   return vertex->getSize() < 0 ? defaultSize : vertex->getSize();
 }
 
-const std::list<zv_Vertex*>* vertexList(zv_SolidBase* solid) {
+const zv_DrawList<zv_Vertex>* vertexList(zv_SolidBase* solid) {
   if (!solid->getDataBase() || solid->getVertexNum() <= 0) return nullptr;
   if (!solid->isVertexCacheValid()) solid->makeVertexCache();
   return &solid->getVertexCache();
@@ -77,7 +77,7 @@ void zv_PointDraw::drawShapePoints(zv_Model* model, bool pick) {
 
 void zv_PointDraw::drawSolidPoints(zv_Model* model, zv_SolidBase* solid,
                                   const zv_ElementPass& pass) {
-  const std::list<zv_Vertex*>* vertices = vertexList(solid);
+  const zv_DrawList<zv_Vertex>* vertices = vertexList(solid);
   if (!vertices) return;
   if (pass.mode == zv_ElementPass::PICK) zv_GLClientArrays(false, false, false);
   const double size = model->getPointSize();

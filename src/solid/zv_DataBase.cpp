@@ -1,6 +1,7 @@
 #include "solid/zv_DataBase.h"
 
 #include "base/zv_ErrorQueue.h"
+#include "platform/zv_PlatformMemory.h"
 
 namespace {
 
@@ -66,17 +67,29 @@ T* last(const zv_IDAdmin& admin, const std::vector<T*>& slots) {
 
 template <typename T>
 void deleteAll(std::vector<T*>& slots, zv_ElementPool<T>& pool) {
-  for (T* element : slots) pool.destroy(element);
+  for (T* element : slots) pool.discard(element);
   // The room stays for the next build, as the slot table keeps its own.
   slots.clear();
   pool.reuse();
+}
+
+// Room for count more slots and elements. A slot table that grows on its own
+// doubles, copying itself each time: one of the known size is filled once.
+template <typename T>
+void reserveKind(std::vector<T*>& slots, zv_ElementPool<T>& pool, size_t count) {
+  if (count == 0) return;
+  if (slots.capacity() - slots.size() < count) {
+    slots.reserve(slots.size() + count);
+    zv_AdviseHugePages(slots.data() + slots.size(), count * sizeof(T*));
+  }
+  pool.reserve(count);
 }
 
 template <typename T>
 void resizeSlots(zv_IDAdmin& admin, std::vector<T*>& slots, zv_ElementPool<T>& pool,
                  int count) {
   const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
-  if (slots.size() < n) slots.reserve(n);
+  if (slots.size() < n) reserveKind(slots, pool, n - slots.size());
   while (slots.size() < n) slots.push_back(pool.make(static_cast<int>(slots.size()) + 1));
   while (slots.size() > n) {
     pool.destroy(slots.back());
@@ -119,12 +132,41 @@ void printKind(const zv_IDAdmin& admin, const std::vector<T*>& slots, int id, co
   }
 }
 
+// A check of every element reads the neighbours each one links to, which lie
+// anywhere in the store: they are asked for some elements ahead, the
+// element's own links first, then (for a loop) the halves after its one half.
+void askFar(const zv_Vertex* vertex) { __builtin_prefetch(vertex->getOneHalf()); }
+void askFar(const zv_Half* half) {
+  __builtin_prefetch(half->getNext());
+  __builtin_prefetch(half->getPrev());
+}
+void askFar(const zv_Edge*) {}  // its halves were made with it, next to it
+void askFar(const zv_Loop* loop) { __builtin_prefetch(loop->getOneHalf()); }
+template <typename T>
+void askNear(const T*) {}
+void askNear(const zv_Loop* loop) {
+  // Only a live loop's one half is read, as its check will read it.
+  if (loop->getID() == -1) return;
+  if (const zv_Half* half = loop->getOneHalf()) {
+    __builtin_prefetch(half->getNext());
+    __builtin_prefetch(half->getPrev());
+  }
+}
+
 template <typename T>
 bool checkKind(const zv_IDAdmin& admin, const std::vector<T*>& slots, int id, const char* func,
                const char* message) {
   if (id == -1) {
+    constexpr size_t kFar = 16;
+    constexpr size_t kNear = 8;
     bool ok = true;
-    for (const T* element : slots) {
+    const size_t n = slots.size();
+    for (size_t i = 0; i < n; ++i) {
+      // Asking for an address never reads it (an erased element's stale
+      // link included).
+      if (i + kFar < n) askFar(slots[i + kFar]);
+      if (i + kNear < n) askNear(slots[i + kNear]);
+      const T* element = slots[i];
       if (element->getID() != -1 && !element->Check()) ok = false;
     }
     return ok;
@@ -196,6 +238,13 @@ int zv_DataBase::getVertexNum() const { return m_vertexIDs.getUsedCount(); }
 int zv_DataBase::getHalfNum() const { return m_halfIDs.getUsedCount(); }
 int zv_DataBase::getEdgeNum() const { return m_edgeIDs.getUsedCount(); }
 int zv_DataBase::getLoopNum() const { return m_loopIDs.getUsedCount(); }
+
+void zv_DataBase::reserve(size_t vNum, size_t hNum, size_t eNum, size_t lNum) {
+  reserveKind(m_vertices, m_vertexPool, vNum);
+  reserveKind(m_halves, m_halfPool, hNum);
+  reserveKind(m_edges, m_edgePool, eNum);
+  reserveKind(m_loops, m_loopPool, lNum);
+}
 
 void zv_DataBase::resizeData(int vNum, int hNum, int eNum, int lNum) {
   resizeSlots(m_vertexIDs, m_vertices, m_vertexPool, vNum);

@@ -72,6 +72,10 @@ public:
   int getEdgeNum() const;
   int getLoopNum() const;
 
+  // Room for this many more elements of each kind, so that a build of known
+  // size takes its memory once, in large blocks. Changes no element or id.
+  void reserve(size_t vNum, size_t hNum, size_t eNum, size_t lNum);
+
   // Exactly this many slots per kind, every id 1..n live and none free.
   void resizeData(int vNum, int hNum, int eNum, int lNum);
   void resizeData(const zv_DataBase& other);

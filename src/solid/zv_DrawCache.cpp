@@ -1,8 +1,21 @@
 #include "solid/zv_DrawCache.h"
 
 #include "base/zv_ErrorQueue.h"
+#include "platform/zv_PlatformMemory.h"
 
 namespace {
+
+// Lists the live elements of a kind in id order from the store's tables: the
+// element of a live id is the one in its slot and carries the id, so the
+// elements themselves are not read.
+template <typename T>
+void listLive(zv_DrawList<T>& list, const zv_IDAdmin& ids, const std::vector<T*>& slots) {
+  list.reserve(slots.size());
+  const int count = static_cast<int>(slots.size());
+  for (int id = 1; id <= count; ++id) {
+    if (ids.isUsed(id)) list.appendAs(slots[static_cast<size_t>(id - 1)], id);
+  }
+}
 
 // A list merely "not empty" would pass after an edit had added one element
 // to a cleared list; it has to hold every live element.
@@ -27,7 +40,16 @@ void zv_DrawCache::StorePosition(const zv_Vertex* vertex) {
 void zv_DrawCache::makeVertexCache() {
   noteChange();
   m_vertexCache.clear();
-  if (hasDataBase()) m_vertexCache.reserve(getDataBase()->getVertexSlots().size());
+  if (hasDataBase()) {
+    const size_t slots = getDataBase()->getVertexSlots().size();
+    m_vertexCache.reserve(slots);
+    // Grown once to the highest id rather than doubling as the ids come.
+    if (m_vertexPos.capacity() < slots) {
+      m_vertexPos.reserve(slots);
+      zv_AdviseHugePages(m_vertexPos.data() + m_vertexPos.size(),
+                         (slots - m_vertexPos.size()) * sizeof(zv_Vector));
+    }
+  }
   for (zv_Vertex* v = getNextVertex(nullptr); v; v = getNextVertex(v)) {
     m_vertexCache.append(v);  // the list was emptied above
     StorePosition(v);
@@ -37,15 +59,17 @@ void zv_DrawCache::makeVertexCache() {
 void zv_DrawCache::makeEdgeCache() {
   noteChange();
   m_edgeCache.clear();
-  if (hasDataBase()) m_edgeCache.reserve(getDataBase()->getEdgeSlots().size());
-  for (zv_Edge* e = getNextEdge(nullptr); e; e = getNextEdge(e)) m_edgeCache.append(e);
+  if (!hasDataBase()) return;
+  const zv_DataBase& store = *getDataBase();
+  listLive(m_edgeCache, store.getEdgeIDAdmin(), store.getEdgeSlots());
 }
 
 void zv_DrawCache::makeLoopCache() {
   noteChange();
   m_loopCache.clear();
-  if (hasDataBase()) m_loopCache.reserve(getDataBase()->getLoopSlots().size());
-  for (zv_Loop* l = getNextLoop(nullptr); l; l = getNextLoop(l)) m_loopCache.append(l);
+  if (!hasDataBase()) return;
+  const zv_DataBase& store = *getDataBase();
+  listLive(m_loopCache, store.getLoopIDAdmin(), store.getLoopSlots());
 }
 
 void zv_DrawCache::makeAllCache() {

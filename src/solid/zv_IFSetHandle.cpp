@@ -1,6 +1,7 @@
 #include "solid/zv_IFSetHandle.h"
 
 #include <algorithm>
+#include <climits>
 #include <string>
 
 #include "base/zv_ErrorQueue.h"
@@ -31,18 +32,23 @@ std::string edgeDump(const zv_Edge* edge) {
 
 // ---- zv_EdgeLookup ----
 
-void zv_EdgeLookup::enter(int vertexID, int otherID, zv_Edge* edge) {
+void zv_EdgeLookup::enter(int vertexID, int otherID, std::uint32_t edge) {
   const size_t slot = static_cast<size_t>(vertexID);
   if (slot >= m_ends.size()) m_ends.resize(slot + 1);
-  const int index = static_cast<int>(m_entries.size());
-  m_entries.push_back({otherID, -1, edge});
   Ends& ends = m_ends[slot];
-  if (ends.tail >= 0) {
-    m_entries[static_cast<size_t>(ends.tail)].next = index;
+  const Entry entry{otherID, edge};
+  if (ends.count < kInline) {
+    ends.entries[ends.count] = entry;
   } else {
-    ends.head = index;
+    const int index = static_cast<int>(m_chained.size());
+    m_chained.push_back({entry, -1});
+    if (ends.chainTail >= 0) {
+      m_chained[static_cast<size_t>(ends.chainTail)].next = index;
+    } else {
+      ends.chainHead = index;
+    }
+    ends.chainTail = index;
   }
-  ends.tail = index;
   ++ends.count;
 }
 
@@ -54,34 +60,62 @@ const zv_EdgeLookup::Ends* zv_EdgeLookup::endsOf(int vertexID) const {
 
 void zv_EdgeLookup::add(int vertexID1, int vertexID2, zv_Edge* edge) {
   // Ids below 1 name no vertex: nothing can be found under them.
-  if (!edge || vertexID1 < 1 || vertexID2 < 1) return;
-  enter(vertexID1, vertexID2, edge);
-  enter(vertexID2, vertexID1, edge);
+  if (!edge || vertexID1 < 1 || vertexID2 < 1 || m_edges.size() >= kAtStart) return;
+  // The edge has just been made, so its right half and vertex are at hand;
+  // a search then knows the way it runs without looking at them.
+  const zv_Half* right = edge->getRightHalf();
+  const int start = right && right->getVertex() ? right->getVertex()->getID() : -1;
+  const std::uint32_t index = static_cast<std::uint32_t>(m_edges.size());
+  m_edges.push_back(edge);
+  m_oriented.push_back(start == vertexID1 || start == vertexID2);
+  const std::uint32_t first = start == vertexID1 ? kAtStart : 0;
+  const std::uint32_t second = start == vertexID2 && start != vertexID1 ? kAtStart : 0;
+  enter(vertexID1, vertexID2, index | first);
+  enter(vertexID2, vertexID1, index | second);
 }
 
 zv_Edge* zv_EdgeLookup::first(int vertexID) const {
   const Ends* ends = endsOf(vertexID);
-  return ends && ends->head >= 0 ? m_entries[static_cast<size_t>(ends->head)].edge : nullptr;
+  return ends && ends->count > 0 ? edgeOf(ends->entries[0]) : nullptr;
 }
 
-zv_Edge* zv_EdgeLookup::between(int vertexID1, int vertexID2) const {
+zv_Edge* zv_EdgeLookup::between(int vertexID1, int vertexID2, int* startsAtFirst) const {
   const Ends* ends1 = endsOf(vertexID1);
   const Ends* ends2 = endsOf(vertexID2);
   if (!ends1 || !ends2) return nullptr;
   // Entry order is the same under both ends, so either list finds the first.
   const bool fromFirst = ends1->count <= ends2->count;
+  const Ends& ends = fromFirst ? *ends1 : *ends2;
   const int other = fromFirst ? vertexID2 : vertexID1;
-  for (int at = (fromFirst ? ends1 : ends2)->head; at >= 0;) {
-    const Entry& entry = m_entries[static_cast<size_t>(at)];
-    if (entry.other == other) return entry.edge;
-    at = entry.next;
+  const Entry* found = nullptr;
+  const int inlined = ends.count < kInline ? ends.count : kInline;
+  for (int i = 0; i < inlined && !found; ++i) {
+    if (ends.entries[i].other == other) found = &ends.entries[i];
   }
-  return nullptr;
+  for (int at = ends.chainHead; at >= 0 && !found;) {
+    const Chained& chained = m_chained[static_cast<size_t>(at)];
+    if (chained.entry.other == other) found = &chained.entry;
+    at = chained.next;
+  }
+  if (!found) return nullptr;
+  if (startsAtFirst) {
+    const bool atSearched = (found->edge & kAtStart) != 0;
+    *startsAtFirst = !m_oriented[found->edge & ~kAtStart] ? -1 : atSearched == fromFirst ? 1 : 0;
+  }
+  return edgeOf(*found);
+}
+
+void zv_EdgeLookup::reserve(size_t edges, int maxVertexID) {
+  m_edges.reserve(edges);
+  m_oriented.reserve(edges);
+  if (maxVertexID > 0) m_ends.reserve(static_cast<size_t>(maxVertexID) + 1);
 }
 
 void zv_EdgeLookup::clear() {
-  m_entries.clear();
   m_ends.clear();
+  m_chained.clear();
+  m_edges.clear();
+  m_oriented.clear();
 }
 
 // ---- Open ends ----
@@ -136,10 +170,11 @@ void zv_IFSetHandle::clear() { init(nullptr); }
 bool zv_IFSetHandle::Fail() {
   m_dataBase->allClear();
   m_useCounts.clear();
+  m_enterEdges = true;
   return false;
 }
 
-int& zv_IFSetHandle::UseCount(const zv_Edge* edge) {
+unsigned char& zv_IFSetHandle::UseCount(const zv_Edge* edge) {
   const size_t slot = static_cast<size_t>(edge->getID() - 1);
   if (slot >= m_useCounts.size()) m_useCounts.resize(slot + 1, 0);
   return m_useCounts[slot];
@@ -149,19 +184,55 @@ bool zv_IFSetHandle::makeTopology(const std::vector<zv_Vector>* vertices,
                                   const std::vector<std::vector<int>>* faces, bool solid) {
   if (!m_dataBase) return false;
   if (!vertices || !faces) return Fail();
-  for (const zv_Vector& position : *vertices) {
-    zv_Vertex* vertex = m_dataBase->getNewVertex();
-    if (!vertex) return Fail();
-    vertex->setPosition(position);
-  }
-  zv_EdgeLookup lookup;
-  m_onceUsed = 0;
   size_t corners = 0;
   for (const std::vector<int>& face : *faces) corners += face.size();
-  lookup.reserve(solid ? corners / 2 + 1 : corners);
+  if (!start(vertices->data(), vertices->size(), faces->size(), corners, solid)) return Fail();
+  zv_EdgeLookup lookup;
+  if (solid) lookup.reserve(corners, m_dataBase->getVertexIDAdmin().getMaxID());
   for (const std::vector<int>& face : *faces) {
-    if (!makeFace(face, lookup, solid)) return Fail();
+    if (!buildFace(face.data(), face.size(), lookup, solid)) return Fail();
   }
+  return finish(solid);
+}
+
+bool zv_IFSetHandle::makeTopology(const zv_Vector* positions, size_t vertexCount, const int* ids,
+                                  size_t faceCount, size_t corners, long long shift,
+                                  bool solid) {
+  if (!m_dataBase) return false;
+  if ((vertexCount > 0 && !positions) || (faceCount > 0 && !ids) || corners == 0) return Fail();
+  if (!start(positions, vertexCount, faceCount, faceCount * corners, solid)) return Fail();
+  zv_EdgeLookup lookup;
+  if (solid) lookup.reserve(faceCount * corners, m_dataBase->getVertexIDAdmin().getMaxID());
+  m_faceIDs.resize(corners);
+  for (size_t f = 0; f < faceCount; ++f) {
+    for (size_t k = 0; k < corners; ++k) {
+      const long long id = ids[f * corners + k] + shift;
+      m_faceIDs[k] = id >= INT_MIN && id <= INT_MAX ? static_cast<int>(id) : -1;
+    }
+    if (!buildFace(m_faceIDs.data(), corners, lookup, solid)) return Fail();
+  }
+  return finish(solid);
+}
+
+bool zv_IFSetHandle::start(const zv_Vector* positions, size_t vertexCount, size_t faces,
+                           size_t corners, bool solid) {
+  // Everything the build makes, at once: a new edge per corner at most
+  // (half as many on a closed surface with the solid flag; the room left
+  // over is never touched).
+  m_dataBase->reserve(vertexCount, 2 * corners, corners, faces);
+  for (size_t i = 0; i < vertexCount; ++i) {
+    zv_Vertex* vertex = m_dataBase->getNewVertex();
+    if (!vertex) return false;
+    vertex->setPosition(positions[i]);
+  }
+  m_onceUsed = 0;
+  m_enterEdges = solid;
+  if (solid) m_useCounts.reserve(m_dataBase->getEdgeSlots().size() + corners);
+  return true;
+}
+
+bool zv_IFSetHandle::finish(bool solid) {
+  m_enterEdges = true;
   // Halves are left open only on edges that one face alone took; a closed
   // surface has none, and the rings need no search.
   if (solid && ((m_onceUsed > 0 && !SearchUndefLoop()) || !m_dataBase->checkAll())) {
@@ -171,15 +242,19 @@ bool zv_IFSetHandle::makeTopology(const std::vector<zv_Vector>* vertices,
 }
 
 bool zv_IFSetHandle::makeFace(const std::vector<int>& ids, zv_EdgeLookup& lookup, bool solid) {
-  if (!m_dataBase || ids.empty()) return false;
+  return buildFace(ids.data(), ids.size(), lookup, solid);
+}
+
+bool zv_IFSetHandle::buildFace(const int* ids, size_t count, zv_EdgeLookup& lookup, bool solid) {
+  if (!m_dataBase || count == 0) return false;
   std::vector<zv_Half*>& faceHalves = m_faceHalves;
   std::vector<zv_Half*>& backHalves = m_backHalves;
   faceHalves.clear();
   backHalves.clear();
-  for (size_t k = 1; k < ids.size(); ++k) {
+  for (size_t k = 1; k < count; ++k) {
     if (!DefineNewEH(ids[k - 1], ids[k], lookup, faceHalves, backHalves, solid)) return false;
   }
-  if (!DefineNewEH(ids.back(), ids.front(), lookup, faceHalves, backHalves, solid)) return false;
+  if (!DefineNewEH(ids[count - 1], ids[0], lookup, faceHalves, backHalves, solid)) return false;
   if (!linkHalves(faceHalves, true)) return false;
   if (solid) return true;
   // Each back half runs against its face half, so the back ring runs the
@@ -197,13 +272,15 @@ bool zv_IFSetHandle::DefineNewEH(int a, int b, zv_EdgeLookup& lookup,
     return false;
   }
   if (solid) {
-    if (zv_Edge* edge = searchEdge(a, b, lookup)) {
+    int startsAtA = -1;
+    if (zv_Edge* edge = lookup.between(a, b, &startsAtA)) {
       // The face may only take the left half, which runs from b to a unless
       // the face that made the edge ran from a to b as this one does; two
       // faces of opposite winding cannot share an edge.
       zv_Half* left = edge->getLeftHalf();
-      const bool sameWay = edge->getRightHalf()->getVertex()->getID() == a;
-      int& uses = UseCount(edge);
+      const bool sameWay = startsAtA >= 0 ? startsAtA == 1
+                                          : edge->getRightHalf()->getVertex()->getID() == a;
+      unsigned char& uses = UseCount(edge);
       if (!sameWay) {
         faceHalves.push_back(left);
         if (++uses == 2) --m_onceUsed;
@@ -218,7 +295,10 @@ bool zv_IFSetHandle::DefineNewEH(int a, int b, zv_EdgeLookup& lookup,
   zv_Half* right = makeNewEdge(a, b, lookup);
   if (!right) return false;
   faceHalves.push_back(right);
-  if (!solid) backHalves.push_back(right->getParentEdge()->getLeftHalf());
+  if (!solid) {
+    backHalves.push_back(right->getParentEdge()->getLeftHalf());
+    return true;
+  }
   UseCount(right->getParentEdge()) = 1;
   ++m_onceUsed;
   return true;
@@ -241,7 +321,7 @@ zv_Half* zv_IFSetHandle::makeNewEdge(int a, int b, zv_EdgeLookup& lookup) {
   edge->setLeftHalf(left);
   start->setOneHalf(right);
   end->setOneHalf(left);
-  lookup.add(a, b, edge);
+  if (m_enterEdges) lookup.add(a, b, edge);
   return right;
 }
 

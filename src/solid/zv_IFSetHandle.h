@@ -18,6 +18,7 @@
 #ifndef ZV_IFSETHANDLE_H
 #define ZV_IFSETHANDLE_H
 
+#include <cstdint>
 #include <vector>
 
 #include "solid/zv_DataBase.h"
@@ -26,9 +27,9 @@
 // either order) and by either end. For each pair and each vertex the edge
 // entered first is the one found, as a search of the edges entered under a
 // vertex, in entry order, would find it. Each vertex keeps the list of its
-// edges in entry order and a pair is searched under the end with fewer
-// edges, so a lookup walks a few neighbouring entries even at a vertex that
-// many edges meet.
+// edges in entry order, the first few in one cache line of its own and the
+// rest chained, and a pair is searched under the end with fewer edges: a
+// lookup reads a line or two even at a vertex that many edges meet.
 class zv_EdgeLookup {
 public:
   zv_EdgeLookup() = default;
@@ -38,29 +39,45 @@ public:
   void add(int vertexID1, int vertexID2, zv_Edge* edge);
   // The first edge entered under the id, null when none.
   zv_Edge* first(int vertexID) const;
-  // The first edge entered between the two ids, null when none.
-  zv_Edge* between(int vertexID1, int vertexID2) const;
-  void reserve(size_t edges) { m_entries.reserve(2 * edges); }
+  // The first edge entered between the two ids, null when none. With
+  // startsAtFirst, also which way it runs as it stood when entered: 1 when
+  // its right half starts at vertexID1, 0 when at vertexID2, -1 when at
+  // neither.
+  zv_Edge* between(int vertexID1, int vertexID2, int* startsAtFirst = nullptr) const;
+  // Room for this many edges between vertices of ids up to maxVertexID.
+  void reserve(size_t edges, int maxVertexID);
   void clear();
 
 private:
-  // One edge entered under one of its ends.
+  // One edge entered under one of its ends: the other end, and the edge's
+  // index with kAtStart when this end is where its right half starts.
   struct Entry {
-    int other;  // the other end's id
-    int next;   // the next entry under the same vertex, -1 at the end
-    zv_Edge* edge;
+    int other;
+    std::uint32_t edge;
   };
-  // The ends' lists, by vertex id.
-  struct Ends {
-    int head = -1;
-    int tail = -1;
+  struct Chained {
+    Entry entry;
+    int next;  // the next one under the same vertex, -1 at the end
+  };
+  static constexpr int kInline = 6;
+  static constexpr std::uint32_t kAtStart = 0x80000000u;
+  // The edges of one vertex: the first kInline of them here, the rest
+  // chained. One cache line.
+  struct alignas(64) Ends {
     int count = 0;
+    int chainHead = -1;
+    int chainTail = -1;
+    Entry entries[kInline];
   };
-  void enter(int vertexID, int otherID, zv_Edge* edge);
+  void enter(int vertexID, int otherID, std::uint32_t edge);
   const Ends* endsOf(int vertexID) const;
+  zv_Edge* edgeOf(const Entry& entry) const { return m_edges[entry.edge & ~kAtStart]; }
 
-  std::vector<Entry> m_entries;
-  std::vector<Ends> m_ends;
+  std::vector<Ends> m_ends;  // by vertex id
+  std::vector<Chained> m_chained;
+  std::vector<zv_Edge*> m_edges;
+  // By edge: whether its right half starts at one of its two ends.
+  std::vector<bool> m_oriented;
 };
 
 class zv_IFSetHandle {
@@ -85,6 +102,11 @@ public:
   // consistency check.
   bool makeTopology(const std::vector<zv_Vector>* vertices,
                     const std::vector<std::vector<int>>* faces, bool solid);
+  // The same build from flat lists: vertexCount positions and faceCount
+  // faces of corners ids each, id + shift naming the vertex (a sum outside
+  // the ints names none). Saves the caller a list per face.
+  bool makeTopology(const zv_Vector* positions, size_t vertexCount, const int* ids,
+                    size_t faceCount, size_t corners, long long shift, bool solid);
   // One face: its halves in order around a new loop and, without the solid
   // flag, the ring of their mates running back.
   bool makeFace(const std::vector<int>& ids, zv_EdgeLookup& lookup, bool solid);
@@ -117,16 +139,29 @@ private:
   class OpenEnds;
   bool CloseRing(zv_Half* start, OpenEnds& ends);
   bool Fail();
-  int& UseCount(const zv_Edge* edge);
+  unsigned char& UseCount(const zv_Edge* edge);
+  // The vertices made and room taken for a build of this size; false when
+  // the store gives no vertex.
+  bool start(const zv_Vector* positions, size_t vertexCount, size_t faces, size_t corners,
+             bool solid);
+  // The rings without loop and the check of a build with the solid flag.
+  bool finish(bool solid);
+  bool buildFace(const int* ids, size_t count, zv_EdgeLookup& lookup, bool solid);
 
   zv_DataBase* m_dataBase = nullptr;
-  // By edge id: how many faces took a half of the edge.
-  std::vector<int> m_useCounts;
+  // By edge id: how many faces took a half of the edge (a build stops at
+  // the third).
+  std::vector<unsigned char> m_useCounts;
+  // Whether the edges made are entered in the lookup: a build without the
+  // solid flag never looks one up.
+  bool m_enterEdges = true;
   // Edges of this build that one face alone took so far.
   long long m_onceUsed = 0;
   // One face's halves and their mates, kept from face to face.
   std::vector<zv_Half*> m_faceHalves;
   std::vector<zv_Half*> m_backHalves;
+  // One face's ids of a flat build.
+  std::vector<int> m_faceIDs;
 };
 
 #endif

@@ -8,15 +8,14 @@ zv_SolidBase::zv_SolidBase() : zv_Modify(nullptr) {}
 
 zv_SolidBase::~zv_SolidBase() = default;
 
-bool zv_SolidBase::MakeMesh(const std::vector<zv_Vector>* vertices,
-                            const std::vector<std::vector<int>>* faces,
-                            const std::vector<int>* materialIDs, bool solid) {
+template <typename Build>
+bool zv_SolidBase::buildMesh(Build build, const std::vector<int>* materialIDs) {
   if (!hasDataBase()) return false;
   zv_IFSetHandle builder(getDataBase());
   clearCache();
   // The records of earlier edits name elements the build may reuse.
   clearHistory();
-  if (!builder.makeTopology(vertices, faces, solid)) return false;
+  if (!build(builder)) return false;
   makeAllCache();
   if (materialIDs && getPaletteSize() > 0) {
     for (size_t i = 0; i < materialIDs->size() && i < static_cast<size_t>(INT_MAX); ++i) {
@@ -26,6 +25,14 @@ bool zv_SolidBase::MakeMesh(const std::vector<zv_Vector>* vertices,
     }
   }
   return true;
+}
+
+bool zv_SolidBase::MakeMesh(const std::vector<zv_Vector>* vertices,
+                            const std::vector<std::vector<int>>* faces,
+                            const std::vector<int>* materialIDs, bool solid) {
+  return buildMesh(
+      [&](zv_IFSetHandle& builder) { return builder.makeTopology(vertices, faces, solid); },
+      materialIDs);
 }
 
 bool zv_SolidBase::Init() {
@@ -54,10 +61,13 @@ void zv_SolidBase::makeIFSet(int faceCount, int corners, const int* ids, int ver
       (vertexCount > 0 && !positions)) {
     return;
   }
-  std::vector<zv_Vector> vertices;
-  if (vertexCount > 0) vertices.assign(positions, positions + vertexCount);
-  const size_t n = static_cast<size_t>(corners);
-  std::vector<std::vector<int>> faces(static_cast<size_t>(faceCount));
-  for (size_t f = 0; f < faces.size(); ++f) faces[f].assign(ids + f * n, ids + (f + 1) * n);
-  makeIFSet(&faces, &vertices, base);
+  // Straight from the arrays: the same build as MakeMesh of the face lists
+  // with the ids moved by 1 - base, without a list per face.
+  buildMesh(
+      [&](zv_IFSetHandle& builder) {
+        return builder.makeTopology(positions, static_cast<size_t>(vertexCount), ids,
+                                    static_cast<size_t>(faceCount), static_cast<size_t>(corners),
+                                    1LL - base, true);
+      },
+      nullptr);
 }

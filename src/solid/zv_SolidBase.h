@@ -50,6 +50,11 @@ public:
   // arrays or counts below 0 (corners below 1).
   void makeIFSet(int faceCount, int corners, const int* ids, int vertexCount,
                  const zv_Vector* positions, int base);
+
+private:
+  // MakeMesh around build(builder), which makes the topology.
+  template <typename Build>
+  bool buildMesh(Build build, const std::vector<int>* materialIDs);
 };
 
 #endif

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <list>
 #include <vector>
 
 #include "report_capture.h"
@@ -18,7 +17,7 @@ protected:
 };
 
 template <typename T>
-std::vector<int> ids(const std::list<T*>& list) {
+std::vector<int> ids(const zv_DrawList<T>& list) {
   std::vector<int> out;
   for (const T* element : list) out.push_back(element->getID());
   return out;

@@ -4,7 +4,6 @@
 #ifndef ZV_TESTS_EULER_TEST_UTIL_H
 #define ZV_TESTS_EULER_TEST_UTIL_H
 
-#include <list>
 #include <map>
 #include <memory>
 #include <numeric>
@@ -38,7 +37,7 @@ inline std::vector<int> ringIDs(const zv_Half* start, size_t limit = 64) {
 
 // The ids of a draw list in its order.
 template <typename T>
-std::vector<int> listIDs(const std::list<T*>& list) {
+std::vector<int> listIDs(const zv_DrawList<T>& list) {
   std::vector<int> ids;
   for (const T* element : list) ids.push_back(element->getID());
   return ids;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 #include <vector>
 
@@ -150,9 +151,78 @@ TEST_F(FaceListTopology, LookupFindsEdgesByTheirEnds) {
   EXPECT_EQ(handle.searchEdge(1, 3, lookup), b->getParentEdge());
   EXPECT_EQ(handle.searchEdge(2, 1, lookup), a->getParentEdge());
   EXPECT_EQ(handle.searchEdge(2, 3, lookup), nullptr);
+  // Which way a found edge runs: its right half starts at the first id
+  // given (1), at the second (0).
+  int startsAtFirst = -2;
+  EXPECT_EQ(lookup.between(1, 2, &startsAtFirst), a->getParentEdge());
+  EXPECT_EQ(startsAtFirst, 1);
+  EXPECT_EQ(lookup.between(2, 1, &startsAtFirst), a->getParentEdge());
+  EXPECT_EQ(startsAtFirst, 0);
+  EXPECT_EQ(lookup.between(1, 3, &startsAtFirst), b->getParentEdge());
+  EXPECT_EQ(startsAtFirst, 0);
+  // An edge entered under ends its halves do not start at.
+  zv_Edge* other = db.getNewEdge();
+  lookup.add(2, 4, other);
+  EXPECT_EQ(lookup.between(4, 2, &startsAtFirst), other);
+  EXPECT_EQ(startsAtFirst, -1);
+  EXPECT_EQ(handle.getFirstEdge(4, lookup), other);
   // The newest edge gives each of its ends its one half.
   EXPECT_EQ(db.getVertex(1)->getOneHalf(), b->getParentEdge()->getLeftHalf());
   EXPECT_EQ(db.getVertex(3)->getOneHalf(), b);
+}
+
+TEST_F(FaceListTopology, FlatListsBuildWhatTheFaceListsBuild) {
+  struct Case {
+    const char* name;
+    std::vector<zv_Vector> vertices;
+    Faces faces;  // 1-based, all of one size
+    bool solid;
+  };
+  const std::vector<zv_Vector> six = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0},
+                                      {0, 1, 0}, {2, 0, 0}, {2, 1, 0}};
+  const Case cases[] = {
+      {"cube", kCube, kCubeFaces, true},
+      {"cube, faces apart", kCube, kCubeFaces, false},
+      {"open strip", six, {{1, 2, 3}, {1, 3, 4}, {2, 5, 6}, {2, 6, 3}}, true},
+      {"pair taken a third time", six, {{1, 2, 3}, {2, 1, 4}, {1, 2, 5}}, true},
+      {"missing vertex", six, {{1, 2, 7}}, true},
+  };
+  for (const Case& c : cases) {
+    // The flat ids counted from 10.
+    const size_t corners = c.faces.front().size();
+    std::vector<int> ids;
+    for (const std::vector<int>& face : c.faces) {
+      for (int id : face) ids.push_back(id + 9);
+    }
+    zv_DataBase lists;
+    zv_IFSetHandle fromLists(&lists);
+    bool listsOK = false;
+    std::string listReports;
+    {
+      zvtest::ReportCapture reports;
+      listsOK = fromLists.makeTopology(&c.vertices, &c.faces, c.solid);
+      listReports = reports.text();
+    }
+    zv_DataBase flat;
+    zv_IFSetHandle fromFlat(&flat);
+    zvtest::ReportCapture reports;
+    EXPECT_EQ(fromFlat.makeTopology(c.vertices.data(), c.vertices.size(), ids.data(),
+                                    c.faces.size(), corners, -9, c.solid),
+              listsOK)
+        << c.name;
+    EXPECT_EQ(reports.text(), listReports) << c.name;
+    EXPECT_TRUE(flat.compare(lists)) << c.name;
+    EXPECT_EQ(zvtest::countElements(flat), zvtest::countElements(lists)) << c.name;
+  }
+  // An id moved outside the ints names no vertex.
+  const int far[] = {1, 2, INT_MAX};
+  zvtest::ReportCapture reports;
+  EXPECT_FALSE(handle.makeTopology(kSquare.data(), kSquare.size(), far, 1, 3, 1, true));
+  EXPECT_EQ(reports.text(),
+            zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 1, "No Exist Vertex Error."));
+  EXPECT_EQ(db.getVertexNum(), 0);
+  EXPECT_FALSE(handle.makeTopology(nullptr, 4, far, 1, 3, 0, true));
+  EXPECT_FALSE(handle.makeTopology(kSquare.data(), 4, far, 1, 0, 0, true));
 }
 
 TEST_F(FaceListTopology, OneRingClosesFromItsOpenHalf) {

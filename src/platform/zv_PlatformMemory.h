@@ -1,0 +1,78 @@
+// Platform layer: large blocks of memory straight from the kernel, for the
+// element pools and tables of large solids. On these machines memory is
+// time: every page costs a fault the first time it is touched, so a large
+// block is filled with pages in bulk, and can ask for huge pages, which take
+// one fault where small pages take 512.
+//
+// Supports (Linux):
+//   - anonymous private mappings (mmap): zero-filled, each page taken from
+//     the kernel only when first touched, so untouched room costs nothing
+//   - filling a range of pages in one call (madvise MADV_POPULATE_WRITE),
+//     which costs a fifth less than taking the same pages fault by fault
+//   - transparent huge pages, when the environment asks for them with
+//     ZV_HUGE_PAGES=1: a mapped block of at least one huge page is aligned
+//     to the huge-page size and advised with madvise(MADV_HUGEPAGE), and so
+//     is the part of a heap block lying wholly on huge pages. Off by default:
+//     on the virtual machines this was measured on, the guest hands its free
+//     2 MiB blocks back to the host, so a huge page always comes from memory
+//     the host must first supply again (5 to 10 ms per huge page), where small
+//     pages mostly come from memory still at hand (1 to 3 ms per 2 MiB).
+//     Where the kernel refuses the advice (huge pages off, no contiguous
+//     memory) the block works the same with small pages; nothing is reported
+//   - the leak checker of sanitizer builds: a mapped block is scanned for
+//     pointers like a heap block, so heap blocks that only it points to are
+//     not taken for leaks; and the address checker's marks for ranges that
+//     must not be used
+// Does not support:
+//   - explicit huge pages (hugetlbfs), locking pages in memory, or giving
+//     back part of a block
+#ifndef ZV_PLATFORMMEMORY_H
+#define ZV_PLATFORMMEMORY_H
+
+#include <cstddef>
+
+// The huge-page size the kernel uses (2 MiB on x86-64), or the small-page
+// size where it has none.
+std::size_t zv_HugePageSize();
+// Whether blocks are advised for huge pages (ZV_HUGE_PAGES=1), read once.
+bool zv_HugePagesWanted();
+
+// A zero-filled block of bytes, rounded up to whole pages, aligned to the
+// huge-page size when it is at least one huge page (and then advised for
+// huge pages when they are wanted); null when the kernel refuses or bytes
+// is 0.
+void* zv_MapMemory(std::size_t bytes);
+// Gives back a block of zv_MapMemory; bytes as given to it. Null does
+// nothing.
+void zv_UnmapMemory(void* block, std::size_t bytes);
+
+// When huge pages are wanted, advises the huge pages lying wholly inside
+// [start, start + bytes) for them; parts already touched keep their small
+// pages. For blocks the caller has from the heap and will fill.
+void zv_AdviseHugePages(void* start, std::size_t bytes);
+
+// Asks the kernel to provide the pages of [start, start + bytes) now, in one
+// call, rather than one fault at a time as they are first written: for the
+// part of a block that is about to be filled. Nothing where the kernel
+// cannot (before Linux 5.14); the pages then come one by one as before.
+void zv_PopulateMemory(void* start, std::size_t bytes);
+
+// For the address checker of sanitizer builds: marks a range that must not
+// be read or written until it is marked usable again (a free place of a
+// pool). Nothing in other builds, where the calls cost nothing.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_ADDRESS_CHECKER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_ADDRESS_CHECKER 1
+#endif
+#endif
+#ifdef ZV_ADDRESS_CHECKER
+void zv_PoisonMemory(const void* start, std::size_t bytes);
+void zv_UnpoisonMemory(const void* start, std::size_t bytes);
+#else
+inline void zv_PoisonMemory(const void*, std::size_t) {}
+inline void zv_UnpoisonMemory(const void*, std::size_t) {}
+#endif
+
+#endif
