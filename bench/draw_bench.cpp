@@ -24,7 +24,6 @@
 // machine, those at d = 10 by more.
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
-#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -43,6 +42,7 @@
 #include "scene/zv_PickData.h"
 #include "scene/zv_Scene.h"
 #include "solid/zv_Solid.h"
+#include "bench_display.h"
 
 namespace {
 
@@ -63,13 +63,6 @@ public:
   bool drawn = false;
 };
 
-bool hasDisplay() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
-}
-
 // The one window, shown once; its context is made current for each
 // benchmark. Null without a display.
 BenchWindow* window() {
@@ -77,7 +70,7 @@ BenchWindow* window() {
   static bool tried = false;
   if (!tried) {
     tried = true;
-    if (hasDisplay()) {
+    if (zv_BenchHasDisplay()) {
       w = new BenchWindow();
       w->end();
       w->show();

@@ -20,7 +20,6 @@
 // freeing that many blocks and textures.
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
-#include <X11/Xlib.h>
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -31,6 +30,7 @@
 #include "render/zv_GL.h"
 #include "image/zv_Image.h"
 #include "render/zv_TextureDraw.h"
+#include "bench_display.h"
 
 namespace {
 
@@ -41,17 +41,10 @@ public:
   bool drawn = false;
 };
 
-bool hasDisplay() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
-}
-
 // Shown once and new to the registry; null without a display.
 ContextWindow* window() {
   static ContextWindow* w = [] () -> ContextWindow* {
-    if (!hasDisplay()) return nullptr;
+    if (!zv_BenchHasDisplay()) return nullptr;
     auto* made = new ContextWindow();
     made->end();
     made->show();

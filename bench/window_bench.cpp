@@ -28,6 +28,7 @@
 #include "platform/zv_PlatformPoll.h"
 #include "scene/zv_Scene.h"
 #include "window/zv_Window.h"
+#include "bench_display.h"
 
 namespace {
 
@@ -57,16 +58,9 @@ struct Fixture {
   CountingView view;
 };
 
-bool hasDisplay() {
-  Display* display = XOpenDisplay(nullptr);
-  if (!display) return false;
-  XCloseDisplay(display);
-  return true;
-}
-
 // Shown once; null without a display.
 Fixture* fixture() {
-  static Fixture* f = hasDisplay() ? new Fixture() : nullptr;
+  static Fixture* f = zv_BenchHasDisplay() ? new Fixture() : nullptr;
   return f;
 }
 
