@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string_view>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace {
 
 constexpr const char* kWordBoundaries = " \t\n\r,{}[]";
@@ -85,20 +88,54 @@ bool zv_ParserBase::GetLine(FILE* file, std::string* line, int maxChars) {
   return true;
 }
 
+namespace {
+
+// The largest block a line reader holds besides one line; a block starts
+// with what is left of a regular file, or small for other streams.
+constexpr size_t kLineBlock = size_t{1} << 20;
+constexpr size_t kFirstUnknownBlock = 4096;
+
+size_t firstBlock(FILE* file, size_t largest) {
+  if (!file) return 1;
+  const int descriptor = fileno(file);
+  struct stat status;
+  if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::min(largest, kFirstUnknownBlock);
+  }
+  const off_t at = ftello(file);
+  const unsigned long long left =
+      at >= 0 && status.st_size > at ? static_cast<unsigned long long>(status.st_size - at) : 0;
+  // One byte more than the file holds, so that the read meeting its end
+  // finds room and need not grow the block.
+  return left + 1 < largest ? static_cast<size_t>(left + 1) : largest;
+}
+
+}  // namespace
+
 zv_ParserBase::LineReader::LineReader(FILE* file, int maxChars)
     : m_file(file),
       m_max(static_cast<size_t>(std::clamp(maxChars, 1, kMaxLine))),
-      m_buffer((size_t{1} << 20) + m_max) {}
+      m_capacity(firstBlock(file, kLineBlock + m_max)),
+      m_buffer(new char[m_capacity]) {}
 
 bool zv_ParserBase::LineReader::fill() {
   if (m_atEnd || !m_file) return false;
   if (m_begin > 0) {
-    std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+    std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
     m_end -= m_begin;
     m_zero -= m_begin;
     m_begin = 0;
   }
-  const size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
+  if (m_end == m_capacity) {
+    // A stream longer than it seemed: the block doubles. Only fewer than a
+    // line's characters are pending here, so the largest block is never full.
+    const size_t grown = std::min(kLineBlock + m_max, std::max(2 * m_capacity, kFirstUnknownBlock));
+    std::unique_ptr<char[]> bigger(new char[grown]);
+    std::memcpy(bigger.get(), m_buffer.get(), m_end);
+    m_buffer = std::move(bigger);
+    m_capacity = grown;
+  }
+  const size_t got = std::fread(m_buffer.get() + m_end, 1, m_capacity - m_end, m_file);
   if (got == 0) m_atEnd = true;
   m_end += got;
   if (m_zero == m_end - got) m_zero = findZero(m_zero);
@@ -106,15 +143,15 @@ bool zv_ParserBase::LineReader::fill() {
 }
 
 size_t zv_ParserBase::LineReader::findZero(size_t from) const {
-  const void* zero = std::memchr(m_buffer.data() + from, '\0', m_end - from);
-  return zero ? static_cast<size_t>(static_cast<const char*>(zero) - m_buffer.data()) : m_end;
+  const void* zero = std::memchr(m_buffer.get() + from, '\0', m_end - from);
+  return zero ? static_cast<size_t>(static_cast<const char*>(zero) - m_buffer.get()) : m_end;
 }
 
 bool zv_ParserBase::LineReader::next(std::string_view* line) {
   while (true) {
     const size_t available = m_end - m_begin;
     const size_t span = std::min(available, m_max);
-    const char* start = m_buffer.data() + m_begin;
+    const char* start = m_buffer.get() + m_begin;
     const void* feed = std::memchr(start, '\n', span);
     size_t length = 0;
     if (feed) {

@@ -73,7 +73,10 @@ public:
   // (pieces of at most maxChars characters, an unterminated last line not
   // delivered, the line ending at a zero byte as GetLine's does), for readers
   // that walk a file once from where it stands to its end. The file must not
-  // be read otherwise while the reader is in use.
+  // be read otherwise while the reader is in use. The block holds what is
+  // left of a regular file, up to 1 MiB and one line; for other streams it
+  // starts small and grows up to that as lines need it. Nothing of it is
+  // cleared, so a small file costs a small read.
   class LineReader {
   public:
     LineReader(FILE* file, int maxChars);
@@ -86,7 +89,8 @@ public:
     size_t findZero(size_t from) const;
     FILE* m_file;
     size_t m_max;
-    std::vector<char> m_buffer;
+    size_t m_capacity;
+    std::unique_ptr<char[]> m_buffer;
     size_t m_begin = 0;
     size_t m_end = 0;
     size_t m_zero = 0;  // the first zero byte at or after m_begin, or m_end

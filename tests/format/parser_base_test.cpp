@@ -87,6 +87,26 @@ TEST(ParserBase, LineReaderMatchesGetLine) {
       EXPECT_EQ(got, expected) << "limit " << limit << ", text of " << text.size() << " bytes";
     }
   }
+  // The block is sized to what is left of a regular file, so it must hold
+  // the rest after lines read before the reader starts (the STL reader reads
+  // its header so); a stream of unknown size starts a small block and grows it.
+  const std::string rest = "head\n" + longLine + "\n" + std::string(5000, 'w') + "\nlast\n";
+  for (bool stream : {false, true}) {
+    MemoryFile a(rest);
+    const std::vector<std::string> expected = allLines(a.get(), P::kMaxLine);
+    std::string copy = rest;
+    MemoryFile file(rest);
+    FILE* b = stream ? fmemopen(&copy[0], copy.size(), "r") : file.get();
+    ASSERT_NE(b, nullptr);
+    std::string first;
+    ASSERT_TRUE(P::GetLine(b, &first));
+    std::vector<std::string> got = {first};
+    P::LineReader reader(b, P::kMaxLine);
+    std::string_view line;
+    while (reader.next(&line)) got.emplace_back(line);
+    EXPECT_EQ(got, expected) << (stream ? "stream" : "file");
+    if (stream) std::fclose(b);
+  }
   // Lines across the reader's block boundary.
   std::string many;
   for (int i = 0; i < 120000; ++i) many += std::to_string(i) + (i % 7 ? " x\n" : "\n");
