@@ -22,10 +22,12 @@
 
 namespace zvfuzz {
 
-// The process's temporary file, removed at exit.
+// The process's temporary file, removed at exit; in memory where the system
+// offers it, since every input is written once and read several times.
 inline const std::string& inputPath() {
   static const std::string path = [] {
-    std::string p = "/tmp/zv_reader_fuzz_" + std::to_string(getpid());
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string p = std::string(dir) + "/zv_reader_fuzz_" + std::to_string(getpid());
     std::atexit([] { std::remove(inputPath().c_str()); });
     return p;
   }();

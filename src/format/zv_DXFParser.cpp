@@ -1,5 +1,7 @@
 #include "format/zv_DXFParser.h"
 
+#include <string_view>
+
 namespace {
 
 constexpr int kLine = 510;
@@ -8,9 +10,35 @@ bool holds(const std::string& line, const char* word) {
   return zv_ParserBase::FindWord(line, word, 0) >= 0;
 }
 
-// The group codes of the four corners, corner by corner, x y z.
-constexpr const char* kCornerCodes[4][3] = {
-    {"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"}, {"13", "23", "33"}};
+// The words the face reading asks a lower-cased line about, found in one
+// pass over its words: a line is read once, however many group codes it is
+// compared with. The group codes of the four corners are "10", "20", "30"
+// (x, y, z of the first), "11", "21", "31" and so on to "33".
+class LineWords {
+public:
+  explicit LineWords(const std::string& line) {
+    std::string_view rest(line);
+    for (std::string_view w = zv_ParserBase::PopWord(&rest); !w.empty();
+         w = zv_ParserBase::PopWord(&rest)) {
+      if (w == "3dface") {
+        m_face = true;
+      } else if (w == "0") {
+        m_zero = true;
+      } else if (w.size() == 2 && w[0] >= '1' && w[0] <= '3' && w[1] >= '0' && w[1] <= '3') {
+        m_codes |= 1u << (3 * (w[1] - '0') + (w[0] - '1'));
+      }
+    }
+  }
+  bool face() const { return m_face; }
+  bool zero() const { return m_zero; }
+  // The code of the corner's coordinate on the axis (0 x, 1 y, 2 z).
+  bool code(int corner, int axis) const { return m_codes >> (3 * corner + axis) & 1u; }
+
+private:
+  bool m_face = false;
+  bool m_zero = false;
+  unsigned m_codes = 0;
+};
 
 }  // namespace
 
@@ -66,14 +94,15 @@ void zv_DXFParser::ReadFaces(FILE* file, FaceState* state) {
   std::string value;
   while (GetLine(file, &line, kLine)) {
     LowerCase(&line);
+    const LineWords words(line);
     if (!inFace) {
-      if (holds(line, "3dface")) {
+      if (words.face()) {
         inFace = true;
         state->fourth = false;
       }
       continue;
     }
-    if (holds(line, "0")) {
+    if (words.zero()) {
       MakeFace(state);
       state->fourth = false;
       inFace = false;
@@ -82,7 +111,7 @@ void zv_DXFParser::ReadFaces(FILE* file, FaceState* state) {
     if (!GetLine(file, &value, kLine)) break;
     for (int corner = 0; corner < 4; ++corner) {
       int axis = 0;
-      while (axis < 3 && !holds(line, kCornerCodes[corner][axis])) ++axis;
+      while (axis < 3 && !words.code(corner, axis)) ++axis;
       if (axis == 3) continue;
       std::string rest = value;
       const double coordinate = StrToDouble(PopToken(&rest, std::string()));

@@ -31,7 +31,7 @@ class zv_ParserBase {
 public:
   // The standard token delimiters: space, tab, line feed, carriage return, comma.
   static constexpr const char* kDelimiters = " \t\n\r,";
-  // The longest line GetLine delivers in one call (its buffer holds one more).
+  // The longest line GetLine delivers in one call.
   static constexpr int kMaxLine = 65534;
 
   zv_ParserBase();
@@ -123,6 +123,13 @@ public:
   // one of space, tab, line feed, carriage return, comma and the brackets
   // "{}[]". -1 when there is none (a start outside the text included).
   static int FindWord(const std::string& text, const std::string& word, int start);
+  // The next word of the text as FindWord sees words: after any boundary
+  // characters, the run up to the next boundary or the end; the view keeps
+  // what follows it. Empty when only boundaries remain. A word without
+  // boundary characters stands alone in a text exactly when PopWord gives
+  // it, so one pass over a line's words answers any number of FindWord
+  // questions about it.
+  static std::string_view PopWord(std::string_view* text);
   // FindWord within [start, end) of the text, end standing for the end of
   // the text (clamped to it); -1 when the word does not stand alone there.
   static int FindWordIn(const std::string& text, const std::string& word, int start, int end);

@@ -1,6 +1,7 @@
 // The shared text and binary helpers of the readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <climits>
 #include <cstdio>
@@ -60,6 +61,59 @@ TEST(ParserBase, GetLineDeliversLongLinesInPieces) {
   // A limit of 5 characters per read.
   MemoryFile small("abcdefgh\nij\n");
   EXPECT_EQ(allLines(small.get(), 5), (std::vector<std::string>{"abcde", "fgh\n", "ij\n"}));
+}
+
+// GetLine reads in pieces of a small buffer: it must deliver what one
+// standard line read of the whole limit does, at every piece boundary, with
+// zero bytes in any piece and the end of the file right after one.
+TEST(ParserBase, GetLineMatchesOneStandardRead) {
+  const auto oneRead = [](FILE* f, std::string* line, int maxChars) {
+    std::vector<char> buffer(static_cast<size_t>(maxChars) + 1);
+    if (!std::fgets(buffer.data(), maxChars + 1, f) || std::feof(f)) return false;
+    line->assign(buffer.data());
+    return true;
+  };
+  std::vector<std::string> texts;
+  for (size_t length : {1022u, 1023u, 1024u, 1025u, 2046u, 2047u, 2048u, 3000u}) {
+    for (size_t zero : {size_t(0), size_t(10), size_t(1023), size_t(1500)}) {
+      std::string body(length, 'a');
+      if (zero > 0 && zero < length) body[zero] = '\0';
+      texts.push_back(body + "\nnext\n");
+      texts.push_back(body);  // the end of the file right after it
+    }
+  }
+  for (int limit : {5, 510, 1023, 1024, 2047, P::kMaxLine}) {
+    for (const std::string& text : texts) {
+      MemoryFile a(text);
+      MemoryFile b(text);
+      std::vector<std::string> expected, got;
+      std::string line;
+      while (oneRead(a.get(), &line, limit)) expected.push_back(line);
+      while (P::GetLine(b.get(), &line, limit)) got.push_back(line);
+      ASSERT_EQ(got, expected) << "limit " << limit << ", text of " << text.size() << " bytes";
+    }
+  }
+}
+
+// PopWord walks exactly the words (without boundary characters) that
+// FindWord finds standing alone.
+TEST(ParserBase, PopWordGivesTheWordsFindWordFinds) {
+  const std::vector<std::string> texts = {
+      "solid", "xsolid solid", "[Shape]{a,b}\tc\r\n", "  ,,  ", "", "0.0 0 10\n", "a{b}c[d]e"};
+  const std::vector<std::string> candidates = {"solid", "Shape", "a", "b", "c", "d", "e",
+                                               "0",     "10",    "0.0", "xsolid"};
+  for (const std::string& text : texts) {
+    std::vector<std::string> words;
+    std::string_view rest(text);
+    for (std::string_view w = P::PopWord(&rest); !w.empty(); w = P::PopWord(&rest)) {
+      words.emplace_back(w);
+    }
+    EXPECT_TRUE(rest.empty()) << text;
+    for (const std::string& word : candidates) {
+      const bool popped = std::find(words.begin(), words.end(), word) != words.end();
+      EXPECT_EQ(popped, P::FindWord(text, word, 0) >= 0) << "'" << word << "' in '" << text << "'";
+    }
+  }
 }
 
 // The block reader must deliver exactly the lines GetLine does.
