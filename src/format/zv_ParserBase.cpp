@@ -266,18 +266,28 @@ std::string_view zv_ParserBase::PopToken(std::string_view* line) {
 bool zv_ParserBase::GetToken(FILE* file, const std::string& extra, std::string* line,
                              std::string* token) const {
   if (!line || !token) return false;
-  // PopToken with no extra delimiters, into the token's own storage. A token
-  // cut at the standard delimiters holds no blank, so trimming it changes
-  // nothing.
-  const auto pop = [line, token] {
+  size_t at = 0;
+  const bool found = GetToken(file, extra, line, &at, token);
+  line->erase(0, at);
+  return found;
+}
+
+bool zv_ParserBase::GetToken(FILE* file, const std::string& extra, std::string* line, size_t* at,
+                             std::string* token) const {
+  if (!line || !at || !token) return false;
+  if (*at > line->size()) *at = line->size();
+  // PopToken with no extra delimiters from *at on, into the token's own
+  // storage. A token cut at the standard delimiters holds no blank, so
+  // trimming it changes nothing.
+  const auto pop = [line, at, token] {
     const size_t size = line->size();
-    size_t begin = 0;
+    size_t begin = *at;
     while (begin < size && isStandard((*line)[begin])) ++begin;
     if (begin == size) return false;
     size_t end = begin + 1;
     while (end < size && !isStandard((*line)[end])) ++end;
     token->assign(*line, begin, end - begin);
-    line->erase(0, end);
+    *at = end;
     return true;
   };
   while (!pop()) {
@@ -285,6 +295,7 @@ bool zv_ParserBase::GetToken(FILE* file, const std::string& extra, std::string* 
       token->clear();
       return false;
     }
+    *at = 0;
     if (!extra.empty()) {
       const ByteSet extras(extra);
       for (char& c : *line) {

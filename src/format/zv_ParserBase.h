@@ -118,6 +118,13 @@ public:
   // every extra character in it and pops again. False at the end of the file.
   bool GetToken(FILE* file, const std::string& extra, std::string* line,
                 std::string* token) const;
+  // GetToken on a line whose rest begins at *at rather than at its front: a
+  // token moves *at past it, and a line read sets *at to 0. Erasing the
+  // first *at characters gives the line the form above leaves, which is that
+  // form's whole difference: there every token moves the rest of the line, so
+  // walking a long line costs its length once for each token, here once.
+  bool GetToken(FILE* file, const std::string& extra, std::string* line, size_t* at,
+                std::string* token) const;
   // The position of the first occurrence of word at or after start that
   // stands alone: the characters on both sides are the ends of the text or
   // one of space, tab, line feed, carriage return, comma and the brackets

@@ -238,6 +238,34 @@ TEST(ParserBase, GetTokenWalksAcrossLines) {
   EXPECT_FALSE(parser.GetToken(blanks.get(), "", &rest, &token));
 }
 
+// The offset form gives the same tokens, and its line with the first *at
+// characters erased is the line of the plain form, after every call
+// (failures included).
+TEST(ParserBase, GetTokenInPlaceMatchesTheLineForm) {
+  P parser;
+  parser.AddCommentMarker("#");
+  std::string longLine;
+  for (int i = 0; i < 3000; ++i) longLine += std::to_string(i) + (i % 3 ? ";" : ", ");
+  const std::vector<std::string> texts = {
+      "a;b # c\n\n  ;;\nd{e}\n", "  \n\t\n", "x y\nlast", longLine + "\n" + longLine + "\n", ""};
+  for (const std::string& text : texts) {
+    for (const std::string& start : {std::string(), std::string("  given;x ")}) {
+      MemoryFile a(text);
+      MemoryFile b(text);
+      std::string lineA = start, lineB = start, tokenA, tokenB;
+      size_t at = 0;
+      bool more = true;
+      while (more) {
+        more = parser.GetToken(a.get(), ";{}", &lineA, &tokenA);
+        ASSERT_EQ(parser.GetToken(b.get(), ";{}", &lineB, &at, &tokenB), more);
+        ASSERT_EQ(tokenB, tokenA);
+        ASSERT_LE(at, lineB.size());
+        ASSERT_EQ(lineB.substr(at), lineA);
+      }
+    }
+  }
+}
+
 TEST(ParserBase, FindWord) {
   struct Case {
     std::string text, word;
