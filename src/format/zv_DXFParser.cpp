@@ -74,6 +74,7 @@ bool zv_DXFParser::CheckHeader(FILE* file) {
 void zv_DXFParser::MakeFace(FaceState* state) {
   const int corners = state->fourth && !(state->corners[3] == state->corners[2]) ? 4 : 3;
   std::vector<int> face;
+  face.reserve(static_cast<size_t>(corners));
   for (int i = 0; i < corners; ++i) {
     const zv_Vector& v = state->corners[i];
     if (state->solid) {

@@ -170,8 +170,12 @@ void zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t
   while (true) {
     const size_t pointEnd = findIn(view, separators, point);
     if (pointEnd > close) break;
-    std::string rest = text.substr(point, pointEnd - point);
-    const zv_Vector v = PopVector(&rest);
+    // The point's three numbers, read in place.
+    std::string_view rest = view.substr(point, pointEnd - point);
+    const double x = PopDouble(&rest);
+    const double y = PopDouble(&rest);
+    const double z = PopDouble(&rest);
+    const zv_Vector v(x, y, z);
     if (mesh->solid) {
       const int id = mesh->distinct.getID(v);
       if (id > static_cast<int>(mesh->vertices.size())) mesh->vertices.push_back(v);
