@@ -16,6 +16,15 @@
 // normals and no edge list). The face-set reads cost about the same per
 // triangle at every size (0.7 to 0.9 us); the solid's cost per triangle grows
 // (2.4 / 4.9 / 6.6 us) with the half-edge store it builds.
+//
+// The first read of a process (BM_FirstRead*): a one-triangle STL read in a
+// fresh child process per iteration, timed by the child around the read
+// alone; the table after the run gives medians of wall and CPU time and of
+// the child's page faults during the read. It costs what the file holds,
+// under 0.5 ms: measured 0.05 ms (7 faults) into a face set, 0.06 ms merged,
+// 0.1 ms (14 faults) into a solid, Assimp 0.35 ms (52 faults). A line
+// buffer and a vertex table sized for large files, cleared on every read,
+// made it 0.9 to 1.1 ms (393 to 399 faults) for all three.
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
