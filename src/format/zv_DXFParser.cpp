@@ -10,17 +10,29 @@ bool holds(const std::string& line, const char* word) {
   return zv_ParserBase::FindWord(line, word, 0) >= 0;
 }
 
-// The words the face reading asks a lower-cased line about, found in one
-// pass over its words: a line is read once, however many group codes it is
-// compared with. The group codes of the four corners are "10", "20", "30"
-// (x, y, z of the first), "11", "21", "31" and so on to "33".
+// Whether the word is "3dface" with its letters in either case.
+bool isFaceWord(std::string_view word) {
+  static constexpr char kFace[] = "3dface";
+  if (word.size() != sizeof kFace - 1) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a')
+                                                     : word[i];
+    if (c != kFace[i]) return false;
+  }
+  return true;
+}
+
+// The words the face reading asks a line about, found in one pass over its
+// words: a line is read once, however many group codes it is compared with.
+// The group codes of the four corners are "10", "20", "30" (x, y, z of the
+// first), "11", "21", "31" and so on to "33".
 class LineWords {
 public:
-  explicit LineWords(const std::string& line) {
-    std::string_view rest(line);
+  explicit LineWords(std::string_view line) {
+    std::string_view rest = line;
     for (std::string_view w = zv_ParserBase::PopWord(&rest); !w.empty();
          w = zv_ParserBase::PopWord(&rest)) {
-      if (w == "3dface") {
+      if (isFaceWord(w)) {
         m_face = true;
       } else if (w == "0") {
         m_zero = true;
@@ -91,10 +103,12 @@ void zv_DXFParser::MakeFace(FaceState* state) {
 
 void zv_DXFParser::ReadFaces(FILE* file, FaceState* state) {
   bool inFace = false;
-  std::string line;
+  // The file is walked once from its start to its end: its lines come in
+  // blocks, and a group code line is looked at where it stands.
+  LineReader lines(file, kLine);
+  std::string_view line;
   std::string value;
-  while (GetLine(file, &line, kLine)) {
-    LowerCase(&line);
+  while (lines.next(&line)) {
     const LineWords words(line);
     if (!inFace) {
       if (words.face()) {
@@ -109,7 +123,9 @@ void zv_DXFParser::ReadFaces(FILE* file, FaceState* state) {
       inFace = false;
       continue;
     }
-    if (!GetLine(file, &value, kLine)) break;
+    std::string_view valueLine;
+    if (!lines.next(&valueLine)) break;
+    value.assign(valueLine.data(), valueLine.size());
     for (int corner = 0; corner < 4; ++corner) {
       int axis = 0;
       while (axis < 3 && !words.code(corner, axis)) ++axis;

@@ -118,11 +118,11 @@ public:
   // every extra character in it and pops again. False at the end of the file.
   bool GetToken(FILE* file, const std::string& extra, std::string* line,
                 std::string* token) const;
-  // GetToken on a line whose rest begins at *at rather than at its front: a
-  // token moves *at past it, and a line read sets *at to 0. Erasing the
-  // first *at characters gives the line the form above leaves, which is that
-  // form's whole difference: there every token moves the rest of the line, so
-  // walking a long line costs its length once for each token, here once.
+  // GetToken on a line whose rest begins at *at, not at its front: a token
+  // moves *at past it and a line read sets *at to 0; erasing the first *at
+  // characters gives the line the form above leaves. That form moves the
+  // rest of the line down for every token, so walking a line of n tokens
+  // with this one costs the line's length once instead of n times.
   bool GetToken(FILE* file, const std::string& extra, std::string* line, size_t* at,
                 std::string* token) const;
   // The position of the first occurrence of word at or after start that

@@ -84,6 +84,7 @@ TEST(DXFReader, TrianglesQuadsAndPersistingCorners) {
       {"lower case and other entities", dxf(entity("LINE", {{10, 5}, {20, 5}, {30, 5}}) +
                                             "  0\n3dface\n" + corners({P, Q, R})),
        {P, Q, R}, {{1, 2, 3}}},
+      {"mixed case", dxf("  0\n3dFaCe\n" + corners({P, Q, R})), {P, Q, R}, {{1, 2, 3}}},
       // The second face gives only its first corner's x; the rest persists.
       {"corners persist", dxf(triangle + "  0\n3DFACE\n 10\n0.5\n"), {P, Q, R, {0.5, 0, 0}, Q, R},
        {{1, 2, 3}, {4, 5, 6}}},
