@@ -60,9 +60,9 @@ inline void walk(const zv_Solid& solid) {
 }
 
 // The token walk every token-style reader makes, over the whole file, with
-// the word search on each token in the rest of its line; the walk keeps its
-// place in the line, as the readers walking long lists do. The line form of
-// the walk runs over the first lines.
+// the word search on each token in the rest of its line. The first 64
+// tokens come from the line form; the rest from the form that keeps its
+// place in the line, as the readers walking long lists do.
 inline void scanTokens(const std::string& path) {
   zv_ParserBase base;
   zv_ParserBase::File file = zv_ParserBase::OpenRead(path);
