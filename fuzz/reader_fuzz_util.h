@@ -10,6 +10,7 @@
 
 #include <unistd.h>
 
+#include <climits>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -22,10 +23,12 @@
 
 namespace zvfuzz {
 
-// The process's temporary file, removed at exit.
+// The process's temporary file, removed at exit; in memory where the system
+// offers it, since every input is written once and read several times.
 inline const std::string& inputPath() {
   static const std::string path = [] {
-    std::string p = "/tmp/zv_reader_fuzz_" + std::to_string(getpid());
+    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
+    std::string p = std::string(dir) + "/zv_reader_fuzz_" + std::to_string(getpid());
     std::atexit([] { std::remove(inputPath().c_str()); });
     return p;
   }();
@@ -57,15 +60,21 @@ inline void walk(const zv_Solid& solid) {
 }
 
 // The token walk every token-style reader makes, over the whole file, with
-// the word search on each token.
+// the word search on each token in the rest of its line. The first 64
+// tokens come from the line form; the rest from the form that keeps its
+// place in the line, as the readers walking long lists do.
 inline void scanTokens(const std::string& path) {
   zv_ParserBase base;
   zv_ParserBase::File file = zv_ParserBase::OpenRead(path);
   if (!file) return;
   std::string line, token;
   volatile double found = 0;
-  while (base.GetToken(file.get(), "{};", &line, &token)) {
-    found = found + zv_ParserBase::FindWord(line, token, 0) +
+  for (int i = 0; i < 64 && base.GetToken(file.get(), "{};", &line, &token); ++i) {
+    found = found + zv_ParserBase::FindWord(line, token, 0);
+  }
+  size_t at = 0;
+  while (base.GetToken(file.get(), "{};", &line, &at, &token)) {
+    found = found + zv_ParserBase::FindWordIn(line, token, static_cast<int>(at), INT_MAX) +
             zv_ParserBase::IsRealString(token) + double(zv_ParserBase::StrToInt(token));
   }
 }

@@ -85,22 +85,23 @@ bool zv_D3DXShapeParser::ReadCount(FILE* file, std::string* line, int* count, in
   return *count >= 0;
 }
 
-bool zv_D3DXShapeParser::ReadVector(FILE* file, std::string* line, zv_Vector* v) {
+bool zv_D3DXShapeParser::ReadVector(FILE* file, std::string* line, size_t* at, zv_Vector* v) {
   double xyz[3];
   for (double& c : xyz) {
     std::string token;
-    if (!GetToken(file, kBlanks, line, &token) || !IsRealString(token)) return false;
+    if (!GetToken(file, kBlanks, line, at, &token) || !IsRealString(token)) return false;
     c = StrToDouble(token);
   }
   v->set(xyz[0], xyz[1], xyz[2]);
   return true;
 }
 
-bool zv_D3DXShapeParser::ReadTexCoord(FILE* file, std::string* line, zv_UVCoord* uv) {
+bool zv_D3DXShapeParser::ReadTexCoord(FILE* file, std::string* line, size_t* at,
+                                      zv_UVCoord* uv) {
   double st[2];
   for (double& c : st) {
     std::string token;
-    if (!GetToken(file, kBlanks, line, &token) || !IsRealString(token)) return false;
+    if (!GetToken(file, kBlanks, line, at, &token) || !IsRealString(token)) return false;
     c = StrToDouble(token);
   }
   uv->set(st[0], 1.0 - st[1]);
@@ -111,14 +112,17 @@ bool zv_D3DXShapeParser::ReadVertices(FILE* file, int kind) {
   std::string line;
   int count = 0;
   if (!ReadCount(file, &line, &count)) return false;
+  // The list is walked in place: a list written on one long line costs its
+  // length once, not once for every number.
+  size_t at = 0;
   for (int i = 0; i < count; ++i) {
     if (kind == 0) {
       zv_Vector v;
-      if (!ReadVector(file, &line, &v)) return false;
+      if (!ReadVector(file, &line, &at, &v)) return false;
       m_fileVertices.push_back(v);
     } else {
       zv_UVCoord uv;
-      if (!ReadTexCoord(file, &line, &uv)) return false;
+      if (!ReadTexCoord(file, &line, &at, &uv)) return false;
       m_fileTexCoords.push_back(uv);
     }
   }
@@ -174,9 +178,10 @@ bool zv_D3DXShapeParser::ReadFaces(FILE* file) {
 
 bool zv_D3DXShapeParser::ReadMaterialList(FILE* file) {
   std::string line;
+  size_t at = 0;  // the list is walked in place, as the vertices are
   const auto next = [&](int* value) {
     std::string token;
-    if (!GetToken(file, kBlanks, &line, &token) || !IsRealString(token)) return false;
+    if (!GetToken(file, kBlanks, &line, &at, &token) || !IsRealString(token)) return false;
     *value = StrToInt(token);
     return true;
   };

@@ -38,8 +38,9 @@ public:
   // A count line "n;" then n entries: kind 0 vectors into the file
   // vertices, kind 1 texture coordinates (u, 1 - v). A negative count fails.
   bool ReadVertices(FILE* file, int kind);
-  bool ReadVector(FILE* file, std::string* line, zv_Vector* v);
-  bool ReadTexCoord(FILE* file, std::string* line, zv_UVCoord* uv);
+  // From the rest of the line at *at on (the offset form of GetToken).
+  bool ReadVector(FILE* file, std::string* line, size_t* at, zv_Vector* v);
+  bool ReadTexCoord(FILE* file, std::string* line, size_t* at, zv_UVCoord* uv);
   // A count line, then faces "k;i0,i1,...;" of 3 or 4 indices. Faces that
   // name a vertex the list does not have are noted with their lines.
   bool ReadFaces(FILE* file);

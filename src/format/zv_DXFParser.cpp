@@ -1,5 +1,7 @@
 #include "format/zv_DXFParser.h"
 
+#include <string_view>
+
 #include "format/zv_ReadReport.h"
 
 namespace {
@@ -10,9 +12,47 @@ bool holds(const std::string& line, const char* word) {
   return zv_ParserBase::FindWord(line, word, 0) >= 0;
 }
 
-// The group codes of the four corners, corner by corner, x y z.
-constexpr const char* kCornerCodes[4][3] = {
-    {"10", "20", "30"}, {"11", "21", "31"}, {"12", "22", "32"}, {"13", "23", "33"}};
+// Whether the word is "3dface" with its letters in either case.
+bool isFaceWord(std::string_view word) {
+  static constexpr char kFace[] = "3dface";
+  if (word.size() != sizeof kFace - 1) return false;
+  for (size_t i = 0; i < word.size(); ++i) {
+    const char c = word[i] >= 'A' && word[i] <= 'Z' ? static_cast<char>(word[i] - 'A' + 'a')
+                                                     : word[i];
+    if (c != kFace[i]) return false;
+  }
+  return true;
+}
+
+// The words the face reading asks a line about, found in one pass over its
+// words: a line is read once, however many group codes it is compared with.
+// The group codes of the four corners are "10", "20", "30" (x, y, z of the
+// first), "11", "21", "31" and so on to "33".
+class LineWords {
+public:
+  explicit LineWords(std::string_view line) {
+    std::string_view rest = line;
+    for (std::string_view w = zv_ParserBase::PopWord(&rest); !w.empty();
+         w = zv_ParserBase::PopWord(&rest)) {
+      if (isFaceWord(w)) {
+        m_face = true;
+      } else if (w == "0") {
+        m_zero = true;
+      } else if (w.size() == 2 && w[0] >= '1' && w[0] <= '3' && w[1] >= '0' && w[1] <= '3') {
+        m_codes |= 1u << (3 * (w[1] - '0') + (w[0] - '1'));
+      }
+    }
+  }
+  bool face() const { return m_face; }
+  bool zero() const { return m_zero; }
+  // The code of the corner's coordinate on the axis (0 x, 1 y, 2 z).
+  bool code(int corner, int axis) const { return m_codes >> (3 * corner + axis) & 1u; }
+
+private:
+  bool m_face = false;
+  bool m_zero = false;
+  unsigned m_codes = 0;
+};
 
 }  // namespace
 
@@ -63,6 +103,7 @@ bool zv_DXFParser::CheckHeader(FILE* file, int* code, int* badLine) {
 void zv_DXFParser::MakeFace(FaceState* state) {
   const int corners = state->fourth && !(state->corners[3] == state->corners[2]) ? 4 : 3;
   std::vector<int> face;
+  face.reserve(static_cast<size_t>(corners));
   for (int i = 0; i < corners; ++i) {
     const zv_Vector& v = state->corners[i];
     if (state->solid) {
@@ -79,34 +120,39 @@ void zv_DXFParser::MakeFace(FaceState* state) {
 
 int zv_DXFParser::ReadFaces(FILE* file, FaceState* state) {
   bool inFace = false;
-  zv_LineCount lines;
-  std::string line;
+  // The file is walked once from its start to its end: its lines come in
+  // blocks, and a group code line is looked at where it stands.
+  zv_LineCount count;
+  LineReader lines(file, kLine);
+  std::string_view line;
   std::string value;
-  while (GetLine(file, &line, kLine)) {
-    lines.take(line, kLine);
-    LowerCase(&line);
+  while (lines.next(&line)) {
+    count.take(line, kLine);
+    const LineWords words(line);
     if (!inFace) {
-      if (holds(line, "3dface")) {
+      if (words.face()) {
         inFace = true;
         state->fourth = false;
       }
       continue;
     }
-    if (holds(line, "0")) {
+    if (words.zero()) {
       MakeFace(state);
       state->fourth = false;
       inFace = false;
       continue;
     }
-    if (!GetLine(file, &value, kLine)) break;
-    lines.take(value, kLine);
+    std::string_view valueLine;
+    if (!lines.next(&valueLine)) break;
+    count.take(valueLine, kLine);
+    value.assign(valueLine.data(), valueLine.size());
     for (int corner = 0; corner < 4; ++corner) {
       int axis = 0;
-      while (axis < 3 && !holds(line, kCornerCodes[corner][axis])) ++axis;
+      while (axis < 3 && !words.code(corner, axis)) ++axis;
       if (axis == 3) continue;
       std::string rest = value;
       double coordinate = 0;
-      if (!zv_ReadReport::PopDouble(&rest, &coordinate)) return lines.current();
+      if (!zv_ReadReport::PopDouble(&rest, &coordinate)) return count.current();
       zv_Vector& v = state->corners[corner];
       (axis == 0 ? v.x : axis == 1 ? v.y : v.z) = coordinate;
       if (corner == 3) state->fourth = true;

@@ -7,6 +7,9 @@
 #include <cstring>
 #include <string_view>
 
+#include <sys/stat.h>
+#include <sys/types.h>
+
 namespace {
 
 constexpr const char* kWordBoundaries = " \t\n\r,{}[]";
@@ -15,6 +18,19 @@ constexpr const char* kTrimmed = " \t\n\r";
 bool isWordBoundary(char c) { return std::strchr(kWordBoundaries, c) != nullptr && c != '\0'; }
 
 bool inSet(char c, const std::string& set) { return set.find(c) != std::string::npos; }
+
+// A set of bytes as a table, for the helpers that test every character of a
+// text against a set: one look-up a character instead of a search of the set.
+class ByteSet {
+public:
+  explicit ByteSet(const std::string& set) {
+    for (char c : set) m_in[static_cast<unsigned char>(c)] = true;
+  }
+  bool has(char c) const { return m_in[static_cast<unsigned char>(c)]; }
+
+private:
+  bool m_in[256] = {};
+};
 
 // The standard delimiters as a byte table: PopToken runs on every line of
 // every file.
@@ -27,6 +43,15 @@ struct DelimiterTable {
 const DelimiterTable kStandard;
 
 bool isStandard(char c) { return kStandard.is[static_cast<unsigned char>(c)]; }
+
+// The word boundaries as a byte table, for the walk over a line's words.
+struct BoundaryTable {
+  bool is[256] = {};
+  BoundaryTable() {
+    for (const char* p = kWordBoundaries; *p; ++p) is[static_cast<unsigned char>(*p)] = true;
+  }
+};
+const BoundaryTable kBoundaries;
 
 template <class T>
 void reverseBytes(T* value) {
@@ -76,29 +101,90 @@ bool zv_ParserBase::GetLine(FILE* file, std::string* line, int maxChars) {
   if (!file || !line) return false;
   if (maxChars < 1) maxChars = 1;
   if (maxChars > kMaxLine) maxChars = kMaxLine;
-  // The buffer lives only for the call; it holds the limit plus the
-  // terminating zero.
-  char buffer[kMaxLine + 1];
-  if (!std::fgets(buffer, maxChars + 1, file)) return false;
+  // One standard line read of up to maxChars characters, made in pieces of a
+  // small buffer that lives only for the call: nearly every line fits the
+  // first piece, while a buffer of the whole limit would cost its size on
+  // every call wherever the stack is checked. A piece that fills its buffer
+  // without a line feed goes on into the next. The line ends at its first
+  // zero byte, as the text of a single read does.
+  constexpr int kPiece = 1024;
+  char buffer[kPiece];
+  std::string longer;  // the line when it takes more than one piece
+  bool cut = false;    // a zero byte was met: the rest of the read is not text
+  int left = maxChars;
+  for (bool first = true;; first = false) {
+    const int size = std::min(left, kPiece - 1) + 1;
+    buffer[size - 1] = 1;  // fgets writes a zero there only when it fills the piece
+    // Nothing read: the end of the file (or an error) before a line feed.
+    if (!std::fgets(buffer, size, file)) return false;
+    const bool full = buffer[size - 1] == '\0';
+    const size_t text = std::strlen(buffer);
+    if (first && !full) {
+      if (std::feof(file)) return false;
+      line->assign(buffer, text);
+      return true;
+    }
+    if (!cut) {
+      longer.append(buffer, text);
+      cut = text < static_cast<size_t>(size - 1);
+    }
+    // A piece that is not full is the last one.
+    left -= size - 1;
+    if (!full || buffer[size - 2] == '\n' || left == 0) break;
+  }
   if (std::feof(file)) return false;
-  line->assign(buffer);
+  line->swap(longer);
   return true;
 }
+
+namespace {
+
+// The largest block a line reader holds besides one line; a block starts
+// with what is left of a regular file, or small for other streams.
+constexpr size_t kLineBlock = size_t{1} << 20;
+constexpr size_t kFirstUnknownBlock = 4096;
+
+size_t firstBlock(FILE* file, size_t largest) {
+  if (!file) return 1;
+  const int descriptor = fileno(file);
+  struct stat status;
+  if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
+    return std::min(largest, kFirstUnknownBlock);
+  }
+  const off_t at = ftello(file);
+  const unsigned long long left =
+      at >= 0 && status.st_size > at ? static_cast<unsigned long long>(status.st_size - at) : 0;
+  // One byte more than the file holds, so that the read meeting its end
+  // finds room and need not grow the block.
+  return left + 1 < largest ? static_cast<size_t>(left + 1) : largest;
+}
+
+}  // namespace
 
 zv_ParserBase::LineReader::LineReader(FILE* file, int maxChars)
     : m_file(file),
       m_max(static_cast<size_t>(std::clamp(maxChars, 1, kMaxLine))),
-      m_buffer((size_t{1} << 20) + m_max) {}
+      m_capacity(firstBlock(file, kLineBlock + m_max)),
+      m_buffer(new char[m_capacity]) {}
 
 bool zv_ParserBase::LineReader::fill() {
   if (m_atEnd || !m_file) return false;
   if (m_begin > 0) {
-    std::memmove(m_buffer.data(), m_buffer.data() + m_begin, m_end - m_begin);
+    std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
     m_end -= m_begin;
     m_zero -= m_begin;
     m_begin = 0;
   }
-  const size_t got = std::fread(m_buffer.data() + m_end, 1, m_buffer.size() - m_end, m_file);
+  if (m_end == m_capacity) {
+    // A stream longer than it seemed: the block doubles. Only fewer than a
+    // line's characters are pending here, so the largest block is never full.
+    const size_t grown = std::min(kLineBlock + m_max, std::max(2 * m_capacity, kFirstUnknownBlock));
+    std::unique_ptr<char[]> bigger(new char[grown]);
+    std::memcpy(bigger.get(), m_buffer.get(), m_end);
+    m_buffer = std::move(bigger);
+    m_capacity = grown;
+  }
+  const size_t got = std::fread(m_buffer.get() + m_end, 1, m_capacity - m_end, m_file);
   if (got == 0) m_atEnd = true;
   m_end += got;
   if (m_zero == m_end - got) m_zero = findZero(m_zero);
@@ -106,15 +192,15 @@ bool zv_ParserBase::LineReader::fill() {
 }
 
 size_t zv_ParserBase::LineReader::findZero(size_t from) const {
-  const void* zero = std::memchr(m_buffer.data() + from, '\0', m_end - from);
-  return zero ? static_cast<size_t>(static_cast<const char*>(zero) - m_buffer.data()) : m_end;
+  const void* zero = std::memchr(m_buffer.get() + from, '\0', m_end - from);
+  return zero ? static_cast<size_t>(static_cast<const char*>(zero) - m_buffer.get()) : m_end;
 }
 
 bool zv_ParserBase::LineReader::next(std::string_view* line) {
   while (true) {
     const size_t available = m_end - m_begin;
     const size_t span = std::min(available, m_max);
-    const char* start = m_buffer.data() + m_begin;
+    const char* start = m_buffer.get() + m_begin;
     const void* feed = std::memchr(start, '\n', span);
     size_t length = 0;
     if (feed) {
@@ -137,13 +223,12 @@ bool zv_ParserBase::LineReader::next(std::string_view* line) {
 }
 
 bool zv_ParserBase::GetLineNoComment(FILE* file, std::string* line) const {
-  std::string read;
-  if (!GetLine(file, &read)) return false;
+  // GetLine leaves the line as it was when it fails.
+  if (!GetLine(file, line)) return false;
   for (const std::string& marker : m_commentMarkers) {
-    const size_t at = read.find(marker);
-    if (at != std::string::npos) read.erase(at);
+    const size_t at = line->find(marker);
+    if (at != std::string::npos) line->erase(at);
   }
-  line->swap(read);
   return true;
 }
 
@@ -154,8 +239,11 @@ std::string zv_ParserBase::PopToken(std::string* line, const std::string& extra)
   while (begin < size && isStandard((*line)[begin])) ++begin;
   if (begin == size) return std::string();
   size_t end = begin + 1;
-  if (extra.empty() || !inSet((*line)[begin], extra)) {
-    while (end < size && !isStandard((*line)[end]) && !inSet((*line)[end], extra)) ++end;
+  if (extra.empty()) {
+    while (end < size && !isStandard((*line)[end])) ++end;
+  } else if (!inSet((*line)[begin], extra)) {
+    const ByteSet extras(extra);
+    while (end < size && !isStandard((*line)[end]) && !extras.has((*line)[end])) ++end;
   }
   std::string token = line->substr(begin, end - begin);
   line->erase(0, end);
@@ -178,17 +266,42 @@ std::string_view zv_ParserBase::PopToken(std::string_view* line) {
 bool zv_ParserBase::GetToken(FILE* file, const std::string& extra, std::string* line,
                              std::string* token) const {
   if (!line || !token) return false;
-  *token = PopToken(line, std::string());
-  TrimSpace(token);
-  while (token->empty()) {
-    if (!GetLineNoComment(file, line)) return false;
+  size_t at = 0;
+  const bool found = GetToken(file, extra, line, &at, token);
+  line->erase(0, at);
+  return found;
+}
+
+bool zv_ParserBase::GetToken(FILE* file, const std::string& extra, std::string* line, size_t* at,
+                             std::string* token) const {
+  if (!line || !at || !token) return false;
+  if (*at > line->size()) *at = line->size();
+  // PopToken with no extra delimiters from *at on, into the token's own
+  // storage. A token cut at the standard delimiters holds no blank, so
+  // trimming it changes nothing.
+  const auto pop = [line, at, token] {
+    const size_t size = line->size();
+    size_t begin = *at;
+    while (begin < size && isStandard((*line)[begin])) ++begin;
+    if (begin == size) return false;
+    size_t end = begin + 1;
+    while (end < size && !isStandard((*line)[end])) ++end;
+    token->assign(*line, begin, end - begin);
+    *at = end;
+    return true;
+  };
+  while (!pop()) {
+    if (!GetLineNoComment(file, line)) {
+      token->clear();
+      return false;
+    }
+    *at = 0;
     if (!extra.empty()) {
+      const ByteSet extras(extra);
       for (char& c : *line) {
-        if (inSet(c, extra)) c = ' ';
+        if (extras.has(c)) c = ' ';
       }
     }
-    *token = PopToken(line, std::string());
-    TrimSpace(token);
   }
   return true;
 }
@@ -215,6 +328,17 @@ int zv_ParserBase::FindWordIn(const std::string& text, const std::string& word, 
     from = at + 1;
   }
   return -1;
+}
+
+std::string_view zv_ParserBase::PopWord(std::string_view* text) {
+  if (!text) return std::string_view();
+  const char* p = text->data();
+  const char* const end = p + text->size();
+  while (p < end && kBoundaries.is[static_cast<unsigned char>(*p)]) ++p;
+  const char* const word = p;
+  while (p < end && !kBoundaries.is[static_cast<unsigned char>(*p)]) ++p;
+  text->remove_prefix(static_cast<size_t>(p - text->data()));
+  return std::string_view(word, static_cast<size_t>(p - word));
 }
 
 std::string zv_ParserBase::TextFrom(const std::string& text, size_t at) {
@@ -249,9 +373,11 @@ bool zv_ParserBase::IsRealString(const std::string& text) {
 }
 
 int zv_ParserBase::CountChars(const std::string& text, const std::string& set) {
+  if (set.size() == 1) return static_cast<int>(std::count(text.begin(), text.end(), set[0]));
+  const ByteSet in(set);
   int count = 0;
   for (char c : text) {
-    if (inSet(c, set)) ++count;
+    if (in.has(c)) ++count;
   }
   return count;
 }
@@ -263,10 +389,11 @@ void zv_ParserBase::ReplaceChars(std::string* text, const std::string& set,
     if (inSet(c, set)) return;
   }
   if (text->find_first_of(set) == std::string::npos) return;
+  const ByteSet in(set);
   std::string out;
   out.reserve(text->size());
   for (char c : *text) {
-    if (inSet(c, set)) {
+    if (in.has(c)) {
       out += replacement;
     } else {
       out += c;

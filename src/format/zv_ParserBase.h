@@ -31,7 +31,7 @@ class zv_ParserBase {
 public:
   // The standard token delimiters: space, tab, line feed, carriage return, comma.
   static constexpr const char* kDelimiters = " \t\n\r,";
-  // The longest line GetLine delivers in one call (its buffer holds one more).
+  // The longest line GetLine delivers in one call.
   static constexpr int kMaxLine = 65534;
 
   zv_ParserBase();
@@ -73,7 +73,10 @@ public:
   // (pieces of at most maxChars characters, an unterminated last line not
   // delivered, the line ending at a zero byte as GetLine's does), for readers
   // that walk a file once from where it stands to its end. The file must not
-  // be read otherwise while the reader is in use.
+  // be read otherwise while the reader is in use. The block holds what is
+  // left of a regular file, up to 1 MiB and one line; for other streams it
+  // starts small and grows up to that as lines need it. Nothing of it is
+  // cleared, so a small file costs a small read.
   class LineReader {
   public:
     LineReader(FILE* file, int maxChars);
@@ -86,7 +89,8 @@ public:
     size_t findZero(size_t from) const;
     FILE* m_file;
     size_t m_max;
-    std::vector<char> m_buffer;
+    size_t m_capacity;
+    std::unique_ptr<char[]> m_buffer;
     size_t m_begin = 0;
     size_t m_end = 0;
     size_t m_zero = 0;  // the first zero byte at or after m_begin, or m_end
@@ -114,11 +118,25 @@ public:
   // every extra character in it and pops again. False at the end of the file.
   bool GetToken(FILE* file, const std::string& extra, std::string* line,
                 std::string* token) const;
+  // GetToken on a line whose rest begins at *at, not at its front: a token
+  // moves *at past it and a line read sets *at to 0; erasing the first *at
+  // characters gives the line the form above leaves. That form moves the
+  // rest of the line down for every token, so walking a line of n tokens
+  // with this one costs the line's length once instead of n times.
+  bool GetToken(FILE* file, const std::string& extra, std::string* line, size_t* at,
+                std::string* token) const;
   // The position of the first occurrence of word at or after start that
   // stands alone: the characters on both sides are the ends of the text or
   // one of space, tab, line feed, carriage return, comma and the brackets
   // "{}[]". -1 when there is none (a start outside the text included).
   static int FindWord(const std::string& text, const std::string& word, int start);
+  // The next word of the text as FindWord sees words: after any boundary
+  // characters, the run up to the next boundary or the end; the view keeps
+  // what follows it. Empty when only boundaries remain. A word without
+  // boundary characters stands alone in a text exactly when PopWord gives
+  // it, so one pass over a line's words answers any number of FindWord
+  // questions about it.
+  static std::string_view PopWord(std::string_view* text);
   // FindWord within [start, end) of the text, end standing for the end of
   // the text (clamped to it); -1 when the word does not stand alone there.
   static int FindWordIn(const std::string& text, const std::string& word, int start, int end);

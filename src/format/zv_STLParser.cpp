@@ -74,14 +74,19 @@ size_t findLowerCase(std::string_view text, std::string_view word) {
 // change. Its sorted tree answers by its search path instead, so the table
 // is not used then, nor for vectors with a component that is not finite
 // (those equal nothing, not even themselves).
+//
+// The table grows with the vertices looked up, so a small file clears a small
+// table: it doubles (starting empty again, which keeps it exact) whenever the
+// lookups reach its size, up to its largest size.
 class RecentIDs {
 public:
-  RecentIDs() : m_entries(kSize) {}
-
   int getID(zv_HeapBase<zv_Vector>* set, const zv_Vector& v) {
     if (!std::isfinite(v.x) || !std::isfinite(v.y) || !std::isfinite(v.z) ||
         set->usesSortedTree()) {
       return set->getID(v);
+    }
+    if (++m_lookups > m_entries.size() && m_entries.size() < kSize) {
+      m_entries.assign(std::max(kFirstSize, 2 * m_entries.size()), Entry{});
     }
     std::uint64_t key[3];
     std::memcpy(&key[0], &v.x, 8);
@@ -90,7 +95,7 @@ public:
     std::uint64_t h = key[0] * 0x9e3779b97f4a7c15ull;
     h = (h ^ (h >> 29) ^ key[1]) * 0xbf58476d1ce4e5b9ull;
     h = (h ^ (h >> 32) ^ key[2]) * 0x94d049bb133111ebull;
-    Entry& e = m_entries[(h >> 40) & (kSize - 1)];
+    Entry& e = m_entries[(h >> 40) & (m_entries.size() - 1)];
     if (e.id && e.key[0] == key[0] && e.key[1] == key[1] && e.key[2] == key[2]) return e.id;
     const int id = set->getID(v);
     e = Entry{{key[0], key[1], key[2]}, id};
@@ -98,12 +103,14 @@ public:
   }
 
 private:
+  static constexpr size_t kFirstSize = 64;
   static constexpr size_t kSize = size_t{1} << 14;
   struct Entry {
     std::uint64_t key[3];
     int id;
   };
   std::vector<Entry> m_entries;
+  size_t m_lookups = 0;
 };
 
 }  // namespace

@@ -13,10 +13,37 @@ constexpr int kLine = 510;
 constexpr const char* kNumberChars = "-.0123456789";
 constexpr size_t kNone = std::string_view::npos;
 
-// The position of the first character of set in view at or after from, or
-// the view's end.
-size_t findIn(std::string_view view, const char* set, size_t from) {
-  const size_t at = view.find_first_of(set, from);
+// A set of characters as a table: the lists of points and indices are
+// walked with such sets character by character, and a look-up costs less
+// than a search of the set for every character.
+class CharSet {
+public:
+  constexpr explicit CharSet(const char* set) : m_in() {
+    for (; *set; ++set) m_in[static_cast<unsigned char>(*set)] = true;
+  }
+  bool has(char c) const { return m_in[static_cast<unsigned char>(c)]; }
+
+private:
+  bool m_in[256];
+};
+
+constexpr CharSet kNumbers(kNumberChars);
+constexpr CharSet kLineEnds("\n\r");
+constexpr CharSet kCommaOrClose(",]");
+constexpr CharSet kCloseOrLineEnd("]\n\r");
+constexpr CharSet kEntryEnds(", \t\r\n");
+
+// The position of the first character of the set (or the character c) in
+// view at or after from, or the view's end.
+size_t findIn(std::string_view view, const CharSet& set, size_t from) {
+  for (size_t at = from; at < view.size(); ++at) {
+    if (set.has(view[at])) return at;
+  }
+  return view.size();
+}
+
+size_t findIn(std::string_view view, char c, size_t from) {
+  const size_t at = view.find(c, from);
   return at == kNone ? view.size() : at;
 }
 
@@ -48,7 +75,7 @@ bool fieldValues(const std::string& text, size_t begin, size_t end, const char* 
   if (found < 0) return true;
   // The skipped character never reaches past the field's own line.
   const std::string_view view(text.data(), end);
-  const size_t lineEnd = findIn(view, "\n", static_cast<size_t>(found));
+  const size_t lineEnd = findIn(view, '\n', static_cast<size_t>(found));
   const size_t from =
       std::min(lineEnd, static_cast<size_t>(found) + std::string_view(name).size() + 1);
   std::string rest = text.substr(from, lineEnd - from);
@@ -151,17 +178,18 @@ bool zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t
   const size_t open = view.find('[', static_cast<size_t>(at));
   if (open == kNone) return true;
   // The list's end: its "]", or the shape's end when it has none.
-  const size_t close = findIn(view, "]", open);
-  size_t point = findIn(view, kNumberChars, open);
+  const size_t close = findIn(view, ']', open);
+  size_t point = findIn(view, kNumbers, open);
   if (point >= close) return true;
   // Points are separated by commas when a comma comes before the line's end,
   // else by line ends (a carriage return counting as one).
-  const size_t comma = findIn(view, ",", point);
-  const bool commaSeparated = comma < findIn(view, "\n\r", point);
-  const char* separators = commaSeparated ? ",]" : "]\n\r";
+  const size_t comma = findIn(view, ',', point);
+  const bool commaSeparated = comma < findIn(view, kLineEnds, point);
+  const CharSet& separators = commaSeparated ? kCommaOrClose : kCloseOrLineEnd;
   while (true) {
     const size_t pointEnd = findIn(view, separators, point);
     if (pointEnd > close) break;
+    // The point's three numbers, read in place.
     std::string_view rest = view.substr(point, pointEnd - point);
     zv_Vector v;
     if (!zv_ReadReport::PopVector(&rest, &v)) return Fail(mesh, zv_ReadReport::kNumber, point);
@@ -174,7 +202,7 @@ bool zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t
       pointMap->push_back(static_cast<int>(mesh->vertices.size()));
     }
     if (pointEnd >= close) break;
-    point = findIn(view, kNumberChars, pointEnd + 1);
+    point = findIn(view, kNumbers, pointEnd + 1);
     if (point >= close) break;
   }
   return true;
@@ -187,7 +215,7 @@ bool zv_VRMLParser::ReadCoordIndex(const std::string& text, size_t begin, size_t
   const std::string_view view(text.data(), end);
   const size_t open = view.find('[', static_cast<size_t>(at));
   if (open == kNone) return true;
-  const size_t close = findIn(view, "]", open);
+  const size_t close = findIn(view, ']', open);
   const std::string_view list = view.substr(open + 1, close - open - 1);
   const long long points = static_cast<long long>(pointMap.size());
   std::vector<int> face;
@@ -195,11 +223,11 @@ bool zv_VRMLParser::ReadCoordIndex(const std::string& text, size_t begin, size_t
   while (entry < list.size()) {
     // Entries are separated by commas and blanks (carriage returns and line
     // feeds included).
-    const size_t entryEnd = findIn(list, ", \t\r\n", entry);
+    const size_t entryEnd = findIn(list, kEntryEnds, entry);
     const std::string_view item = list.substr(entry, entryEnd - entry);
     const size_t itemAt = open + 1 + entry;
     entry = entryEnd + 1;
-    if (item.find_first_of(kNumberChars) == kNone) continue;
+    if (findIn(item, kNumbers, 0) == item.size()) continue;
     int value = 0;
     if (!zv_ReadReport::ToInt(item, &value)) return Fail(mesh, zv_ReadReport::kNumber, itemAt);
     const long long index = value;

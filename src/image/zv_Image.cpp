@@ -49,6 +49,16 @@ unsigned char* zv_Image::allocStore(int w, int h) {
   return static_cast<unsigned char*>(std::calloc(bytes, 1));
 }
 
+bool zv_Image::readableSize(long long w, long long h) {
+#ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
+  return w * h <= (1ll << 20);
+#else
+  (void)w;
+  (void)h;
+  return true;
+#endif
+}
+
 void zv_Image::adoptStore(unsigned char* store, int w, int h) {
   releaseBuffer();
   m_pixels = store;

@@ -207,6 +207,12 @@ private:
   // made by allocStore.
   void adoptStore(unsigned char* store, int w, int h);
   static unsigned char* allocStore(int w, int h);
+  // Whether the readers take a picture of w x h (sides already within
+  // kMaxSide): always, except that fuzzing builds refuse pictures above a
+  // megapixel, as the image libraries' own fuzzers do. There a larger
+  // declared picture would cost its store's shadow under the sanitizers on
+  // every input, whatever the input holds.
+  static bool readableSize(long long w, long long h);
   template <class Source>
   int decodeBMP(Source& source);
   // From an open file, or (file null) from size bytes of data.

@@ -56,10 +56,15 @@ long long rowBytes(int bits, long long width) {
 
 // Bytes of a BMP file in sequence. next(n) hands out the next n bytes, or
 // null when fewer are left; skipTo moves forward to an absolute offset. The
-// file is read in large pieces and the rows handed out from them.
+// file is read in large pieces and the rows handed out from them; a piece
+// is never larger than what is left of the file, so a small file costs a
+// small buffer.
 class FileSource {
 public:
-  explicit FileSource(std::FILE* file) : m_file(file) {}
+  explicit FileSource(std::FILE* file) : m_file(file) {
+    if (std::fseek(file, 0, SEEK_END) == 0) m_fileSize = std::ftell(file);
+    if (std::fseek(file, 0, SEEK_SET) != 0) m_fileSize = -1;
+  }
 
   const unsigned char* next(std::size_t n) {
     if (m_end - m_begin < n && !refill(n)) return nullptr;
@@ -86,7 +91,11 @@ private:
   // Keeps the unread bytes and reads on until n of them are at hand.
   bool refill(std::size_t n) {
     const std::size_t kept = m_end - m_begin;
-    const std::size_t capacity = n > kChunk ? n : kChunk;
+    std::size_t capacity = n > kChunk ? n : kChunk;
+    const long long left = m_fileSize - m_position;
+    if (m_fileSize >= 0 && left >= 0 && static_cast<unsigned long long>(left) < capacity) {
+      capacity = n > static_cast<std::size_t>(left) ? n : static_cast<std::size_t>(left);
+    }
     if (capacity > m_capacity) {
       std::unique_ptr<unsigned char[]> bigger(new (std::nothrow) unsigned char[capacity]);
       if (!bigger) return false;
@@ -107,6 +116,7 @@ private:
   std::size_t m_begin = 0;  // the unread bytes are [m_begin, m_end)
   std::size_t m_end = 0;
   long long m_position = 0;  // file offset of m_begin
+  long long m_fileSize = -1;  // -1 when the file does not tell
 };
 
 class MemorySource {
@@ -151,7 +161,9 @@ int zv_Image::decodeBMP(Source& source) {
   if (width <= 0 || height <= 0) return ZV_IMAGE_OK;
   if (width > kMaxSide || height > kMaxSide) return ZV_IMAGE_BAD_DATA;
   if (infoSize < kInfoHeaderSize || compression != 0) return ZV_IMAGE_BAD_DATA;
-  if (!createBuffer(width, height, true)) return ZV_IMAGE_NO_MEMORY;
+  if (!readableSize(width, height) || !createBuffer(width, height, true)) {
+    return ZV_IMAGE_NO_MEMORY;
+  }
 
   const long long rowSize = rowBytes(bits, width);
   if (rowSize == 0) return ZV_IMAGE_BAD_DATA;

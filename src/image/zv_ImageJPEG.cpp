@@ -24,6 +24,7 @@ struct ErrorManager {
   jpeg_error_mgr manager;
   std::jmp_buf jump;
   bool dataEnded = false;  // the file ended before the picture did
+  bool fileEnded = false;  // the source met the end of the file
 };
 
 [[noreturn]] void errorExit(j_common_ptr codec) {
@@ -39,6 +40,7 @@ void emitMessage(j_common_ptr codec, int level) {
   auto* errors = reinterpret_cast<ErrorManager*>(codec->err);
   if (level >= 0) return;
   const int code = errors->manager.msg_code;
+  if (code == JWRN_JPEG_EOF) errors->fileEnded = true;
   if (code == JWRN_JPEG_EOF ||
       (code == JWRN_HIT_MARKER && codec->is_decompressor &&
        reinterpret_cast<j_decompress_ptr>(codec)->unread_marker == JPEG_EOI)) {
@@ -70,12 +72,36 @@ long jpegWorkingLimit(std::FILE* file) {
   return end > (LONG_MAX - kFloor) / kPerByte ? LONG_MAX : kFloor + end * kPerByte;
 }
 
-bool guardedStartRead(jpeg_decompress_struct* codec, ErrorManager* errors, std::FILE* file) {
+// Skips count bytes of the data as the library's own skip does, except at
+// the end of the file: there its loop would read the file again and insert
+// two bytes of end marker for every two bytes a marker's length claims (up
+// to 65,533), where one end marker tells the same.
+void skipInputData(j_decompress_ptr codec, long count) {
+  jpeg_source_mgr* source = codec->src;
+  const auto* errors = reinterpret_cast<const ErrorManager*>(codec->err);
+  if (count <= 0) return;
+  while (count > static_cast<long>(source->bytes_in_buffer)) {
+    count -= static_cast<long>(source->bytes_in_buffer);
+    source->fill_input_buffer(codec);
+    // What the source holds now is the end marker it inserted.
+    if (errors->fileEnded) return;
+  }
+  source->next_input_byte += count;
+  source->bytes_in_buffer -= static_cast<std::size_t>(count);
+}
+
+bool guardedReadHeader(jpeg_decompress_struct* codec, ErrorManager* errors, std::FILE* file) {
   if (setjmp(errors->jump)) return false;
   jpeg_create_decompress(codec);
   codec->mem->max_memory_to_use = jpegWorkingLimit(file);
   jpeg_stdio_src(codec, file);
+  codec->src->skip_input_data = skipInputData;
   jpeg_read_header(codec, TRUE);
+  return true;
+}
+
+bool guardedStartRead(jpeg_decompress_struct* codec, ErrorManager* errors) {
+  if (setjmp(errors->jump)) return false;
   // RGB with an opaque fourth byte: the same colour conversion as plain RGB,
   // written straight into the store's four-byte pixels.
   codec->out_color_space = JCS_EXT_RGBA;
@@ -150,7 +176,9 @@ bool zv_Image::loadJPEGFile(const std::string& name) {
 
   // The picture goes into a store of its own, which replaces the image's
   // only once the whole picture is in: a failed read leaves the image alone.
-  bool read = guardedStartRead(&codec, &errors, file) && codec.output_components == 4;
+  bool read = guardedReadHeader(&codec, &errors, file) &&
+              readableSize(codec.image_width, codec.image_height) &&
+              guardedStartRead(&codec, &errors) && codec.output_components == 4;
   const int width = read ? static_cast<int>(codec.output_width) : 0;
   const int height = read ? static_cast<int>(codec.output_height) : 0;
   read = read && width <= kMaxSide && height <= kMaxSide;

@@ -245,7 +245,7 @@ int zv_Image::decodePNG(std::FILE* file, const unsigned char* data, std::size_t 
     const std::size_t rowBytes = png_get_rowbytes(png, info);
     // A fresh zeroed store even when the old one has the same sides:
     // clearing the old one would touch every page of it.
-    unsigned char* store = allocStore(width, height);
+    unsigned char* store = readableSize(width, height) ? allocStore(width, height) : nullptr;
     if (store) adoptStore(store, width, height);
     if (!store) {
       status = ZV_IMAGE_NO_MEMORY;

@@ -84,12 +84,16 @@ TEST(DXFReader, TrianglesQuadsAndPersistingCorners) {
       {"lower case and other entities", dxf(entity("LINE", {{10, 5}, {20, 5}, {30, 5}}) +
                                             "  0\n3dface\n" + corners({P, Q, R})),
        {P, Q, R}, {{1, 2, 3}}},
+      {"mixed case", dxf("  0\n3dFaCe\n" + corners({P, Q, R})), {P, Q, R}, {{1, 2, 3}}},
       // The second face gives only its first corner's x; the rest persists.
       {"corners persist", dxf(triangle + "  0\n3DFACE\n 10\n0.5\n"), {P, Q, R, {0.5, 0, 0}, Q, R},
        {{1, 2, 3}, {4, 5, 6}}},
       // "110" is not "10": skipped with its value, as are layer and colour.
       {"codes stand alone", dxf(entity("3DFACE", {{110, 7}, {1000, 7}}) + corners({P, Q, R})),
        {P, Q, R}, {{1, 2, 3}}},
+      // Of several codes on a line, the first corner's first axis takes the value.
+      {"several codes on a line", dxf(triangle + " 31 20,{11}\n0.25\n"), {{0, 0.25, 0}, Q, R},
+       {{1, 2, 3}}},
       {"Windows line ends", "  0\r\n3DFACE\r\n 10\r\n0\r\n 20\r\n0\r\n 30\r\n0\r\n 11\r\n1\r\n"
                             " 21\r\n0\r\n 31\r\n0\r\n 12\r\n0\r\n 22\r\n1\r\n 32\r\n0\r\n  0\r\nEOF\r\n",
        {P, Q, R}, {{1, 2, 3}}},

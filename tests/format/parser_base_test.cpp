@@ -1,6 +1,7 @@
 // The shared text and binary helpers of the readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <climits>
 #include <cstdio>
@@ -62,6 +63,59 @@ TEST(ParserBase, GetLineDeliversLongLinesInPieces) {
   EXPECT_EQ(allLines(small.get(), 5), (std::vector<std::string>{"abcde", "fgh\n", "ij\n"}));
 }
 
+// GetLine reads in pieces of a small buffer: it must deliver what one
+// standard line read of the whole limit does, at every piece boundary, with
+// zero bytes in any piece and the end of the file right after one.
+TEST(ParserBase, GetLineMatchesOneStandardRead) {
+  const auto oneRead = [](FILE* f, std::string* line, int maxChars) {
+    std::vector<char> buffer(static_cast<size_t>(maxChars) + 1);
+    if (!std::fgets(buffer.data(), maxChars + 1, f) || std::feof(f)) return false;
+    line->assign(buffer.data());
+    return true;
+  };
+  std::vector<std::string> texts;
+  for (size_t length : {1022u, 1023u, 1024u, 1025u, 2046u, 2047u, 2048u, 3000u}) {
+    for (size_t zero : {size_t(0), size_t(10), size_t(1023), size_t(1500)}) {
+      std::string body(length, 'a');
+      if (zero > 0 && zero < length) body[zero] = '\0';
+      texts.push_back(body + "\nnext\n");
+      texts.push_back(body);  // the end of the file right after it
+    }
+  }
+  for (int limit : {5, 510, 1023, 1024, 2047, P::kMaxLine}) {
+    for (const std::string& text : texts) {
+      MemoryFile a(text);
+      MemoryFile b(text);
+      std::vector<std::string> expected, got;
+      std::string line;
+      while (oneRead(a.get(), &line, limit)) expected.push_back(line);
+      while (P::GetLine(b.get(), &line, limit)) got.push_back(line);
+      ASSERT_EQ(got, expected) << "limit " << limit << ", text of " << text.size() << " bytes";
+    }
+  }
+}
+
+// PopWord walks exactly the words (without boundary characters) that
+// FindWord finds standing alone.
+TEST(ParserBase, PopWordGivesTheWordsFindWordFinds) {
+  const std::vector<std::string> texts = {
+      "solid", "xsolid solid", "[Shape]{a,b}\tc\r\n", "  ,,  ", "", "0.0 0 10\n", "a{b}c[d]e"};
+  const std::vector<std::string> candidates = {"solid", "Shape", "a", "b", "c", "d", "e",
+                                               "0",     "10",    "0.0", "xsolid"};
+  for (const std::string& text : texts) {
+    std::vector<std::string> words;
+    std::string_view rest(text);
+    for (std::string_view w = P::PopWord(&rest); !w.empty(); w = P::PopWord(&rest)) {
+      words.emplace_back(w);
+    }
+    EXPECT_TRUE(rest.empty()) << text;
+    for (const std::string& word : candidates) {
+      const bool popped = std::find(words.begin(), words.end(), word) != words.end();
+      EXPECT_EQ(popped, P::FindWord(text, word, 0) >= 0) << "'" << word << "' in '" << text << "'";
+    }
+  }
+}
+
 // The block reader must deliver exactly the lines GetLine does.
 TEST(ParserBase, LineReaderMatchesGetLine) {
   const std::string longLine(1300, 'y');
@@ -86,6 +140,26 @@ TEST(ParserBase, LineReaderMatchesGetLine) {
       while (reader.next(&line)) got.emplace_back(line);
       EXPECT_EQ(got, expected) << "limit " << limit << ", text of " << text.size() << " bytes";
     }
+  }
+  // The block is sized to what is left of a regular file, so it must hold
+  // the rest after lines read before the reader starts (the STL reader reads
+  // its header so); a stream of unknown size starts a small block and grows it.
+  const std::string rest = "head\n" + longLine + "\n" + std::string(5000, 'w') + "\nlast\n";
+  for (bool stream : {false, true}) {
+    MemoryFile a(rest);
+    const std::vector<std::string> expected = allLines(a.get(), P::kMaxLine);
+    std::string copy = rest;
+    MemoryFile file(rest);
+    FILE* b = stream ? fmemopen(&copy[0], copy.size(), "r") : file.get();
+    ASSERT_NE(b, nullptr);
+    std::string first;
+    ASSERT_TRUE(P::GetLine(b, &first));
+    std::vector<std::string> got = {first};
+    P::LineReader reader(b, P::kMaxLine);
+    std::string_view line;
+    while (reader.next(&line)) got.emplace_back(line);
+    EXPECT_EQ(got, expected) << (stream ? "stream" : "file");
+    if (stream) std::fclose(b);
   }
   // Lines across the reader's block boundary.
   std::string many;
@@ -162,6 +236,34 @@ TEST(ParserBase, GetTokenWalksAcrossLines) {
   MemoryFile blanks("\n \t,\n\r\n");
   std::string rest;
   EXPECT_FALSE(parser.GetToken(blanks.get(), "", &rest, &token));
+}
+
+// The offset form gives the same tokens, and its line with the first *at
+// characters erased is the line of the plain form, after every call
+// (failures included).
+TEST(ParserBase, GetTokenInPlaceMatchesTheLineForm) {
+  P parser;
+  parser.AddCommentMarker("#");
+  std::string longLine;
+  for (int i = 0; i < 3000; ++i) longLine += std::to_string(i) + (i % 3 ? ";" : ", ");
+  const std::vector<std::string> texts = {
+      "a;b # c\n\n  ;;\nd{e}\n", "  \n\t\n", "x y\nlast", longLine + "\n" + longLine + "\n", ""};
+  for (const std::string& text : texts) {
+    for (const std::string& start : {std::string(), std::string("  given;x ")}) {
+      MemoryFile a(text);
+      MemoryFile b(text);
+      std::string lineA = start, lineB = start, tokenA, tokenB;
+      size_t at = 0;
+      bool more = true;
+      while (more) {
+        more = parser.GetToken(a.get(), ";{}", &lineA, &tokenA);
+        ASSERT_EQ(parser.GetToken(b.get(), ";{}", &lineB, &at, &tokenB), more);
+        ASSERT_EQ(tokenB, tokenA);
+        ASSERT_LE(at, lineB.size());
+        ASSERT_EQ(lineB.substr(at), lineA);
+      }
+    }
+  }
 }
 
 TEST(ParserBase, FindWord) {

@@ -157,6 +157,39 @@ TEST(STLReader, MergeFlagSharesVertices) {
   }
 }
 
+// A grid large enough to repeat thousands of vertices: merging gives every
+// distinct vertex the id of its first appearance, however many lookups the
+// reader answers from its table of recent vertices.
+TEST(STLReader, MergedGridKeepsFirstAppearanceIDs) {
+  const int n = 40;
+  std::vector<std::vector<zv_Vector>> facets;
+  for (int i = 0; i < n; ++i) {
+    for (int j = 0; j < n; ++j) {
+      const zv_Vector a(i, j, 0), b(i + 1, j, 0), c(i + 1, j + 1, 0), d(i, j + 1, 0);
+      facets.push_back({a, b, c});
+      facets.push_back({a, c, d});
+    }
+  }
+  std::vector<zv_Vector> positions;
+  Faces faces;
+  for (const auto& facet : facets) {
+    std::vector<int> face;
+    for (const zv_Vector& v : facet) {
+      size_t id = 0;
+      while (id < positions.size() && !(positions[id] == v)) ++id;
+      if (id == positions.size()) positions.push_back(v);
+      face.push_back(static_cast<int>(id) + 1);
+    }
+    faces.push_back(face);
+  }
+  const std::string path = writeTemp("grid.stl", stlFacets(facets));
+  zv_IndexFaceSet set;
+  ASSERT_TRUE(set.readSTLFile(path, true, 0.0));
+  EXPECT_EQ(set.getPosSize(), (n + 1) * (n + 1));
+  EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, positions));
+  EXPECT_EQ(viewOf(set).faces, faces);
+}
+
 TEST(STLReader, UpperCaseAndWindowsLineEnds) {
   zv_IndexFaceSet set;
   ASSERT_TRUE(set.readSTLFile(dataPath("upper_crlf.stl"), false, 0.0));

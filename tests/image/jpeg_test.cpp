@@ -109,14 +109,45 @@ TEST(Jpeg, FailedReadsLeaveTheImageAlone) {
   writeFile(empty, Bytes());
   const std::string png = tempPath(".png");
   zv_Image(4, 4).savePNGFile(png, true);
+  // A comment segment claiming 65,533 bytes where the file ends after 10.
+  const std::string cutSegment = tempPath(".segment.jpg");
+  Bytes segment = {0xFF, 0xD8, 0xFF, 0xFE, 0xFF, 0xFF};
+  segment.insert(segment.end(), 10, 'c');
+  writeFile(cutSegment, segment);
 
-  const std::string cases[] = {tempPath(".missing.jpg"), cmyk, cut, notJpeg, empty, png};
+  const std::string cases[] = {tempPath(".missing.jpg"), cmyk, cut, notJpeg, empty, png,
+                               cutSegment};
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
     zv_Image image;
     makeMarker(image);
     EXPECT_FALSE(image.loadJPEGFile(path));
     EXPECT_TRUE(isMarker(image));
+  }
+}
+
+// Segments the reader skips, longer than the library reads at a time,
+// change nothing of the picture.
+TEST(Jpeg, LongSkippedSegmentsReadAsWithout) {
+  const std::string plain = tempPath(".plain.jpg");
+  writeJPEG(plain, 24, 16, 3, JCS_RGB, 90);
+  const Bytes bytes = readFile(plain);
+  Bytes padded(bytes.begin(), bytes.begin() + 2);  // the start of image
+  for (int i = 0; i < 3; ++i) {
+    const size_t length = 60000 + 1000 * i;
+    padded.insert(padded.end(), {0xFF, 0xFE, uint8_t(length >> 8), uint8_t(length & 0xFF)});
+    padded.insert(padded.end(), length - 2, uint8_t('a' + i));
+  }
+  padded.insert(padded.end(), bytes.begin() + 2, bytes.end());
+  const std::string path = tempPath(".padded.jpg");
+  writeFile(path, padded);
+  zv_Image expected, image;
+  ASSERT_TRUE(expected.loadJPEGFile(plain));
+  ASSERT_TRUE(image.loadJPEGFile(path));
+  ASSERT_EQ(image.getWidth(), 24);
+  ASSERT_EQ(image.getHeight(), 16);
+  for (int y = 0; y < 16; ++y) {
+    for (int x = 0; x < 24; ++x) ASSERT_EQ(rgbaAt(image, x, y), rgbaAt(expected, x, y));
   }
 }
 
