@@ -28,15 +28,12 @@
 // alone; the table after the run gives medians of wall and CPU time and of
 // the child's page faults during the read. It costs what the file holds,
 // under 0.5 ms: measured 0.05 ms (7 faults) into a face set, 0.06 ms merged,
-// 0.1 ms (14 faults) into a solid, Assimp 0.35 ms (52 faults). A line
+// 0.1 ms (14 faults) into a solid, Assimp 0.35 ms (52 faults); on a slower
+// machine 0.18, 0.17 and 0.29 ms (5 or 6 faults), Assimp 1.8 ms. A line
 // buffer and a vertex table sized for large files, cleared on every read,
 // made it 0.9 to 1.1 ms (393 to 399 faults) for all three.
 #include <benchmark/benchmark.h>
 
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -182,8 +179,6 @@ BENCHMARK(BM_AssimpJoin)->Apply(sizes);
 // first touched, tables first filled. It should cost what the file holds,
 // well under 0.5 ms, not a fixed price for buffers sized for large files.
 
-constexpr const char* kFirstReadFlag = "--zv_first_read";
-
 const std::string& triangleFile() {
   static const std::string path = [] {
     const std::string p = "/tmp/zv_reader_bench_" + std::to_string(getpid()) + "_triangle.stl";
@@ -198,103 +193,35 @@ const std::string& triangleFile() {
   return path;
 }
 
-double clockSeconds(clockid_t clock) {
-  timespec t;
-  clock_gettime(clock, &t);
-  return static_cast<double>(t.tv_sec) + 1e-9 * static_cast<double>(t.tv_nsec);
-}
-
-// The child's side: one read of the file into the named target, then its
-// wall and CPU seconds and page faults on standard output.
-int firstReadChild(const std::string& target, const std::string& path) {
-  rusage before, after;
-  getrusage(RUSAGE_SELF, &before);
-  const double wall = clockSeconds(CLOCK_MONOTONIC);
-  const double cpu = clockSeconds(CLOCK_PROCESS_CPUTIME_ID);
-  bool ok = false;
-  if (target == "faceset") {
+// The child's side (bench_fresh.h measures it): one read of the file into
+// the named target, "first-faceset", "first-merged", "first-solid" or
+// "first-assimp".
+bool firstRead(const std::string& kind, const std::string& path) {
+  if (kind == "first-faceset") {
     zv_IndexFaceSet set;
-    ok = set.readSTLFile(path, false, 0.0);
-  } else if (target == "merged") {
+    return set.readSTLFile(path, false, 0.0);
+  }
+  if (kind == "first-merged") {
     zv_IndexFaceSet set;
-    ok = set.readSTLFile(path, true, 0.0);
-  } else if (target == "solid") {
+    return set.readSTLFile(path, true, 0.0);
+  }
+  if (kind == "first-solid") {
     zv_Solid solid;
-    ok = solid.readSTLFile(path, true, 0.0);
+    return solid.readSTLFile(path, true, 0.0);
+  }
 #ifdef ZV_HAVE_ASSIMP
-  } else if (target == "assimp") {
+  if (kind == "first-assimp") {
     Assimp::Importer importer;
     const aiScene* scene = importer.ReadFile(path, 0);
-    ok = scene && scene->mNumMeshes > 0;
+    return scene && scene->mNumMeshes > 0;
+  }
 #endif
-  }
-  const double wallUsed = clockSeconds(CLOCK_MONOTONIC) - wall;
-  const double cpuUsed = clockSeconds(CLOCK_PROCESS_CPUTIME_ID) - cpu;
-  getrusage(RUSAGE_SELF, &after);
-  if (!ok) return 1;
-  std::printf("%.9f %.9f %ld\n", wallUsed, cpuUsed, after.ru_minflt - before.ru_minflt);
-  return 0;
+  return false;
 }
-
-// The parent's side: starts this program as a child reading into the
-// target and gives what it reported; false when it failed.
-bool runFirstRead(const char* target, double* wall, double* cpu, long* faults) {
-  int out[2];
-  if (pipe(out) != 0) return false;
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  posix_spawn_file_actions_addclose(&actions, out[1]);
-  const std::string self = "/proc/self/exe";
-  std::string flag = kFirstReadFlag, name = target, path = triangleFile();
-  char* argv[] = {&flag[0], &flag[0], &name[0], &path[0], nullptr};
-  pid_t child = 0;
-  const bool started = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ) == 0;
-  posix_spawn_file_actions_destroy(&actions);
-  close(out[1]);
-  std::string report;
-  char buffer[256];
-  ssize_t got = 0;
-  while (started && (got = read(out[0], buffer, sizeof buffer)) > 0) report.append(buffer, size_t(got));
-  close(out[0]);
-  int status = 0;
-  if (!started || waitpid(child, &status, 0) != child || !WIFEXITED(status) ||
-      WEXITSTATUS(status) != 0) {
-    return false;
-  }
-  return std::sscanf(report.c_str(), "%lf %lf %ld", wall, cpu, faults) == 3;
-}
-
-double median(std::vector<double> values) {
-  if (values.empty()) return -1;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : 0.5 * (values[n / 2 - 1] + values[n / 2]);
-}
-
-// Medians over the iterations of each first-read case, for the table.
-std::map<std::string, std::vector<double>> firstReadWall, firstReadCPU, firstReadFaults;
 
 void firstRead(benchmark::State& state, const char* target) {
-  std::vector<double>& walls = firstReadWall[target];
-  std::vector<double>& cpus = firstReadCPU[target];
-  std::vector<double>& faults = firstReadFaults[target];
-  for (auto _ : state) {
-    double wall = 0, cpu = 0;
-    long faultCount = 0;
-    if (!runFirstRead(target, &wall, &cpu, &faultCount)) {
-      state.SkipWithError("first read failed");
-      break;
-    }
-    state.SetIterationTime(wall);
-    walls.push_back(wall);
-    cpus.push_back(cpu);
-    faults.push_back(static_cast<double>(faultCount));
-  }
-  // The time column is the child's read; these are its CPU time and faults.
-  state.counters["child_cpu_us"] = 1e6 * median(cpus);
-  state.counters["faults"] = median(faults);
+  const std::string kind = std::string("first-") + target;
+  zvbench::freshIterations(state, kind, kind + " " + triangleFile());
 }
 
 void BM_FirstReadFaceSet(benchmark::State& state) { firstRead(state, "faceset"); }
@@ -313,18 +240,17 @@ BENCHMARK(BM_FirstReadAssimp)->Apply(firstReadRuns);
 #endif
 
 void printFirstReads() {
-  if (firstReadWall.empty()) return;
   std::printf("\nfirst read of a one-triangle STL in a fresh process (medians; target under 0.5 ms)\n");
   std::printf("%-16s %8s %10s %10s %8s\n", "case", "runs", "wall ms", "CPU ms", "faults");
-  const std::pair<const char*, const char*> cases[] = {
-      {"faceset", "face set"}, {"merged", "face set merged"}, {"solid", "solid merged"},
-      {"assimp", "Assimp plain"}};
+  const std::pair<const char*, const char*> cases[] = {{"first-faceset", "face set"},
+                                                       {"first-merged", "face set merged"},
+                                                       {"first-solid", "solid merged"},
+                                                       {"first-assimp", "Assimp plain"}};
   for (const auto& c : cases) {
-    const auto found = firstReadWall.find(c.first);
-    if (found == firstReadWall.end() || found->second.empty()) continue;
-    std::printf("%-16s %8zu %10.3f %10.3f %8.0f\n", c.second, found->second.size(),
-                1e3 * median(found->second), 1e3 * median(firstReadCPU[c.first]),
-                median(firstReadFaults[c.first]));
+    const auto found = zvbench::freshResults().find(c.first);
+    if (found == zvbench::freshResults().end()) continue;
+    const zvbench::FreshMedians& m = found->second;
+    std::printf("%-16s %8d %10.3f %10.3f %8.0f\n", c.second, m.runs, 1e3 * m.wall, 1e3 * m.cpu, m.faults);
   }
 }
 
@@ -378,6 +304,9 @@ void printRatios(const std::map<std::string, double>& seconds) {
   const std::string path = offset > 0 && std::strlen(argument) > static_cast<size_t>(offset)
                                ? std::string(argument + offset)
                                : std::string();
+  if (kind.compare(0, 6, "first-") == 0) {
+    zvbench::runFreshChild([&](double&) { return firstRead(kind, path); });
+  }
   if (kind == "solid") {
     zvbench::runFreshChild([&](double& faces) {
       auto* solid = new zv_Solid;
@@ -495,7 +424,6 @@ void printFreshReads() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == kFirstReadFlag) return firstReadChild(argv[2], argv[3]);
   if (const char* what = zvbench::freshArgument(argc, argv)) freshChild(what);
   registerFreshReads(zvbench::freshRuns(argc, argv, 3));
   benchmark::Initialize(&argc, argv);
