@@ -18,8 +18,8 @@ int64_t readLE(const uint8_t* p, int n) {
 }
 
 // How far a reader trusting its block may read: both headers, a palette of
-// at most 1024 bytes after the information header and the rows from the data
-// offset (at most 4 bytes a pixel).
+// at most 1024 bytes after the information header and, for a picture the
+// readers take, the rows from the data offset (at most 4 bytes a pixel).
 unsigned long long extent(const uint8_t* input, size_t size) {
   uint8_t data[54] = {};  // the headers as the reader sees them, padding included
   std::memcpy(data, input, size < 54 ? size : 54);
@@ -29,7 +29,7 @@ unsigned long long extent(const uint8_t* input, size_t size) {
   const int64_t height = int32_t(readLE(data + 22, 4));
   unsigned long long need = 14 + uint64_t(infoSize) + 1024;
   if (width > 0 && height > 0 && width <= zv_Image::kMaxSide && height <= zv_Image::kMaxSide &&
-      offset > 0) {
+      zv_Image::readableSize(width, height) && offset > 0) {
     const unsigned long long rows = uint64_t(offset) + uint64_t(height) * uint64_t(4 * width);
     if (rows > need) need = rows;
   }

@@ -58,7 +58,7 @@ private:
 
 // The largest block padded for a trusting reader; larger claims are tried
 // only through the sized and file forms.
-constexpr size_t kMaxPadded = 64u << 20;
+constexpr size_t kMaxPadded = 8u << 20;
 
 // Reads a bounded sample of the pixels the reader claims: every one must be
 // in the store. Untouched store pages read as zero pages and cost nothing.

@@ -91,16 +91,15 @@ for example in "$work/consumer/zv_example" "$work/example_pc"; do
     { echo "$example printed other counts than the README says"; exit 1; }
 done
 
-step "fuzz targets (${fuzz_seconds}s each)"
+step "fuzz targets (${fuzz_seconds}s each, $jobs at a time)"
 CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DZV_BUILD_FUZZ=ON -DZV_BUILD_TESTS=OFF -DZV_BUILD_DEMO=OFF
 cmake --build build/fuzz
-for fuzzer in build/fuzz/fuzz/zv_fuzz_*; do
-  [ -x "$fuzzer" ] || continue
-  name=${fuzzer##*/zv_fuzz_}
-  fuzz_dir="$work/fuzz-$name"
+# One fuzzer run; its log in $work/fuzz-<name>.log, its status in .rc.
+run_fuzzer() {
+  local fuzzer=$1 name=${1##*/zv_fuzz_}
+  local fuzz_dir="$work/fuzz-$name" rc=0
   mkdir -p "$fuzz_dir"
-  echo "--- $name"
   # A header may declare a 64 GiB image store: such a store is allowed (it
   # comes zeroed and costs only what gets written, or is refused with a
   # status), so the malloc limit lies above it while the RSS limit catches an
@@ -109,18 +108,35 @@ for fuzzer in build/fuzz/fuzz/zv_fuzz_*; do
   # for huge blocks, so it refuses blocks above 2 GiB (the readers then
   # report no memory): a reader touching all of the largest store it may
   # have still goes past the RSS limit.
-  if ! ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=2048 \
-       LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
-       UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-       "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
-       -malloc_limit_mb=65600 \
-       -print_final_stats=1 "$fuzz_dir" "fuzz/corpus/$name" > "$fuzz_dir.log" 2>&1; then
-    tail -n 60 "$fuzz_dir.log"
-    echo "fuzzer $name failed"
-    exit 1
-  fi
-  tail -n 4 "$fuzz_dir.log"
+  ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=2048 \
+    LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
+    UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    "$fuzzer" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 \
+    -malloc_limit_mb=65600 \
+    -print_final_stats=1 "$fuzz_dir" "fuzz/corpus/$name" > "$fuzz_dir.log" 2>&1 || rc=$?
+  echo "$rc" > "$fuzz_dir.rc"
+}
+fuzzers=()
+for fuzzer in build/fuzz/fuzz/zv_fuzz_*; do
+  [ -x "$fuzzer" ] || continue
+  fuzzers+=("$fuzzer")
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  run_fuzzer "$fuzzer" &
 done
+wait
+fuzz_failed=0
+for fuzzer in "${fuzzers[@]}"; do
+  name=${fuzzer##*/zv_fuzz_}
+  echo "--- $name"
+  if [ "$(cat "$work/fuzz-$name.rc" 2>/dev/null || echo 1)" != 0 ]; then
+    tail -n 60 "$work/fuzz-$name.log"
+    echo "fuzzer $name failed"
+    fuzz_failed=1
+  else
+    grep -E '^stat::(average_exec_per_sec|new_units_added|peak_rss_mb)' "$work/fuzz-$name.log"
+  fi
+done
+[ "$fuzz_failed" = 0 ] || exit 1
 
 step "benchmarks (smoke run)"
 # Only the small sizes: this proves that every benchmark runs; measuring is

@@ -51,7 +51,10 @@ unsigned char* zv_Image::allocStore(int w, int h) {
 
 bool zv_Image::readableSize(long long w, long long h) {
 #ifdef FUZZING_BUILD_MODE_UNSAFE_FOR_PRODUCTION
-  return w * h <= (1ll << 20);
+  // The store's sides are powers of two of at least 64: the cap is on the
+  // store, so that a picture one pixel wide cannot take 64 times its size.
+  const long long side = calcBufferSize(0, static_cast<int>(w));
+  return side * calcBufferSize(0, static_cast<int>(h)) <= (1ll << 20);
 #else
   (void)w;
   (void)h;

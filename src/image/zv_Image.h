@@ -94,6 +94,13 @@ public:
   // the largest <= n from 64 (both at most 131072), modes 2 to 12 the fixed
   // sides 64 << (mode - 2), any other mode 0.
   static int calcBufferSize(int mode, int n);
+  // Whether the readers take a picture of w x h (sides already within
+  // kMaxSide): always, except that fuzzing builds refuse pictures whose
+  // store (sides rounded up to powers of two, at least 64) passes a
+  // megapixel, as the image libraries' own fuzzers cap the pictures they
+  // take. There a larger declared picture would cost its store's shadow
+  // under the sanitizers on every input, whatever the input holds.
+  static bool readableSize(long long w, long long h);
 
   // ---- queries ----
   int getWidth() const { return m_size.w; }
@@ -207,12 +214,6 @@ private:
   // made by allocStore.
   void adoptStore(unsigned char* store, int w, int h);
   static unsigned char* allocStore(int w, int h);
-  // Whether the readers take a picture of w x h (sides already within
-  // kMaxSide): always, except that fuzzing builds refuse pictures above a
-  // megapixel, as the image libraries' own fuzzers do. There a larger
-  // declared picture would cost its store's shadow under the sanitizers on
-  // every input, whatever the input holds.
-  static bool readableSize(long long w, long long h);
   template <class Source>
   int decodeBMP(Source& source);
   // From an open file, or (file null) from size bytes of data.
