@@ -488,6 +488,24 @@ bool fastDecimal(const char*& p, const char* end, double* out) {
   return true;
 }
 
+// Takes the next token off the line: true with *value when the fast
+// conversion reads all of it, else false with *token the token.
+bool popFastNumber(std::string_view* line, double* value, std::string_view* token) {
+  const char* p = line->data();
+  const char* const end = p + line->size();
+  while (p < end && isStandard(*p)) ++p;
+  const char* const start = p;
+  if (fastDecimal(p, end, value) && (p == end || isStandard(*p))) {
+    line->remove_prefix(static_cast<size_t>(p - line->data()));
+    return true;
+  }
+  p = start;
+  while (p < end && !isStandard(*p)) ++p;
+  line->remove_prefix(static_cast<size_t>(p - line->data()));
+  *token = std::string_view(start, static_cast<size_t>(p - start));
+  return false;
+}
+
 }  // namespace
 
 double zv_ParserBase::ViewToDouble(std::string_view text) {
@@ -507,19 +525,9 @@ zv_Vector zv_ParserBase::PopVector(std::string* line) {
 
 double zv_ParserBase::PopDouble(std::string_view* line) {
   if (!line) return 0.0;
-  const char* p = line->data();
-  const char* const end = p + line->size();
-  while (p < end && isStandard(*p)) ++p;
-  const char* const token = p;
   double value = 0.0;
-  if (fastDecimal(p, end, &value) && (p == end || isStandard(*p))) {
-    line->remove_prefix(static_cast<size_t>(p - line->data()));
-    return value;
-  }
-  p = token;
-  while (p < end && !isStandard(*p)) ++p;
-  line->remove_prefix(static_cast<size_t>(p - line->data()));
-  return ViewToDouble(std::string_view(token, static_cast<size_t>(p - token)));
+  std::string_view token;
+  return popFastNumber(line, &value, &token) ? value : ViewToDouble(token);
 }
 
 bool zv_ParserBase::ToNumber(std::string_view token, double* value) {
@@ -541,20 +549,11 @@ bool zv_ParserBase::ToNumber(std::string_view token, double* value) {
 
 bool zv_ParserBase::PopNumber(std::string_view* line, double* value) {
   if (!line) return false;
-  const char* p = line->data();
-  const char* const end = p + line->size();
-  while (p < end && isStandard(*p)) ++p;
-  const char* const token = p;
   double v = 0.0;
-  if (fastDecimal(p, end, &v) && (p == end || isStandard(*p))) {
-    line->remove_prefix(static_cast<size_t>(p - line->data()));
-    *value = v;
-    return true;
-  }
-  p = token;
-  while (p < end && !isStandard(*p)) ++p;
-  line->remove_prefix(static_cast<size_t>(p - line->data()));
-  return ToNumber(std::string_view(token, static_cast<size_t>(p - token)), value);
+  std::string_view token;
+  if (!popFastNumber(line, &v, &token)) return ToNumber(token, value);
+  *value = v;
+  return true;
 }
 
 void zv_ParserBase::SwapEndian(int* value) { reverseBytes(value); }
