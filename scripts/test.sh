@@ -116,14 +116,23 @@ run_fuzzer() {
     -print_final_stats=1 "$fuzz_dir" "fuzz/corpus/$name" > "$fuzz_dir.log" 2>&1 || rc=$?
   echo "$rc" > "$fuzz_dir.rc"
 }
+# Xvfb may be a background job of this shell too: only the fuzzers' own
+# processes are counted and waited for.
 fuzzers=()
+running=()
 for fuzzer in build/fuzz/fuzz/zv_fuzz_*; do
   [ -x "$fuzzer" ] || continue
   fuzzers+=("$fuzzer")
-  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+  while [ "${#running[@]}" -ge "$jobs" ]; do
+    sleep 0.2
+    still=()
+    for pid in "${running[@]}"; do kill -0 "$pid" 2>/dev/null && still+=("$pid"); done
+    running=("${still[@]}")
+  done
   run_fuzzer "$fuzzer" &
+  running+=("$!")
 done
-wait
+for pid in "${running[@]}"; do wait "$pid" || true; done
 fuzz_failed=0
 for fuzzer in "${fuzzers[@]}"; do
   name=${fuzzer##*/zv_fuzz_}
