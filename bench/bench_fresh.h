@@ -4,8 +4,9 @@
 // faults from getrusage) and prints one line of figures, which the parent
 // reads. The step so pays what a program pays for its first large piece of
 // work: every page it takes is new to the process and costs a first-touch
-// fault. Peak RSS is the process's high-water mark after the step; start RSS
-// is what the process held just before it (the input).
+// fault. Peak RSS is the high-water mark of the resident set over the step,
+// set back to what the process holds just before it (a child inherits its
+// parent's mark); start RSS is what the process held then (the input).
 #ifndef ZV_BENCH_FRESH_H
 #define ZV_BENCH_FRESH_H
 
@@ -62,6 +63,28 @@ inline long residentKB() {
   }
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
+// Starts the high-water mark of the resident set afresh at what the process
+// holds now. A child started by fork and exec inherits the parent's mark
+// (getrusage's ru_maxrss keeps it through exec), so without this the peak
+// would be the parent's whenever the parent is larger.
+inline bool resetPeakResident() {
+  FILE* f = std::fopen("/proc/self/clear_refs", "w");
+  if (!f) return false;
+  const bool ok = std::fputs("5", f) >= 0;
+  return std::fclose(f) == 0 && ok;
+}
+// The high-water mark of the resident set since the last reset, or -1.
+inline long peakResidentKB() {
+  long kb = -1;
+  if (FILE* f = std::fopen("/proc/self/status", "r")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, f)) {
+      if (std::sscanf(line, "VmHWM: %ld kB", &kb) == 1) break;
+    }
+    std::fclose(f);
+  }
+  return kb;
+}
 }  // namespace detail
 
 // In the child: measures step() (which returns false on failure and may set
@@ -70,6 +93,7 @@ inline long residentKB() {
 template <typename Step>
 [[noreturn]] void runFreshChild(Step step) {
   FreshFigures f;
+  const bool peakReset = detail::resetPeakResident();
   f.startKB = detail::residentKB();
   rusage before, after;
   getrusage(RUSAGE_SELF, &before);
@@ -80,7 +104,8 @@ template <typename Step>
   f.user = detail::seconds(after.ru_utime) - detail::seconds(before.ru_utime);
   f.sys = detail::seconds(after.ru_stime) - detail::seconds(before.ru_stime);
   f.faults = (after.ru_minflt - before.ru_minflt) + (after.ru_majflt - before.ru_majflt);
-  f.peakKB = after.ru_maxrss;
+  const long peak = peakReset ? detail::peakResidentKB() : -1;
+  f.peakKB = peak >= 0 ? peak : after.ru_maxrss;
   std::printf("zv_fresh %d %.6f %.6f %.6f %ld %ld %ld %.6f\n", f.ok ? 1 : 0, f.wall, f.user, f.sys,
               f.faults, f.peakKB, f.startKB, f.extra);
   std::fflush(stdout);

@@ -58,7 +58,7 @@ std::size_t zv_HugePageSize() {
 bool zv_HugePagesWanted() {
   static const bool wanted = [] {
     const char* value = std::getenv("ZV_HUGE_PAGES");
-    return value && value[0] == '1' && value[1] == '\0';
+    return !(value && value[0] == '0' && value[1] == '\0');
   }();
   return wanted;
 }

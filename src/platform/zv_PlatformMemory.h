@@ -9,16 +9,19 @@
 //     the kernel only when first touched, so untouched room costs nothing
 //   - filling a range of pages in one call (madvise MADV_POPULATE_WRITE),
 //     which costs a fifth less than taking the same pages fault by fault
-//   - transparent huge pages, when the environment asks for them with
-//     ZV_HUGE_PAGES=1: a mapped block of at least one huge page is aligned
+//   - transparent huge pages, unless the environment turns them off with
+//     ZV_HUGE_PAGES=0: a mapped block of at least one huge page is aligned
 //     to the huge-page size and advised with madvise(MADV_HUGEPAGE), and so
-//     is the part of a heap block lying wholly on huge pages. Off by default:
-//     on the virtual machines this was measured on, the guest hands its free
-//     2 MiB blocks back to the host, so a huge page always comes from memory
-//     the host must first supply again (5 to 10 ms per huge page), where small
-//     pages mostly come from memory still at hand (1 to 3 ms per 2 MiB).
-//     Where the kernel refuses the advice (huge pages off, no contiguous
-//     memory) the block works the same with small pages; nothing is reported
+//     is the part of a heap block lying wholly on huge pages. What they gain
+//     depends on the machine: on virtual machines whose page tables the host
+//     shadows, every small page costs a trip to the host and a 10^6-face
+//     solid builds in half the CPU time with huge pages; on one where the
+//     guest hands its free 2 MiB blocks back to the host, a huge page comes
+//     from memory the host must first supply again (5 to 10 ms per huge
+//     page, against 1 to 3 ms per 2 MiB of small pages), and turning them
+//     off is faster. Where the kernel refuses the advice (huge pages off, no
+//     contiguous memory) the block works the same with small pages; nothing
+//     is reported
 //   - the leak checker of sanitizer builds: a mapped block is scanned for
 //     pointers like a heap block, so heap blocks that only it points to are
 //     not taken for leaks; and the address checker's marks for ranges that
@@ -34,7 +37,8 @@
 // The huge-page size the kernel uses (2 MiB on x86-64), or the small-page
 // size where it has none.
 std::size_t zv_HugePageSize();
-// Whether blocks are advised for huge pages (ZV_HUGE_PAGES=1), read once.
+// Whether blocks are advised for huge pages (unless ZV_HUGE_PAGES=0), read
+// once.
 bool zv_HugePagesWanted();
 
 // A zero-filled block of bytes, rounded up to whole pages, aligned to the

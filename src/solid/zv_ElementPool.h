@@ -5,10 +5,10 @@
 // The pool only hands out and takes back memory: the store decides which
 // element lives where.
 //
-// Blocks double from a few dozen elements; a block of a megabyte or more
-// comes straight from the kernel (platform/zv_PlatformMemory.h), in whole
-// huge pages, and gets its pages in bulk just ahead of the elements made in
-// it.
+// Blocks double from a few dozen elements; a block of at least a megabyte
+// and at least one huge page comes straight from the kernel
+// (platform/zv_PlatformMemory.h), in whole huge pages, and gets its pages in
+// bulk just ahead of the elements made in it.
 // A build that knows its size reserves room for it first, so a large solid
 // takes one block per kind.
 #ifndef ZV_ELEMENTPOOL_H
@@ -81,13 +81,15 @@ public:
   }
 
 private:
-  // Blocks double from the first; beyond the last size they stay there, so
-  // that a solid grown edit by edit wastes at most one such block of room.
+  // Blocks double from the first (from the largest so far, so that a small
+  // block reserved for a few places does not start them again); beyond the
+  // last size they stay there, so that a solid grown edit by edit wastes at
+  // most one such block of room.
   static constexpr size_t kFirstBlock = 64;
   static constexpr size_t kLastBlockBytes = size_t{64} << 20;
-  // Blocks of this size or more come from the kernel; a mapped block is
-  // filled with pages this much at a time, just ahead of the places being
-  // made.
+  // Blocks of this size or more, and of at least one huge page, come from
+  // the kernel; a mapped block is filled with pages this much at a time,
+  // just ahead of the places being made.
   static constexpr size_t kMapBytes = size_t{1} << 20;
   static constexpr size_t kPopulateBytes = size_t{1} << 20;
 
@@ -104,8 +106,8 @@ private:
     m_ready = 0;
     if (m_block < m_blocks.size()) return;
     size_t size = kFirstBlock;
-    if (!m_blocks.empty()) {
-      size = std::min(2 * m_blocks.back().size, std::max(kLastBlockBytes / sizeof(T), size_t{1}));
+    if (m_largest > 0) {
+      size = std::min(2 * m_largest, std::max(kLastBlockBytes / sizeof(T), size_t{1}));
     }
     addBlock(size, false);
   }
@@ -133,6 +135,7 @@ private:
     // The places are free until made.
     zv_PoisonMemory(block.memory, bytes);
     m_blocks.push_back(block);
+    m_largest = std::max(m_largest, block.size);
   }
 
   // Pages for the next stretch of the block being filled (which already
@@ -153,6 +156,7 @@ private:
   }
 
   std::vector<Block> m_blocks;
+  size_t m_largest = 0;  // places of the largest block
   std::vector<T*> m_free;
   size_t m_block = 0;  // the block being filled
   size_t m_used = 0;   // places taken in it

@@ -203,7 +203,9 @@ bool zv_IFSetHandle::makeTopology(const zv_Vector* positions, size_t vertexCount
   if (!start(positions, vertexCount, faceCount, faceCount * corners, solid)) return Fail();
   zv_EdgeLookup lookup;
   if (solid) lookup.reserve(faceCount * corners, m_dataBase->getVertexIDAdmin().getMaxID());
-  m_faceIDs.resize(corners);
+  // One face's ids at a time; the corner count is bounded by the caller's
+  // array only when there is a face.
+  if (faceCount > 0) m_faceIDs.resize(corners);
   for (size_t f = 0; f < faceCount; ++f) {
     for (size_t k = 0; k < corners; ++k) {
       const long long id = ids[f * corners + k] + shift;

@@ -27,7 +27,7 @@ class zv_Solid : public zv_SolidBase {
 public:
   // Empty, with its own store and palette; recording and tessellation off.
   zv_Solid();
-  // Deletes the store, then the palette and the layers go.
+  // Detaches the store; the palette, then the store, then the layers go.
   ~zv_Solid() override;
 
   // Empties the store, the user attributes, the draw lists and the history;

@@ -83,6 +83,22 @@ TEST(ElementPool, ReservedRoomIsOneBlock) {
   EXPECT_EQ(Item::live, 0);
 }
 
+TEST(ElementPool, BlocksGrowFromTheLargestAfterASmallReservedOne) {
+  zv_ElementPool<Item> pool;
+  std::vector<Item*> items;
+  // Blocks of 64 and 128 places, full; then 3 places reserved, in a block of
+  // their own. The block after them takes 256 places, not 6.
+  for (int i = 0; i < 192; ++i) items.push_back(pool.make(i));
+  pool.reserve(3);
+  for (int i = 0; i < 3; ++i) items.push_back(pool.make(i));
+  std::vector<Item*> next;
+  for (int i = 0; i < 256; ++i) next.push_back(pool.make(i));
+  EXPECT_TRUE(inOneRun(next));
+  for (Item* item : items) pool.destroy(item);
+  for (Item* item : next) pool.destroy(item);
+  EXPECT_EQ(Item::live, 0);
+}
+
 TEST(ElementPool, GrowsBlockByBlockWithoutMovingElements) {
   zv_ElementPool<Item> pool;
   std::vector<Item*> items;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -126,6 +127,10 @@ TEST(Solid, MakeIFSetFromFaceLists) {
   EXPECT_EQ(zvtest::loopVertices(solid.getLoop(1)), (std::vector<int>{1, 2, 3, 4}));
   solid.makeIFSet(1, 4, nullptr, 4, kSquare.data(), 0);
   solid.makeIFSet(-1, 4, ids, 4, kSquare.data(), 0);
+  EXPECT_EQ(counts(solid), (zvtest::Counts{4, 8, 4, 1, 1}));
+  // No face: nothing is built, and the corner count takes no memory,
+  // however large.
+  solid.makeIFSet(0, INT_MAX, nullptr, 0, nullptr, 0);
   EXPECT_EQ(counts(solid), (zvtest::Counts{4, 8, 4, 1, 1}));
 }
 
