@@ -24,6 +24,8 @@
 #include <string>
 #include <vector>
 
+#include "bench_medians.h"
+
 namespace zvbench {
 
 struct FreshFigures {
@@ -147,13 +149,6 @@ inline FreshFigures runFresh(const std::string& what) {
     f.ok = ok == 1 && WIFEXITED(status) && WEXITSTATUS(status) == 0;
   }
   return f;
-}
-
-inline double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 // The medians of several fresh runs of one case.

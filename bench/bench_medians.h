@@ -1,14 +1,28 @@
 // A console reporter that also keeps each run's seconds per iteration, by
 // the run's name: the median of repetitions where there are some, else the
-// single run. Benchmarks print their side-by-side tables from it.
+// single run. Benchmarks print their side-by-side tables from it. And the
+// median of a list of figures.
 #ifndef ZV_BENCH_MEDIANS_H
 #define ZV_BENCH_MEDIANS_H
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
+
+namespace zvbench {
+
+// The median of the values; 0 for none.
+inline double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+}  // namespace zvbench
 
 class zvbench_MedianReporter : public benchmark::ConsoleReporter {
 public:

@@ -43,13 +43,15 @@
 #include "scene/zv_Scene.h"
 #include "solid/zv_Solid.h"
 #include "bench_display.h"
+#include "bench_medians.h"
 
 namespace {
 
 constexpr int kWidth = 960;
 // Each iteration of a paired benchmark draws this many frames of each kind,
 // so that every median is taken over at least that many; the benchmark
-// runs for at least kPairedSeconds of engine frames.
+// runs for at least kPairedSeconds of engine frames (its minimum time is of
+// the manual time, one engine frame per iteration's pair count).
 constexpr int kPairsPerIteration = 5;
 constexpr double kPairedSeconds = 1.0;
 constexpr int kHeight = 544;
@@ -144,12 +146,7 @@ zv_GraphicsEngine& engineFor(zv_DisplayLink* link) {
 // median engine frame over the median bare frame (a frame slowed by another
 // process moves a median little where it would move a sum a lot) and
 // extra_us the difference of the two medians.
-double median(std::vector<double> values) {
-  if (values.empty()) return 0;
-  std::sort(values.begin(), values.end());
-  const std::size_t half = values.size() / 2;
-  return values.size() % 2 ? values[half] : (values[half - 1] + values[half]) / 2;
-}
+using zvbench::median;
 
 template <typename Engine, typename Raw>
 void timePaired(benchmark::State& state, Engine engineFrame, Raw rawFrame) {
@@ -340,7 +337,7 @@ BENCHMARK(BM_Smooth_vs_Arrays)
     ->Arg(10)
     ->Arg(79)
     ->Arg(250)
-    ->MinTime(kPairedSeconds)
+    ->MinTime(kPairedSeconds / kPairsPerIteration)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_Flat_vs_Immediate)
@@ -348,7 +345,7 @@ BENCHMARK(BM_Flat_vs_Immediate)
     ->Arg(10)
     ->Arg(79)
     ->Arg(250)
-    ->MinTime(kPairedSeconds)
+    ->MinTime(kPairedSeconds / kPairsPerIteration)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_Solid_vs_Immediate)
@@ -356,7 +353,7 @@ BENCHMARK(BM_Solid_vs_Immediate)
     ->Arg(10)
     ->Arg(79)
     ->Arg(250)
-    ->MinTime(kPairedSeconds)
+    ->MinTime(kPairedSeconds / kPairsPerIteration)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime();
 BENCHMARK(BM_Pick)->ArgName("d")->Arg(10)->Arg(250)->Unit(benchmark::kMillisecond)->UseRealTime();

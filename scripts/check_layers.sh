@@ -48,7 +48,13 @@ $1 == "FILE" { exists[$2] = 1; next }
     fail("src/" file ": includes <" name ">, a platform header outside src/platform/")
     next
   }
-  if (!quoted) next
+  # An angle-bracket include of a layer folder reaches the same header as a
+  # quoted one (src/ is on the include path): it is checked like one.
+  if (!quoted) {
+    target = name
+    sub(/\/.*/, "", target)
+    if (index(name, "/") == 0 || !(target in rank)) next
+  }
   if (index(name, "/") == 0) {
     fail("src/" file ": includes \"" name "\" without its folder")
     next

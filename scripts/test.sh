@@ -100,14 +100,12 @@ run_fuzzer() {
   local fuzzer=$1 name=${1##*/zv_fuzz_}
   local fuzz_dir="$work/fuzz-$name" rc=0
   mkdir -p "$fuzz_dir"
-  # A header may declare a 64 GiB image store: such a store is allowed (it
-  # comes zeroed and costs only what gets written, or is refused with a
-  # status), so the malloc limit lies above it while the RSS limit catches an
-  # input that really touches more. The sanitizer writes an eighth of every
-  # block it frees into its shadow, which counts as touched and takes long
-  # for huge blocks, so it refuses blocks above 2 GiB (the readers then
-  # report no memory): a reader touching all of the largest store it may
-  # have still goes past the RSS limit.
+  # The fuzzing build caps image stores at a megapixel. A reader may still
+  # ask for a block it is then refused: the sanitizer refuses blocks above
+  # 2 GiB (it writes an eighth of every block it frees into its shadow, which
+  # takes long for huge blocks) and the reader reports no memory, which is
+  # no fault, so the malloc limit lies above every such request while the
+  # RSS limit catches an input that really touches too much.
   ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1:max_allocation_size_mb=2048 \
     LSAN_OPTIONS=suppressions=$root/tests/lsan.supp \
     UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
@@ -151,9 +149,18 @@ step "benchmarks (smoke run)"
 # Only the small sizes: this proves that every benchmark runs; measuring is
 # done by hand on a quiet machine.
 small_sizes='-(100000|1000000|4096|:79|:250/|:250$|:25000)'
+# A case that fails (a read, a decode, a fresh child) is marked in the JSON
+# report while the program still ends well: such a mark fails the run.
 for bench in build/release/bench/zv_*_bench; do
   [ -x "$bench" ] || continue
-  "$bench" --benchmark_min_time=0.01 --benchmark_filter="$small_sizes" > /dev/null
+  report="$work/${bench##*/}.json"
+  "$bench" --benchmark_min_time=0.01 --benchmark_filter="$small_sizes" \
+    --benchmark_out="$report" --benchmark_out_format=json > /dev/null
+  if grep -q '"error_occurred": true' "$report"; then
+    grep -B2 -A2 '"error_message"' "$report"
+    echo "benchmark ${bench##*/} had failing cases"
+    exit 1
+  fi
 done
 
 step "all passed"

@@ -102,8 +102,10 @@ void recordRelease(zv_Image* image) { glReleased.push_back(image); }
 
 }  // namespace
 
-// The image knows nothing of the drawer: whenever its store goes it calls
-// the release hook (which the registry sets), and only then.
+// The image knows nothing of the drawer: whenever its store is released or
+// replaced it calls the release hook (which the registry sets), also when
+// it holds no store at the time (a decode or the destructor after a
+// release); never while the store stays.
 TEST(TextureRelease, TheStoreGoesThroughTheReleaseHook) {
   zv_Image::setTextureReleaseHook(&recordRelease);
   zv_Image source(300, 10);
