@@ -10,6 +10,7 @@
 #include "format/zv_BVHMotion.h"
 #include "format/zv_D3DXParser.h"
 #include "format/zv_D3DXShapeParser.h"
+#include "format/zv_ReadReport.h"
 
 namespace {
 
@@ -30,24 +31,24 @@ void zv_D3DXAnimation::clearAll() {
 
 // --- Token reading -------------------------------------------------------------
 
-bool zv_D3DXAnimation::nextToken(FILE* file, std::string* line, bool integer, std::string* token) {
+bool zv_D3DXAnimation::nextToken(FILE* file, std::string* line, std::string* token) {
   if (!GetToken(file, kBlanks, line, token)) return false;
   TrimSpace(token);
-  return integer ? IsIntegerString(*token) : IsRealString(*token);
+  return true;
 }
 
 bool zv_D3DXAnimation::nextInt(FILE* file, std::string* line, int* value) {
   std::string token;
-  if (!nextToken(file, line, true, &token)) return false;
-  *value = StrToInt(token);
-  return true;
+  return nextToken(file, line, &token) && zv_ReadReport::ToInt(token, value);
 }
 
 bool zv_D3DXAnimation::nextNumber(FILE* file, std::string* line, bool integer, double* value) {
   std::string token;
-  if (!nextToken(file, line, integer, &token)) return false;
-  *value = StrToDouble(token);
-  return true;
+  if (!nextToken(file, line, &token)) return false;
+  // An integer field keeps its whole value: the int form is only its test.
+  int whole = 0;
+  if (integer && !zv_ReadReport::ToInt(token, &whole)) return false;
+  return zv_ReadReport::ToDouble(token, value);
 }
 
 bool zv_D3DXAnimation::ReadVector(FILE* file, std::string* line, zv_Vector* v) {

@@ -11,8 +11,9 @@
 // milliseconds after a BVH binding.
 //
 // Nothing here reports through the error reporter: a reading step that
-// meets malformed input (a token that fails its number test, a negative
-// count, the end of the file) returns false. Skin weights and keys are read
+// meets malformed input (a number field that is not a number as
+// format/zv_ReadReport.h reads one, a negative count, the end of the file)
+// returns false. Skin weights and keys are read
 // in full before any list is sized from a count the file gives.
 #ifndef ZV_D3DXANIMATION_H
 #define ZV_D3DXANIMATION_H
@@ -99,10 +100,12 @@ public:
 
 private:
   void clearAll();
-  // The next token, which must pass the integer (or else the real) test.
-  bool nextToken(FILE* file, std::string* line, bool integer, std::string* token);
+  // The next token; false at the end of the file.
+  bool nextToken(FILE* file, std::string* line, std::string* token);
+  // The next token, which must be an integer (zv_ReadReport::ToInt).
   bool nextInt(FILE* file, std::string* line, int* value);
-  // The next number, converted as a double whichever test it passed.
+  // The next token, which must be a number (zv_ReadReport::ToDouble) and,
+  // when integer is set, an integer too; its value is the double's.
   bool nextNumber(FILE* file, std::string* line, bool integer, double* value);
   // A track's key count, then per key its time and its value count, which
   // must be width; readValue reads the values. Needs a frame animation.

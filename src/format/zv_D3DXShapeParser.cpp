@@ -47,10 +47,9 @@ int zv_D3DXShapeParser::GetVertexID(int fileVertex) const {
 // --- Reading -----------------------------------------------------------------------
 
 bool zv_D3DXShapeParser::ReadMeshData(zv_TreeData* meshNode, FILE* file) {
+  if (!SetFrameMatrix(meshNode)) return false;  // reported there
   int code = 0;
-  if (!SetFrameMatrix(meshNode))
-    code = 1;
-  else if (!ReadVertices(file, 0))
+  if (!ReadVertices(file, 0))
     code = 2;
   else if (!ReadFaces(file))
     code = 3;
@@ -77,9 +76,10 @@ bool zv_D3DXShapeParser::ReadCount(FILE* file, std::string* line, int* count, in
     if (lines) ++*lines;
     token = PopToken(line, std::string());
   } while (token.empty());
+  // The count is closed by its ";": "5" alone, or ";" alone, is no count.
+  if (token.size() < 2 || token.back() != ';') return false;
   token.pop_back();
-  if (!IsIntegerString(token)) return false;
-  *count = StrToInt(token);
+  if (!zv_ReadReport::ToInt(token, count)) return false;
   // Entries may follow the count on its line; they are read like the rest.
   blank(line);
   return *count >= 0;
@@ -89,8 +89,8 @@ bool zv_D3DXShapeParser::ReadVector(FILE* file, std::string* line, size_t* at, z
   double xyz[3];
   for (double& c : xyz) {
     std::string token;
-    if (!GetToken(file, kBlanks, line, at, &token) || !IsRealString(token)) return false;
-    c = StrToDouble(token);
+    if (!GetToken(file, kBlanks, line, at, &token) || !zv_ReadReport::ToDouble(token, &c))
+      return false;
   }
   v->set(xyz[0], xyz[1], xyz[2]);
   return true;
@@ -101,8 +101,8 @@ bool zv_D3DXShapeParser::ReadTexCoord(FILE* file, std::string* line, size_t* at,
   double st[2];
   for (double& c : st) {
     std::string token;
-    if (!GetToken(file, kBlanks, line, at, &token) || !IsRealString(token)) return false;
-    c = StrToDouble(token);
+    if (!GetToken(file, kBlanks, line, at, &token) || !zv_ReadReport::ToDouble(token, &c))
+      return false;
   }
   uv->set(st[0], 1.0 - st[1]);
   return true;
@@ -152,15 +152,15 @@ bool zv_D3DXShapeParser::ReadFaces(FILE* file) {
   };
   for (int f = 0; f < count; ++f) {
     std::string token;
-    if (!next(&token) || !IsIntegerString(token)) return false;
+    int corners = 0;
+    if (!next(&token) || !zv_ReadReport::ToInt(token, &corners)) return false;
     const int faceLine = lines;
-    const int corners = StrToInt(token);
     if (corners != 3 && corners != 4) return false;
     dropOne();
     std::vector<int> face;
     for (int c = 0; c < corners; ++c) {
-      if (!next(&token) || !IsIntegerString(token)) return false;
-      const int index = StrToInt(token);
+      int index = 0;
+      if (!next(&token) || !zv_ReadReport::ToInt(token, &index)) return false;
       // An index the int range cannot hold plus one names no vertex either.
       face.push_back(index == INT_MAX ? INT_MAX : index + 1);
     }
