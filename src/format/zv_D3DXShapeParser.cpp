@@ -11,6 +11,9 @@ namespace {
 
 const std::string kBlanks = ";,";
 
+// The standard token delimiters of zv_ParserBase.
+bool isDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+
 void blank(std::string* line) {
   for (char& c : *line) {
     if (c == ';' || c == ',') c = ' ';
@@ -135,20 +138,37 @@ bool zv_D3DXShapeParser::ReadFaces(FILE* file) {
   m_faceListStart = std::ftell(file);
   int lines = 0;
   if (!ReadCount(file, &line, &count, &lines)) return false;
-  const std::string extra = kBlanks;
+  // The list is walked in place from at, as the vertices are. A token is
+  // taken as PopToken with the extra delimiters ";," takes it: after the
+  // blanks and commas, a ";" alone, or the run up to the next of them.
+  size_t at = 0;
+  const auto pop = [&](std::string* token) {
+    const size_t size = line.size();
+    size_t begin = at;
+    while (begin < size && isDelimiter(line[begin])) ++begin;
+    if (begin == size) return false;
+    size_t end = begin + 1;
+    if (line[begin] != ';') {
+      while (end < size && line[end] != ';' && !isDelimiter(line[end])) ++end;
+    }
+    token->assign(line, begin, end - begin);
+    at = end;
+    return true;
+  };
   // The next token of the face list, reading on while lines run dry.
   const auto next = [&](std::string* token) {
-    *token = PopToken(&line, extra);
-    while (token->empty()) {
+    while (!pop(token)) {
       if (!GetLineNoComment(file, &line)) return false;
       ++lines;
-      *token = PopToken(&line, extra);
+      at = 0;
     }
     return true;
   };
   const long long vertexCount = static_cast<long long>(m_fileVertices.size());
+  // The character after a face's corner count and after its last index
+  // (the ";" that closes them) is passed over, whatever it is.
   const auto dropOne = [&] {
-    if (!line.empty()) line.erase(0, 1);
+    if (at < line.size()) ++at;
   };
   for (int f = 0; f < count; ++f) {
     std::string token;

@@ -73,6 +73,26 @@ TEST(XFileReader, QuadsSplitWithoutReversal) {
                                     {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 2}}));
 }
 
+// However a face list is laid out over its lines, it gives the same faces.
+TEST(XFileReader, FaceListLayouts) {
+  const std::string square =
+      "Mesh {\n 4;\n 0;0;0;,\n 1;0;0;,\n 1;1;0;,\n 0;1;0;;\n";
+  const std::vector<std::string> lists = {
+      " 2;\n 3;0,1,2;,\n 3;0,2,3;;\n",
+      " 2;\n 3;0,1,2;,3;0,2,3;;\n",
+      " 2; 3;0,1,2;, 3;0,2,3;;\n",
+      " 2;\n 3;0,\n 1,2;,\n 3;\n0,2,3;;\n",
+      " 2;\n 3; 0, 1, 2;,\n\t3;0 ,2 ,3;;\n",
+  };
+  for (const std::string& list : lists) {
+    zv_IndexFaceSet set;
+    ASSERT_TRUE(set.readD3DXFile(writeTemp("layout.x", kHeader + square + list + "}\n"), "",
+                                 false))
+        << list;
+    EXPECT_EQ(viewOf(set).faces, (Faces{{1, 2, 3}, {1, 3, 4}})) << list;
+  }
+}
+
 TEST(XFileReader, MaterialFilterCompactsVertices) {
   struct Case {
     int material;
