@@ -60,9 +60,10 @@ inline void walk(const zv_Solid& solid) {
 }
 
 // The token walk every token-style reader makes, over the whole file, with
-// the word search on each token in the rest of its line. The first 64
-// tokens come from the line form; the rest from the form that keeps its
-// place in the line, as the readers walking long lists do.
+// the word search and the lenient number tests on each token in the rest of
+// its line. The first 64 tokens come from the line form; the rest from the
+// form that keeps its place in the line, as the readers walking long lists
+// do.
 inline void scanTokens(const std::string& path) {
   zv_ParserBase base;
   zv_ParserBase::File file = zv_ParserBase::OpenRead(path);
@@ -70,7 +71,8 @@ inline void scanTokens(const std::string& path) {
   std::string line, token;
   volatile double found = 0;
   for (int i = 0; i < 64 && base.GetToken(file.get(), "{};", &line, &token); ++i) {
-    found = found + zv_ParserBase::FindWord(line, token, 0);
+    found = found + zv_ParserBase::FindWord(line, token, 0) +
+            zv_ParserBase::IsRealString(token) + double(zv_ParserBase::StrToInt(token));
   }
   size_t at = 0;
   while (base.GetToken(file.get(), "{};", &line, &at, &token)) {

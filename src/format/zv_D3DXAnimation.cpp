@@ -10,6 +10,7 @@
 #include "format/zv_BVHMotion.h"
 #include "format/zv_D3DXParser.h"
 #include "format/zv_D3DXShapeParser.h"
+#include "format/zv_ReadReport.h"
 
 namespace {
 
@@ -30,39 +31,40 @@ void zv_D3DXAnimation::clearAll() {
 
 // --- Token reading -------------------------------------------------------------
 
-bool zv_D3DXAnimation::nextToken(FILE* file, std::string* line, bool integer, std::string* token) {
-  if (!GetToken(file, kBlanks, line, token)) return false;
+bool zv_D3DXAnimation::nextToken(FILE* file, std::string* line, size_t* at, std::string* token) {
+  if (!GetToken(file, kBlanks, line, at, token)) return false;
   TrimSpace(token);
-  return integer ? IsIntegerString(*token) : IsRealString(*token);
-}
-
-bool zv_D3DXAnimation::nextInt(FILE* file, std::string* line, int* value) {
-  std::string token;
-  if (!nextToken(file, line, true, &token)) return false;
-  *value = StrToInt(token);
   return true;
 }
 
-bool zv_D3DXAnimation::nextNumber(FILE* file, std::string* line, bool integer, double* value) {
+bool zv_D3DXAnimation::nextInt(FILE* file, std::string* line, size_t* at, int* value) {
   std::string token;
-  if (!nextToken(file, line, integer, &token)) return false;
-  *value = StrToDouble(token);
-  return true;
+  return nextToken(file, line, at, &token) && zv_ReadReport::ToInt(token, value);
 }
 
-bool zv_D3DXAnimation::ReadVector(FILE* file, std::string* line, zv_Vector* v) {
+bool zv_D3DXAnimation::nextNumber(FILE* file, std::string* line, size_t* at, bool integer,
+                                  double* value) {
+  std::string token;
+  if (!nextToken(file, line, at, &token)) return false;
+  // An integer field keeps its whole value: the int form is only its test.
+  int whole = 0;
+  if (integer && !zv_ReadReport::ToInt(token, &whole)) return false;
+  return zv_ReadReport::ToDouble(token, value);
+}
+
+bool zv_D3DXAnimation::ReadVector(FILE* file, std::string* line, size_t* at, zv_Vector* v) {
   double xyz[3];
   for (double& c : xyz) {
-    if (!nextNumber(file, line, false, &c)) return false;
+    if (!nextNumber(file, line, at, false, &c)) return false;
   }
   v->set(xyz[0], xyz[1], xyz[2]);
   return true;
 }
 
-bool zv_D3DXAnimation::ReadQuaternion(FILE* file, std::string* line, zv_Quaternion* q) {
+bool zv_D3DXAnimation::ReadQuaternion(FILE* file, std::string* line, size_t* at, zv_Quaternion* q) {
   double wxyz[4];
   for (double& c : wxyz) {
-    if (!nextNumber(file, line, false, &c)) return false;
+    if (!nextNumber(file, line, at, false, &c)) return false;
   }
   // The file's rotations act on row vectors; ours act on columns.
   q->set(-wxyz[0], wxyz[1], wxyz[2], wxyz[3]);
@@ -75,31 +77,32 @@ bool zv_D3DXAnimation::ReadSkinWeights(FILE* file) {
   m_skinData.push_back(std::make_unique<zv_D3DXSkinData>());
   zv_D3DXSkinData* data = m_skinData.back().get();
   std::string line;
+  size_t at = 0;  // the block is walked in place, as the mesh lists are
   std::string name;
-  if (!GetToken(file, kBlanks, &line, &name)) return false;
+  if (!GetToken(file, kBlanks, &line, &at, &name)) return false;
   std::string unquoted;
   for (char c : name) {
     if (c != '"') unquoted += c;
   }
   data->setName(unquoted);
   int count = 0;
-  if (!nextInt(file, &line, &count) || count < 0) return false;
+  if (!nextInt(file, &line, &at, &count) || count < 0) return false;
   // The entries are read before anything is sized from the count.
   std::vector<int> indices;
   for (int i = 0; i < count; ++i) {
     int index = 0;
-    if (!nextInt(file, &line, &index)) return false;
+    if (!nextInt(file, &line, &at, &index)) return false;
     indices.push_back(index);
   }
   std::vector<double> weights;
   for (int i = 0; i < count; ++i) {
     double weight = 0;
-    if (!nextNumber(file, &line, false, &weight)) return false;
+    if (!nextNumber(file, &line, &at, false, &weight)) return false;
     weights.push_back(weight);
   }
   double offset[16];
   for (double& e : offset) {
-    if (!nextNumber(file, &line, false, &e)) return false;
+    if (!nextNumber(file, &line, &at, false, &e)) return false;
   }
   data->setSize(count);
   for (int i = 0; i < count; ++i) {
@@ -128,31 +131,32 @@ bool zv_D3DXAnimation::ReadFrameReference(const std::string& line) {
 bool zv_D3DXAnimation::ReadAnimationKey(FILE* file) {
   if (m_frameAnimations.empty()) return false;
   std::string line;
+  size_t at = 0;
   int type = -1;
-  if (!nextInt(file, &line, &type)) return false;
+  if (!nextInt(file, &line, &at, &type)) return false;
   switch (type) {
     case 0:
-      return ReadRotationKeys(file, &line);
+      return ReadRotationKeys(file, &line, &at);
     case 1:
-      return ReadScaleKeys(file, &line);
+      return ReadScaleKeys(file, &line, &at);
     case 2:
-      return ReadPositionKeys(file, &line);
+      return ReadPositionKeys(file, &line, &at);
     default:
       return false;
   }
 }
 
-bool zv_D3DXAnimation::readKeys(FILE* file, std::string* line, int width,
+bool zv_D3DXAnimation::readKeys(FILE* file, std::string* line, size_t* at, int width,
                                 std::vector<double>* times,
                                 const std::function<bool()>& readValue) {
   if (m_frameAnimations.empty()) return false;
   int count = 0;
-  if (!nextInt(file, line, &count) || count < 0) return false;
+  if (!nextInt(file, line, at, &count) || count < 0) return false;
   for (int i = 0; i < count; ++i) {
     double time = 0;
     int values = 0;
-    if (!nextNumber(file, line, true, &time) || !nextInt(file, line, &values) || values != width ||
-        !readValue())
+    if (!nextNumber(file, line, at, true, &time) || !nextInt(file, line, at, &values) ||
+        values != width || !readValue())
       return false;
     times->push_back(time);
   }
@@ -176,12 +180,12 @@ void storeTrack(zv_D3DXFrameAnimation* animation, const std::vector<double>& tim
 
 }  // namespace
 
-bool zv_D3DXAnimation::ReadRotationKeys(FILE* file, std::string* line) {
+bool zv_D3DXAnimation::ReadRotationKeys(FILE* file, std::string* line, size_t* at) {
   std::vector<double> times;
   std::vector<zv_Quaternion> keys;
-  const bool read = readKeys(file, line, 4, &times, [&] {
+  const bool read = readKeys(file, line, at, 4, &times, [&] {
     keys.emplace_back();
-    return ReadQuaternion(file, line, &keys.back());
+    return ReadQuaternion(file, line, at, &keys.back());
   });
   if (!read) return false;
   storeTrack(m_frameAnimations.back().get(), times, keys, &zv_D3DXFrameAnimation::setRotationKeyNum,
@@ -189,29 +193,30 @@ bool zv_D3DXAnimation::ReadRotationKeys(FILE* file, std::string* line) {
   return true;
 }
 
-bool zv_D3DXAnimation::ReadScaleKeys(FILE* file, std::string* line) {
+bool zv_D3DXAnimation::ReadScaleKeys(FILE* file, std::string* line, size_t* at) {
   std::vector<double> times;
   std::vector<zv_Vector> keys;
-  if (!readKeys(file, line, 3, &times, [&] { return readVectorKey(file, line, &keys); }))
+  if (!readKeys(file, line, at, 3, &times, [&] { return readVectorKey(file, line, at, &keys); }))
     return false;
   storeTrack(m_frameAnimations.back().get(), times, keys, &zv_D3DXFrameAnimation::setScaleKeyNum,
              &zv_D3DXFrameAnimation::setScaleKeyTime, &zv_D3DXFrameAnimation::setScaleKey);
   return true;
 }
 
-bool zv_D3DXAnimation::ReadPositionKeys(FILE* file, std::string* line) {
+bool zv_D3DXAnimation::ReadPositionKeys(FILE* file, std::string* line, size_t* at) {
   std::vector<double> times;
   std::vector<zv_Vector> keys;
-  if (!readKeys(file, line, 3, &times, [&] { return readVectorKey(file, line, &keys); }))
+  if (!readKeys(file, line, at, 3, &times, [&] { return readVectorKey(file, line, at, &keys); }))
     return false;
   storeTrack(m_frameAnimations.back().get(), times, keys, &zv_D3DXFrameAnimation::setPositionKeyNum,
              &zv_D3DXFrameAnimation::setPositionKeyTime, &zv_D3DXFrameAnimation::setPositionKey);
   return true;
 }
 
-bool zv_D3DXAnimation::readVectorKey(FILE* file, std::string* line, std::vector<zv_Vector>* keys) {
+bool zv_D3DXAnimation::readVectorKey(FILE* file, std::string* line, size_t* at,
+                                     std::vector<zv_Vector>* keys) {
   keys->emplace_back();
-  return ReadVector(file, line, &keys->back());
+  return ReadVector(file, line, at, &keys->back());
 }
 
 // --- Frames and skin -------------------------------------------------------------

@@ -11,8 +11,9 @@
 // milliseconds after a BVH binding.
 //
 // Nothing here reports through the error reporter: a reading step that
-// meets malformed input (a token that fails its number test, a negative
-// count, the end of the file) returns false. Skin weights and keys are read
+// meets malformed input (a number field that is not a number as
+// format/zv_ReadReport.h reads one, a negative count, the end of the file)
+// returns false. Skin weights and keys are read
 // in full before any list is sized from a count the file gives.
 #ifndef ZV_D3DXANIMATION_H
 #define ZV_D3DXANIMATION_H
@@ -40,7 +41,8 @@ public:
   // while that reader lives.
   void SetTree(zv_Tree* tree) { m_tree = tree; }
 
-  // --- Filling from the .x reader (tokens read with ";," as blanks) ---
+  // --- Filling from the .x reader (tokens read with ";," as blanks, the
+  // line walked from *at on with the offset form of GetToken) ---
   // A SkinWeights block: frame name, count, indices, weights, 16 offset
   // numbers. The new skin data stays listed even when reading fails.
   bool ReadSkinWeights(FILE* file);
@@ -51,11 +53,11 @@ public:
   // An AnimationKey block (type 0 rotation, 1 scale, 2 position) into the
   // last frame animation; false without one.
   bool ReadAnimationKey(FILE* file);
-  bool ReadVector(FILE* file, std::string* line, zv_Vector* v);
-  bool ReadQuaternion(FILE* file, std::string* line, zv_Quaternion* q);
-  bool ReadRotationKeys(FILE* file, std::string* line);
-  bool ReadScaleKeys(FILE* file, std::string* line);
-  bool ReadPositionKeys(FILE* file, std::string* line);
+  bool ReadVector(FILE* file, std::string* line, size_t* at, zv_Vector* v);
+  bool ReadQuaternion(FILE* file, std::string* line, size_t* at, zv_Quaternion* q);
+  bool ReadRotationKeys(FILE* file, std::string* line, size_t* at);
+  bool ReadScaleKeys(FILE* file, std::string* line, size_t* at);
+  bool ReadPositionKeys(FILE* file, std::string* line, size_t* at);
   // A frame for every "Frame" node of the tree, in creation order, bound to
   // the first skin data and the first frame animation of its name and put
   // in its static pose. A skin data binds to the first frame of its name
@@ -99,16 +101,18 @@ public:
 
 private:
   void clearAll();
-  // The next token, which must pass the integer (or else the real) test.
-  bool nextToken(FILE* file, std::string* line, bool integer, std::string* token);
-  bool nextInt(FILE* file, std::string* line, int* value);
-  // The next number, converted as a double whichever test it passed.
-  bool nextNumber(FILE* file, std::string* line, bool integer, double* value);
+  // The next token; false at the end of the file.
+  bool nextToken(FILE* file, std::string* line, size_t* at, std::string* token);
+  // The next token, which must be an integer (zv_ReadReport::ToInt).
+  bool nextInt(FILE* file, std::string* line, size_t* at, int* value);
+  // The next token, which must be a number (zv_ReadReport::ToDouble) and,
+  // when integer is set, an integer too; its value is the double's.
+  bool nextNumber(FILE* file, std::string* line, size_t* at, bool integer, double* value);
   // A track's key count, then per key its time and its value count, which
   // must be width; readValue reads the values. Needs a frame animation.
-  bool readKeys(FILE* file, std::string* line, int width, std::vector<double>* times,
+  bool readKeys(FILE* file, std::string* line, size_t* at, int width, std::vector<double>* times,
                 const std::function<bool()>& readValue);
-  bool readVectorKey(FILE* file, std::string* line, std::vector<zv_Vector>* keys);
+  bool readVectorKey(FILE* file, std::string* line, size_t* at, std::vector<zv_Vector>* keys);
 
   zv_Tree* m_tree = nullptr;  // not owned
   // Owned; the frames point at the skin data and frame animations.

@@ -131,8 +131,8 @@ bool zv_D3DXParser::ReadFrameMatrix(zv_TreeData* node, FILE* file) {
   double values[16];
   for (double& value : values) {
     std::string token;
-    if (!GetToken(file, ";,", &line, &token) || !IsRealString(token)) return false;
-    value = StrToDouble(token);
+    if (!GetToken(file, ";,", &line, &token) || !zv_ReadReport::ToDouble(token, &value))
+      return false;
   }
   // The file's matrices act on row vectors: transposed, its translation
   // lands in the fourth column.
@@ -159,7 +159,10 @@ bool zv_D3DXParser::parse(FILE* file, const std::string& meshName, bool* animati
     }
     if (line.find('{') != std::string::npos) {
       zv_TreeData* node = AddNode(current, line);
-      if (!node) return false;
+      if (!node) {
+        *code = 9;
+        return false;
+      }
       current = node;
       const zv_D3DXPropertyList* list = listOf(node);
       named.push_back(named.back() || list->getInstanceName() == meshName);
@@ -173,10 +176,8 @@ bool zv_D3DXParser::parse(FILE* file, const std::string& meshName, bool* animati
         meshFound = true;
         insideMesh = true;
         *meshNode = node;
-        if (!m_shape->ReadMeshData(node, file)) {
-          *code = 2;
-          return false;
-        }
+        // The mesh step reports its own failure; code stays 0.
+        if (!m_shape->ReadMeshData(node, file)) return false;
       } else if (insideMesh) {
         if (type == "meshtexturecoords") {
           if (!m_shape->ReadVertices(file, 1)) {
@@ -249,6 +250,7 @@ bool zv_D3DXParser::ReadData(const std::string& fileName, const std::string& mes
   file.reset();
   if (!parsed) {
     m_filling = nullptr;
+    // Every failure but the mesh step's (reported there) has a code.
     if (code != 0) zv_ReportError("zv_D3DXParser", "ReadData", code);
     return false;
   }

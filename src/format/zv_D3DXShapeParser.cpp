@@ -11,6 +11,9 @@ namespace {
 
 const std::string kBlanks = ";,";
 
+// The standard token delimiters of zv_ParserBase.
+bool isDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+
 void blank(std::string* line) {
   for (char& c : *line) {
     if (c == ';' || c == ',') c = ' ';
@@ -47,10 +50,9 @@ int zv_D3DXShapeParser::GetVertexID(int fileVertex) const {
 // --- Reading -----------------------------------------------------------------------
 
 bool zv_D3DXShapeParser::ReadMeshData(zv_TreeData* meshNode, FILE* file) {
+  if (!SetFrameMatrix(meshNode)) return false;  // reported there
   int code = 0;
-  if (!SetFrameMatrix(meshNode))
-    code = 1;
-  else if (!ReadVertices(file, 0))
+  if (!ReadVertices(file, 0))
     code = 2;
   else if (!ReadFaces(file))
     code = 3;
@@ -77,9 +79,10 @@ bool zv_D3DXShapeParser::ReadCount(FILE* file, std::string* line, int* count, in
     if (lines) ++*lines;
     token = PopToken(line, std::string());
   } while (token.empty());
+  // The count is closed by its ";": "5" alone, or ";" alone, is no count.
+  if (token.size() < 2 || token.back() != ';') return false;
   token.pop_back();
-  if (!IsIntegerString(token)) return false;
-  *count = StrToInt(token);
+  if (!zv_ReadReport::ToInt(token, count)) return false;
   // Entries may follow the count on its line; they are read like the rest.
   blank(line);
   return *count >= 0;
@@ -89,8 +92,8 @@ bool zv_D3DXShapeParser::ReadVector(FILE* file, std::string* line, size_t* at, z
   double xyz[3];
   for (double& c : xyz) {
     std::string token;
-    if (!GetToken(file, kBlanks, line, at, &token) || !IsRealString(token)) return false;
-    c = StrToDouble(token);
+    if (!GetToken(file, kBlanks, line, at, &token) || !zv_ReadReport::ToDouble(token, &c))
+      return false;
   }
   v->set(xyz[0], xyz[1], xyz[2]);
   return true;
@@ -101,8 +104,8 @@ bool zv_D3DXShapeParser::ReadTexCoord(FILE* file, std::string* line, size_t* at,
   double st[2];
   for (double& c : st) {
     std::string token;
-    if (!GetToken(file, kBlanks, line, at, &token) || !IsRealString(token)) return false;
-    c = StrToDouble(token);
+    if (!GetToken(file, kBlanks, line, at, &token) || !zv_ReadReport::ToDouble(token, &c))
+      return false;
   }
   uv->set(st[0], 1.0 - st[1]);
   return true;
@@ -135,32 +138,49 @@ bool zv_D3DXShapeParser::ReadFaces(FILE* file) {
   m_faceListStart = std::ftell(file);
   int lines = 0;
   if (!ReadCount(file, &line, &count, &lines)) return false;
-  const std::string extra = kBlanks;
+  // The list is walked in place from at, as the vertices are. A token is
+  // taken as PopToken with the extra delimiters ";," takes it: after the
+  // blanks and commas, a ";" alone, or the run up to the next of them.
+  size_t at = 0;
+  const auto pop = [&](std::string* token) {
+    const size_t size = line.size();
+    size_t begin = at;
+    while (begin < size && isDelimiter(line[begin])) ++begin;
+    if (begin == size) return false;
+    size_t end = begin + 1;
+    if (line[begin] != ';') {
+      while (end < size && line[end] != ';' && !isDelimiter(line[end])) ++end;
+    }
+    token->assign(line, begin, end - begin);
+    at = end;
+    return true;
+  };
   // The next token of the face list, reading on while lines run dry.
   const auto next = [&](std::string* token) {
-    *token = PopToken(&line, extra);
-    while (token->empty()) {
+    while (!pop(token)) {
       if (!GetLineNoComment(file, &line)) return false;
       ++lines;
-      *token = PopToken(&line, extra);
+      at = 0;
     }
     return true;
   };
   const long long vertexCount = static_cast<long long>(m_fileVertices.size());
+  // The character after a face's corner count and after its last index
+  // (the ";" that closes them) is passed over, whatever it is.
   const auto dropOne = [&] {
-    if (!line.empty()) line.erase(0, 1);
+    if (at < line.size()) ++at;
   };
   for (int f = 0; f < count; ++f) {
     std::string token;
-    if (!next(&token) || !IsIntegerString(token)) return false;
+    int corners = 0;
+    if (!next(&token) || !zv_ReadReport::ToInt(token, &corners)) return false;
     const int faceLine = lines;
-    const int corners = StrToInt(token);
     if (corners != 3 && corners != 4) return false;
     dropOne();
     std::vector<int> face;
     for (int c = 0; c < corners; ++c) {
-      if (!next(&token) || !IsIntegerString(token)) return false;
-      const int index = StrToInt(token);
+      int index = 0;
+      if (!next(&token) || !zv_ReadReport::ToInt(token, &index)) return false;
       // An index the int range cannot hold plus one names no vertex either.
       face.push_back(index == INT_MAX ? INT_MAX : index + 1);
     }

@@ -5,8 +5,12 @@
 // winding), the vertices those faces use in file order, and for each file
 // vertex its index in the shape (-1 when dropped).
 //
-// A read step that meets malformed input returns false; only ReadMeshData
-// and SetFrameMatrix report (the .x reader reports a face that names no
+// A read step that meets malformed input returns false. Counts, indices and
+// coordinates must be numbers as format/zv_ReadReport.h reads them; the
+// material list alone takes any token of number characters as the integer
+// it begins with (0 for none), and a list that does not match the faces
+// leaves every face in the shape. Only ReadMeshData and SetFrameMatrix
+// report, once for a failure (the .x reader reports a face that names no
 // vertex, found when the shape is built, on the line of that face). Counts
 // from the file size nothing before their entries have been read.
 #ifndef ZV_D3DXSHAPEPARSER_H
@@ -30,7 +34,8 @@ public:
   ~zv_D3DXShapeParser() override;
 
   // The frame matrix, then the vertex list, then the face list. Reports
-  // ("zv_D3DXShapeParser", "ReadMeshData", 1, 2 or 3) for the step that fails.
+  // ("zv_D3DXShapeParser", "ReadMeshData", 2 or 3) when the vertex or the
+  // face list fails; a failing frame matrix has SetFrameMatrix's report.
   bool ReadMeshData(zv_TreeData* meshNode, FILE* file);
   // Copies the matrix of the node's parent (identity under the root).
   // Reports ("zv_D3DXShapeParser", "SetFrameMatrix", 1) without a parent.
@@ -75,9 +80,9 @@ public:
   const zv_GeneralMatrix& getFrameMatrix() const { return m_frameMatrix; }
 
 private:
-  // The count at the head of a list: the first token of the next lines with
-  // its last character (the ";") removed. The rest of its line is left in
-  // line with ";," blanked.
+  // The count at the head of a list: the first token of the next lines,
+  // which must be an integer (zv_ReadReport::ToInt) closed by a ";". The
+  // rest of its line is left in line with ";," blanked.
   // Each line read adds one to lines when given.
   bool ReadCount(FILE* file, std::string* line, int* count, int* lines = nullptr);
 

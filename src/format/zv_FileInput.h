@@ -9,8 +9,10 @@
 // previous agree and close into rings, every half belongs to the edge and
 // loop that name it, every one-half link names a half of that element); any
 // failure leaves the store empty, with every id allocator starting again at
-// 1, and returns false. Every number of the text form must be a whole word
-// that reads as one; a size or width may be absent (it is then -1).
+// 1, and returns false. Every number of the text form that is read must be
+// a whole word that reads as one (the in-use table's size after each free
+// count is passed over unread); a size or width may be absent (it is then
+// -1).
 //
 // Tag and record failures are reported by GetElem ("zv_FileInput",
 // "GetElem", 1-8, "vTag Error", "VertexData Error", "hTag Error",

@@ -70,7 +70,8 @@ bool isInteger(const std::string& s) { return zv_ParserBase::IsIntegerString(s);
 bool isReal(const std::string& s) { return zv_ParserBase::IsRealString(s); }
 
 // A material value its setter would refuse is left at the default, without
-// the setter's report: readers report nothing.
+// the setter's report: such a value is no failure of the file, and the
+// reader reports only the failures that refuse it.
 bool inUnitRange(double v) { return zv_ColorValueInRange(v, 0.0, 1.0); }
 
 }  // namespace

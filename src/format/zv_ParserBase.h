@@ -8,8 +8,9 @@
 //
 // The helpers report nothing: line and token reads answer false at the end
 // of the file, binary reads and writes false on a short count, and number
-// conversions give 0 for text that is not a number. Strings are byte strings;
-// bytes above 127 are never changed or classified.
+// conversions give 0 for text that is not a number, apart from ToNumber and
+// PopNumber, which answer false and leave the value alone. Strings are byte
+// strings; bytes above 127 are never changed or classified.
 //
 // Line reads follow one rule whatever their limit: a read delivers at most
 // the limit's characters (a longer line arrives in pieces over several

@@ -12,7 +12,7 @@
 // of the file the line that would have come next. Failures that lie in no
 // line have the message alone.
 //
-// The codes start at 101, apart from the codes 1 to 8 that some readers'
+// The codes start at 101, apart from the codes 1 to 9 that some readers'
 // steps report for their own failures, so that a code alone tells what
 // went wrong:
 //

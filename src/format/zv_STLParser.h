@@ -13,8 +13,8 @@
 //     file, whatever its header says);
 //   105 its first line holds no "solid";  106 a vertex line without three numbers;
 //   109 a loop opens inside a loop, or an "endloop" stands outside one;
-//   110 the file ends inside a loop;  111 MakeMesh refuses the mesh (which
-//   also decides what corner counts it takes).
+//   110 the file ends inside its first line or inside a loop;  111 MakeMesh
+//   refuses the mesh (which also decides what corner counts it takes).
 #ifndef ZV_STLPARSER_H
 #define ZV_STLPARSER_H
 

@@ -73,9 +73,9 @@ public:
   // Nothing to prepare: MakeMesh replaces the arrays itself. True.
   bool Init() override;
 
-  // The file operations (zv_IndexFaceSetFile.cpp): each runs the reader or
-  // writer of its format once. A failed read leaves the set as the reader
-  // left it; a failed write leaves no file behind.
+  // The file operations (format/zv_IndexFaceSetFile.cpp): each runs the
+  // reader or writer of its format once. A failed read leaves the set as the
+  // reader left it; a failed write leaves no file behind.
   bool readSMFFile(std::string fileName) override;
   bool readVRMLFile(std::string fileName, bool material, bool merge) override;
   bool readSTLFile(std::string fileName, bool solid, double unused) override;

@@ -238,32 +238,70 @@ TEST(ParserBase, GetTokenWalksAcrossLines) {
   EXPECT_FALSE(parser.GetToken(blanks.get(), "", &rest, &token));
 }
 
-// The offset form gives the same tokens, and its line with the first *at
-// characters erased is the line of the plain form, after every call
-// (failures included).
-TEST(ParserBase, GetTokenInPlaceMatchesTheLineForm) {
+// The offset form: each token with the place after it and the line it was
+// taken from, lines read with their extra characters blanked and comments
+// cut, a given line taken as it stands from the given place, and at the end
+// false with the token cleared and the place and line kept.
+TEST(ParserBase, GetTokenInPlaceTokensAndOffsets) {
   P parser;
   parser.AddCommentMarker("#");
-  std::string longLine;
-  for (int i = 0; i < 3000; ++i) longLine += std::to_string(i) + (i % 3 ? ";" : ", ");
-  const std::vector<std::string> texts = {
-      "a;b # c\n\n  ;;\nd{e}\n", "  \n\t\n", "x y\nlast", longLine + "\n" + longLine + "\n", ""};
-  for (const std::string& text : texts) {
-    for (const std::string& start : {std::string(), std::string("  given;x ")}) {
-      MemoryFile a(text);
-      MemoryFile b(text);
-      std::string lineA = start, lineB = start, tokenA, tokenB;
-      size_t at = 0;
-      bool more = true;
-      while (more) {
-        more = parser.GetToken(a.get(), ";{}", &lineA, &tokenA);
-        ASSERT_EQ(parser.GetToken(b.get(), ";{}", &lineB, &at, &tokenB), more);
-        ASSERT_EQ(tokenB, tokenA);
-        ASSERT_LE(at, lineB.size());
-        ASSERT_EQ(lineB.substr(at), lineA);
-      }
+  struct Step {
+    std::string token;
+    size_t at;
+    std::string line;
+  };
+  struct Case {
+    std::string text, start;
+    size_t startAt;
+    std::vector<Step> steps;  // the last one is the failing call
+  };
+  const std::vector<Case> cases = {
+      {"a;b # c\n\n  ;;\nd{e}\n", "", 0,
+       {{"a", 1, "a b "}, {"b", 3, "a b "}, {"d", 1, "d e \n"}, {"e", 3, "d e \n"},
+        {"", 3, "d e \n"}}},
+      {"x;y\n", "  given;x ", 0,
+       {{"given;x", 9, "  given;x "}, {"x", 1, "x y\n"}, {"y", 3, "x y\n"}, {"", 3, "x y\n"}}},
+      // The given line is read from the given place on; a place beyond its
+      // end stands for its end.
+      {"", "ab cd", 2, {{"cd", 5, "ab cd"}, {"", 5, "ab cd"}}},
+      {"q\n", "ab", 7, {{"q", 1, "q\n"}, {"", 1, "q\n"}}},
+      // Commas, tabs and carriage returns separate tokens; a last line
+      // without a line feed is never read.
+      {"  p,\tq\r\nlast", "", 0, {{"p", 3, "  p,\tq\r\n"}, {"q", 6, "  p,\tq\r\n"},
+                                  {"", 6, "  p,\tq\r\n"}}},
+      {"  \n\t\n", "", 0, {{"", 0, "\t\n"}}},
+      {"", "", 0, {{"", 0, ""}}},
+  };
+  for (const Case& c : cases) {
+    MemoryFile file(c.text);
+    std::string line = c.start, token = "old";
+    size_t at = c.startAt;
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      const Step& want = c.steps[i];
+      const bool last = i + 1 == c.steps.size();
+      EXPECT_EQ(parser.GetToken(file.get(), ";{}", &line, &at, &token), !last)
+          << c.text << " step " << i;
+      EXPECT_EQ(token, want.token) << c.text << " step " << i;
+      EXPECT_EQ(at, want.at) << c.text << " step " << i;
+      EXPECT_EQ(line, want.line) << c.text << " step " << i;
     }
   }
+
+  // A long line costs one walk: every token in order, the place after the
+  // last one just before the line's closing ";".
+  std::string longLine;
+  for (int i = 0; i < 3000; ++i) longLine += std::to_string(i) + (i % 3 ? ";" : ", ");
+  MemoryFile file(longLine + "\n" + longLine + "\n");
+  std::string line, token;
+  size_t at = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (int i = 0; i < 3000; ++i) {
+      ASSERT_TRUE(parser.GetToken(file.get(), ";{}", &line, &at, &token)) << pass << " " << i;
+      ASSERT_EQ(token, std::to_string(i)) << pass;
+    }
+    EXPECT_EQ(at, longLine.size() - 1) << pass;
+  }
+  EXPECT_FALSE(parser.GetToken(file.get(), ";{}", &line, &at, &token));
 }
 
 TEST(ParserBase, FindWord) {

@@ -262,6 +262,26 @@ std::string xfile(const std::string& secondVertex, const std::string& face) {
          " " + face + ";;\n"         // 8
          "}\n";                      // 9
 }
+// The .x triangle with its vertex and face count lines given.
+std::string xMeshText(const std::string& vertexCount, const std::string& faceCount) {
+  return "xof 0303txt 0032\nMesh {\n" + vertexCount + " 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n" +
+         faceCount + " 3;0,1,2;;\n}\n";
+}
+// The triangle in a frame, with a skin weights block whose count, indices
+// and weights are given.
+std::string xSkin(const std::string& entries) {
+  return "xof 0303txt 0032\nFrame F {\n Mesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n"
+         " 1;\n 3;0,1,2;;\n SkinWeights {\n  \"F\";\n" + entries +
+         "  1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;;\n }\n }\n}\n";
+}
+// The triangle, then an animation with one position key.
+std::string xKey(const std::string& key) {
+  return xMeshText(" 3;\n", " 1;\n") +
+         "AnimationSet S {\n Animation {\n  { F }\n  AnimationKey {\n   2;\n   1;\n   " + key +
+         "\n  }\n }\n}\n";
+}
+// The mesh step's own report.
+std::string xMesh(int code) { return fullReport("zv_D3DXShapeParser", "ReadMeshData", code, ""); }
 std::string srf(const std::string& secondVertex, const std::string& face) {
   return "SURF\n"               // 1
          "V 0 0 0\n"            // 2
@@ -389,11 +409,36 @@ std::vector<Case> cases() {
        mqoTextReport(107, "Line 5: Count Error.")},
       {"MQO text", "id out of range", mqo("vertex 3", "1 0 0", "3 V(0 1 3)"),
        mqoTextReport(108, "Line 11: ID Error.")},
-      // .x: the mesh block reports its own codes, without a message.
-      {".x", "bad number", xfile("1;0;q;", "3;0,1,2"),
-       fullReport("zv_D3DXShapeParser", "ReadMeshData", 2, "") + xReport("ReadData", 2, "")},
+      // .x: the mesh block reports its own codes, once, without a message;
+      // the other blocks report the reader's block codes.
+      {".x", "bad number", xfile("1;0;q;", "3;0,1,2"), xMesh(2)},
       {".x", "count beyond what follows", "xof 0303txt 0032\nMesh {\n 5;\n 0;0;0;,\n 1;0;0;;\n",
-       fullReport("zv_D3DXShapeParser", "ReadMeshData", 2, "") + xReport("ReadData", 2, "")},
+       xMesh(2)},
+      {".x", "coordinate that is a sign alone", xfile("1;-;0;", "3;0,1,2"), xMesh(2)},
+      {".x", "coordinate that is a point alone", xfile("1;.;0;", "3;0,1,2"), xMesh(2)},
+      {".x", "coordinate with an exponent without digits", xfile("1;0;1e;", "3;0,1,2"),
+       xMesh(2)},
+      {".x", "coordinate that is an exponent alone", xfile("1;E;0;", "3;0,1,2"), xMesh(2)},
+      {".x", "face index that is a sign alone", xfile("1;0;0;", "3;0,-,2"), xMesh(3)},
+      {".x", "face index with a sign inside", xfile("1;0;0;", "3;0,1-2,2"), xMesh(3)},
+      {".x", "corner count that is no number", xfile("1;0;0;", "3.;0,1,2"), xMesh(3)},
+      {".x", "vertex count without its ';'", xMeshText(" 3\n", " 1;\n"), xMesh(2)},
+      {".x", "vertex count that is a ';' alone", xMeshText(" ;\n", " 1;\n"), xMesh(2)},
+      {".x", "face count without its ';'", xMeshText(" 3;\n", " 1\n"), xMesh(3)},
+      {".x", "face count that is a sign alone", xMeshText(" 3;\n", " -;\n"), xMesh(3)},
+      {".x", "frame matrix element with an exponent without digits",
+       "xof 0303txt 0032\nFrame F {\n FrameTransformMatrix {\n"
+       "  1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1e;;\n }\n}\n",
+       xReport("ReadData", 1, "")},
+      // Only the face set takes skin weights and keys; the solid reads the mesh.
+      {".x", "skin weight index that is a sign alone",
+       xSkin("  1;\n  -;\n  1.0;\n"), xReport("ReadData", 5, ""), kReads},
+      {".x", "skin weight that is a point alone",
+       xSkin("  1;\n  0;\n  .;\n"), xReport("ReadData", 5, ""), kReads},
+      {".x", "key time with a sign inside", xKey("1-0;3;0,0,0;;;"), xReport("ReadData", 6, ""),
+       kReads},
+      {".x", "key value that is a sign alone", xKey("1;3;0,-,0;;;"), xReport("ReadData", 6, ""),
+       kReads},
       {".x", "id out of range", xfile("1;0;0;", "3;0,1,3"),
        xReport("MakeShape", 108, "Line 8: ID Error.")},
       {".x", "binary form", "xof 0303bin 0032\n",

@@ -73,6 +73,26 @@ TEST(XFileReader, QuadsSplitWithoutReversal) {
                                     {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 2, 2}}));
 }
 
+// However a face list is laid out over its lines, it gives the same faces.
+TEST(XFileReader, FaceListLayouts) {
+  const std::string square =
+      "Mesh {\n 4;\n 0;0;0;,\n 1;0;0;,\n 1;1;0;,\n 0;1;0;;\n";
+  const std::vector<std::string> lists = {
+      " 2;\n 3;0,1,2;,\n 3;0,2,3;;\n",
+      " 2;\n 3;0,1,2;,3;0,2,3;;\n",
+      " 2; 3;0,1,2;, 3;0,2,3;;\n",
+      " 2;\n 3;0,\n 1,2;,\n 3;\n0,2,3;;\n",
+      " 2;\n 3; 0, 1, 2;,\n\t3;0 ,2 ,3;;\n",
+  };
+  for (const std::string& list : lists) {
+    zv_IndexFaceSet set;
+    ASSERT_TRUE(set.readD3DXFile(writeTemp("layout.x", kHeader + square + list + "}\n"), "",
+                                 false))
+        << list;
+    EXPECT_EQ(viewOf(set).faces, (Faces{{1, 2, 3}, {1, 3, 4}})) << list;
+  }
+}
+
 TEST(XFileReader, MaterialFilterCompactsVertices) {
   struct Case {
     int material;
@@ -183,13 +203,18 @@ TEST(XFileReader, FailuresAndTheirCodes) {
     const char* name;
     std::string body;
     int code;
+    // The block codes are the reader's; the mesh step reports its own.
+    const char* className = "zv_D3DXParser";
+    const char* operation = "ReadData";
   };
+  const char* const shape = "zv_D3DXShapeParser";
+  const char* const mesh = "ReadMeshData";
   const std::vector<Case> cases = {
       {"matrix token", frame + "  1,0,0,x,0,1,0,0,0,0,1,0,0,0,0,1;;\n }\n" + kTriangle + "}\n", 1},
       {"matrix cut short", frame + "  1,0,0,0;;\n", 1},
-      {"face of five", meshHead + " 1;\n 5;0,1,2,0,1;;\n}\n", 2},
-      {"negative vertex count", "Mesh {\n -3;\n}\n", 2},
-      {"vertex token", "Mesh {\n 1;\n a;0;0;;\n}\n", 2},
+      {"face of five", meshHead + " 1;\n 5;0,1,2,0,1;;\n}\n", 3, shape, mesh},
+      {"negative vertex count", "Mesh {\n -3;\n}\n", 2, shape, mesh},
+      {"vertex token", "Mesh {\n 1;\n a;0;0;;\n}\n", 2, shape, mesh},
       {"texture token", meshHead + " 1;\n 3;0,1,2;;\n MeshTextureCoords {\n  3;\n  0;q;,\n }\n}\n",
        3},
       {"material out of range",
@@ -215,20 +240,19 @@ TEST(XFileReader, FailuresAndTheirCodes) {
     zvtest::makeMarker(&set);
     zvtest::ReportCapture capture;
     EXPECT_FALSE(set.readD3DXFile(writeTemp("bad.x", kHeader + c.body), "", false)) << c.name;
-    const std::string want = "zv_D3DXParser::ReadData -- ErrorCode " + std::to_string(c.code);
-    EXPECT_NE(capture.text().find(want), std::string::npos) << c.name << ": " << capture.text();
+    // Reported once.
+    EXPECT_EQ(capture.text(), zvtest::fullReport(c.className, c.operation, c.code, "")) << c.name;
     // Every failure comes before the mesh is built: the old mesh stays.
     EXPECT_EQ(set.getPosSize(), 3) << c.name;
     EXPECT_DOUBLE_EQ(set.getPosVec(0).x, 9.0) << c.name;
   }
 
-  // The mesh's own step reports first.
+  // The mesh's own step reports, and nothing else does.
   zvtest::ReportCapture capture;
   zv_IndexFaceSet set;
   EXPECT_FALSE(
       set.readD3DXFile(writeTemp("face.x", kHeader + meshHead + " 1;\n 2;0,1;;\n}\n"), "", false));
-  EXPECT_EQ(capture.text(), zvtest::fullReport("zv_D3DXShapeParser", "ReadMeshData", 3, "") +
-                                zvtest::fullReport("zv_D3DXParser", "ReadData", 2, ""));
+  EXPECT_EQ(capture.text(), zvtest::fullReport("zv_D3DXShapeParser", "ReadMeshData", 3, ""));
 }
 
 TEST(XFileReader, MeshNamingAVertexItLacksClearsTheSolid) {
