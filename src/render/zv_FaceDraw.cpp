@@ -243,14 +243,6 @@ const zv_DrawList<zv_Loop>* loopList(zv_SolidBase* solid) {
 
 }  // namespace
 
-void zv_FaceDraw::applyMaterial(const zv_Material* material, bool lighting) {
-  zv_ApplyMaterial(material, lighting);
-}
-
-void zv_FaceDraw::applyModelMaterial(zv_Model* model, bool lighting, bool modelOnly) {
-  zv_ApplyModelMaterial(model, lighting, modelOnly);
-}
-
 void zv_FaceDraw::drawShapeFaces(zv_Model* model, bool lighting, int drawMode, bool pick) {
   if (!model || !model->getShape()) return;
   zv_GLFaceCulling(drawMode);
