@@ -21,7 +21,7 @@
 
 namespace {
 
-// The engine ids: incremented by every init and every texture clear.
+// The engine ids: each init takes the next one.
 int glEngineCounter = 1;
 
 // The projection set last in each context (by context stamp), as the serial
@@ -88,7 +88,6 @@ bool zv_GraphicsEngine::getTextureBindMode() const { return m_textureDraw->getBi
 
 void zv_GraphicsEngine::clearTextureMemory() {
   zv_TextureDraw::clearTextureMemory();
-  ++glEngineCounter;
   // The context may be about to be replaced (a stereo switch).
   m_projectionSerial = 0;
 }
