@@ -9,9 +9,9 @@
 // left out. With the bind cache on, binding is skipped when the texture to
 // bind is the one bound last (resetBindState forgets it); the environment
 // mode, which belongs to the context rather than to the texture, is set at
-// every draw. Before drawing (or picking) the drawer also sets the culling
-// of front faces, and before drawing the shade model (flat; smooth for a
-// textured face set), lighting and the material.
+// every draw. Before drawing (or picking) the drawer also culls back faces
+// and fills the front ones, and before drawing sets the shade model (flat;
+// smooth for a textured face set), lighting and the material.
 //
 // An update rectangle is clipped to the image before any row is copied;
 // nothing left of it re-sends the whole store.
