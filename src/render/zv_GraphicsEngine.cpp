@@ -98,6 +98,10 @@ void zv_GraphicsEngine::initGLState() {
   // A new context: a new stamp, so that no projection or texture name of a
   // context gone before is taken for one of this.
   zv_TextureDraw::beginContext(0);
+  setGLState();
+}
+
+void zv_GraphicsEngine::setGLState() {
   glDisable(GL_LIGHTING);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_ALPHA_TEST);
