@@ -106,8 +106,8 @@ public:
   // and their names waiting for release are deleted in it; the others are
   // forgotten without a GL call, their images' texture names reset and
   // their bytes taken off the count, so they are uploaded again when drawn.
-  // The engine's GL set-up calls it; the view calls it first in a new
-  // context.
+  // The engine's GL set-up (initGLState) calls it; the view calls it
+  // itself, first in a new context, and then sets up only the GL state.
   static std::uint64_t beginContext(std::uint64_t previous);
 
 private:
