@@ -92,9 +92,11 @@ private:
   bool refill(std::size_t n) {
     const std::size_t kept = m_end - m_begin;
     std::size_t capacity = n > kChunk ? n : kChunk;
-    const long long left = m_fileSize - m_position;
-    if (m_fileSize >= 0 && left >= 0 && static_cast<unsigned long long>(left) < capacity) {
-      capacity = n > static_cast<std::size_t>(left) ? n : static_cast<std::size_t>(left);
+    if (m_fileSize >= 0) {
+      // Fewer than n bytes left: fail before any buffer is made for them.
+      const long long left = m_fileSize - m_position;
+      if (left < 0 || static_cast<unsigned long long>(left) < n) return false;
+      if (static_cast<unsigned long long>(left) < capacity) capacity = static_cast<std::size_t>(left);
     }
     if (capacity > m_capacity) {
       std::unique_ptr<unsigned char[]> bigger(new (std::nothrow) unsigned char[capacity]);

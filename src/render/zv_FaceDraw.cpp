@@ -11,18 +11,37 @@
 
 namespace {
 
+// Calls f(a, b, c) with the corners of each triangle of a tessellated loop,
+// in order; a triangle naming a vertex the loop does not hold is left out
+// whole, and so are the indices after the last full triangle.
+template <typename F>
+void forEachTessellationTriangle(zv_Loop* loop, F&& f) {
+  const std::vector<zv_Vertex*>& vertices = loop->getTesselateVertex();
+  const std::vector<int>& indices = loop->getTesselateIndex();
+  const int count = static_cast<int>(vertices.size());
+  for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
+    const zv_Vertex* corners[3] = {nullptr, nullptr, nullptr};
+    for (int k = 0; k < 3; ++k) {
+      const int index = indices[i + k];
+      if (index >= 0 && index < count) corners[k] = vertices[index];
+    }
+    if (!corners[0] || !corners[1] || !corners[2]) continue;
+    f(*corners[0], *corners[1], *corners[2]);
+  }
+}
+
 // The triangles of a tessellated loop, after the normal when one is given;
 // false when the loop is not tessellated (it is then drawn as one polygon).
 bool drawTessellation(zv_Loop* loop, zv_GLBlock* block, const zv_Vector* normal) {
   if (!loop->isTesselated()) return false;
-  const std::vector<zv_Vertex*>& vertices = loop->getTesselateVertex();
-  const std::vector<int>& indices = loop->getTesselateIndex();
   block->begin(GL_TRIANGLES);
   if (normal) glNormal3dv(&normal->x);
-  for (int index : indices) {
-    if (index < 0 || index >= static_cast<int>(vertices.size()) || !vertices[index]) continue;
-    glVertex3dv(&vertices[index]->getPositionPtr()->x);
-  }
+  forEachTessellationTriangle(loop, [](const zv_Vertex& a, const zv_Vertex& b,
+                                       const zv_Vertex& c) {
+    glVertex3dv(&a.getPositionPtr()->x);
+    glVertex3dv(&b.getPositionPtr()->x);
+    glVertex3dv(&c.getPositionPtr()->x);
+  });
   return true;
 }
 
@@ -148,8 +167,8 @@ void appendTriangle(std::vector<float>* out, const zv_Vector& normal, const zv_V
 }
 
 // One loop as drawLoopFlat draws it: skipped loops and loops without a
-// normal give nothing; a tessellated loop its triangles (a triangle naming
-// a vertex it does not hold is left out); any other loop its polygon as a
+// normal give nothing; a tessellated loop its triangles (as
+// forEachTessellationTriangle gives them); any other loop its polygon as a
 // fan, each triangle ending at the ring's first vertex, which gives a flat
 // polygon its colour.
 void appendLoopFlat(zv_Loop* loop, std::vector<float>* out, std::vector<const zv_Vector*>* ring) {
@@ -157,19 +176,10 @@ void appendLoopFlat(zv_Loop* loop, std::vector<float>* out, std::vector<const zv
   const zv_Vector* normal = loop->getNormal();
   if (!normal) return;
   if (loop->isTesselated()) {
-    const std::vector<zv_Vertex*>& vertices = loop->getTesselateVertex();
-    const std::vector<int>& indices = loop->getTesselateIndex();
-    const int count = static_cast<int>(vertices.size());
-    for (std::size_t i = 0; i + 2 < indices.size(); i += 3) {
-      const zv_Vertex* corners[3] = {nullptr, nullptr, nullptr};
-      for (int k = 0; k < 3; ++k) {
-        const int index = indices[i + k];
-        if (index >= 0 && index < count) corners[k] = vertices[index];
-      }
-      if (!corners[0] || !corners[1] || !corners[2]) continue;
-      appendTriangle(out, *normal, *corners[0]->getPositionPtr(), *corners[1]->getPositionPtr(),
-                     *corners[2]->getPositionPtr());
-    }
+    forEachTessellationTriangle(loop, [&](const zv_Vertex& a, const zv_Vertex& b,
+                                          const zv_Vertex& c) {
+      appendTriangle(out, *normal, *a.getPositionPtr(), *b.getPositionPtr(), *c.getPositionPtr());
+    });
     return;
   }
   zv_Half* first = loop->getOneHalf();
@@ -242,14 +252,6 @@ const zv_DrawList<zv_Loop>* loopList(zv_SolidBase* solid) {
 }
 
 }  // namespace
-
-void zv_FaceDraw::applyMaterial(const zv_Material* material, bool lighting) {
-  zv_ApplyMaterial(material, lighting);
-}
-
-void zv_FaceDraw::applyModelMaterial(zv_Model* model, bool lighting, bool modelOnly) {
-  zv_ApplyModelMaterial(model, lighting, modelOnly);
-}
 
 void zv_FaceDraw::drawShapeFaces(zv_Model* model, bool lighting, int drawMode, bool pick) {
   if (!model || !model->getShape()) return;

@@ -22,7 +22,6 @@
 #define ZV_FACEDRAW_H
 
 class zv_Loop;
-class zv_Material;
 class zv_Model;
 class zv_IndexFaceSet;
 class zv_SolidBase;
@@ -39,11 +38,6 @@ public:
 
   void setArrayMode(bool on) { m_arrayMode = on; }
   bool getArrayMode() const { return m_arrayMode; }
-
-  // The drawers' one material helper (zv_ApplyMaterial and
-  // zv_ApplyModelMaterial of zv_DrawShape.h), under the face drawer's names.
-  static void applyMaterial(const zv_Material* material, bool lighting);
-  static void applyModelMaterial(zv_Model* model, bool lighting, bool modelOnly);
 
 private:
   // By the shape's group: exactly one of solid and set is not null.

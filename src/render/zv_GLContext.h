@@ -3,7 +3,7 @@
 // the texture drawer made there.
 //
 // Each context gets a stamp, a number never handed out twice: when it is set
-// up (renew, which the engine's GL set-up and the view call for a new
+// up (renew, which the engine's GL set-up or the view calls for a new
 // context) or when it is first seen current. A context set up anew gets a
 // new stamp even where it reuses the handle of one destroyed before it;
 // that one's stamp then never comes back. A context that was never set up

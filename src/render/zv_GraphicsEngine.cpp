@@ -21,7 +21,7 @@
 
 namespace {
 
-// The engine ids: incremented by every init and every texture clear.
+// The engine ids: each init takes the next one.
 int glEngineCounter = 1;
 
 // The projection set last in each context (by context stamp), as the serial
@@ -88,7 +88,6 @@ bool zv_GraphicsEngine::getTextureBindMode() const { return m_textureDraw->getBi
 
 void zv_GraphicsEngine::clearTextureMemory() {
   zv_TextureDraw::clearTextureMemory();
-  ++glEngineCounter;
   // The context may be about to be replaced (a stereo switch).
   m_projectionSerial = 0;
 }
@@ -99,6 +98,10 @@ void zv_GraphicsEngine::initGLState() {
   // A new context: a new stamp, so that no projection or texture name of a
   // context gone before is taken for one of this.
   zv_TextureDraw::beginContext(0);
+  setGLState();
+}
+
+void zv_GraphicsEngine::setGLState() {
   glDisable(GL_LIGHTING);
   glEnable(GL_DEPTH_TEST);
   glEnable(GL_ALPHA_TEST);

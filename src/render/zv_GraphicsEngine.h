@@ -71,6 +71,10 @@ public:
   // gets a new context stamp (zv_TextureDraw::beginContext): every engine
   // applies its projection again at its next frame there.
   static void initGLState();
+  // The same GL state without the new stamp, for a new context that its
+  // owner has already stamped (the view, which hands its former context's
+  // textures over before its set-up hooks run).
+  static void setGLState();
 
   // One frame; pick true draws with pick names (no frame is meant to be
   // shown then).

@@ -138,8 +138,9 @@ void zv_TextureDraw::drawTextureModel(zv_Model* model, bool lighting, bool pick)
   }
   glShadeModel(GL_FLAT);
 
-  const GLuint name = static_cast<GLuint>(texture->getTextureID());
-  if (glIsTexture(name) != GL_TRUE) {
+  // A name made in a context that does not share it may be another image's
+  // texture here, or none.
+  if (!hasCurrentTexture(texture->getImage())) {
     uploadTexture(texture);
   } else if (texture->getImageUpdate()) {
     updateTexture(texture);

@@ -1,7 +1,8 @@
 // zv_TextureDraw: the texture drawer. It draws the texture shapes (rectangle
 // 25, triangle 26, triangle mesh 27, textured face set 28) with 2D textures:
 // an image is uploaded the first time it is drawn (or again once its GL name
-// is no texture of the current context), only its changed rectangle is sent
+// is no texture of the current context: made in a context that does not
+// share names with it, or deleted), only its changed rectangle is sent
 // again when it reports a change, and it is bound with the texture's
 // environment mode. Texture coordinates are scaled from image to store size.
 // Textures whose image store is missing or below 64 x 64 are not drawn (the
@@ -9,9 +10,9 @@
 // left out. With the bind cache on, binding is skipped when the texture to
 // bind is the one bound last (resetBindState forgets it); the environment
 // mode, which belongs to the context rather than to the texture, is set at
-// every draw. Before drawing (or picking) the drawer also sets the culling
-// of front faces, and before drawing the shade model (flat; smooth for a
-// textured face set), lighting and the material.
+// every draw. Before drawing (or picking) the drawer also culls back faces
+// and fills the front ones, and before drawing sets the shade model (flat;
+// smooth for a textured face set), lighting and the material.
 //
 // An update rectangle is clipped to the image before any row is copied;
 // nothing left of it re-sends the whole store.
@@ -72,6 +73,13 @@ public:
   // name and context and is counted once; its old name is released as
   // releaseTexture releases it. Ignores a null image or the name 0.
   static void registerTexture(unsigned int name, zv_Image* image);
+  // Whether the image's registered texture can be bound in the current
+  // context: its slot is of this context and its name still a texture
+  // here, or the slot is of a context that shares names with this one (the
+  // name is a texture here that no other slot holds). False for an image
+  // without a slot, whose texture name is not the slot's, or with no
+  // context current.
+  static bool hasCurrentTexture(const zv_Image* image);
   // A registered texture was sent again with another size.
   static void adjustTextureMemory(int oldWidth, int oldHeight, int newWidth, int newHeight);
   // Bytes of texture memory in use.
@@ -98,8 +106,8 @@ public:
   // and their names waiting for release are deleted in it; the others are
   // forgotten without a GL call, their images' texture names reset and
   // their bytes taken off the count, so they are uploaded again when drawn.
-  // The engine's GL set-up calls it; the view calls it first in a new
-  // context.
+  // The engine's GL set-up (initGLState) calls it; the view calls it
+  // itself, first in a new context, and then sets up only the GL state.
   static std::uint64_t beginContext(std::uint64_t previous);
 
 private:

@@ -21,6 +21,8 @@ struct Registry {
   std::vector<Slot> slots;
   std::vector<std::size_t> freeSlots;
   std::unordered_map<const zv_Image*, std::size_t> slotOf;
+  // How many slots hold each name, whatever their context.
+  std::unordered_map<GLuint, int> holders;
   // Names released while their context was not current, by context.
   std::unordered_map<Stamp, std::vector<GLuint>> waiting;
   std::int64_t textureMemory = 0;  // bytes
@@ -72,7 +74,15 @@ bool heldByAnotherSlot(const Registry& r, GLuint name, Stamp context) {
   return false;
 }
 
+void hold(Registry& r, GLuint name) { ++r.holders[name]; }
+
+void unhold(Registry& r, GLuint name) {
+  const auto found = r.holders.find(name);
+  if (found != r.holders.end() && --found->second <= 0) r.holders.erase(found);
+}
+
 void freeSlot(Registry& r, std::size_t index) {
+  unhold(r, r.slots[index].name);
   r.slotOf.erase(r.slots[index].image);
   r.slots[index] = Slot();
   r.freeSlots.push_back(index);
@@ -119,6 +129,10 @@ void zv_TextureDraw::registerTexture(unsigned int name, zv_Image* image) {
     const Slot old = slot;
     slot.name = name;
     slot.context = current;
+    if (old.name != name) {
+      unhold(r, old.name);
+      hold(r, name);
+    }
     if (old.name == name && old.context == current) return;
     // In this context the old name goes only while it is a texture that no
     // other slot holds: deleted behind the registry's back, the number may
@@ -139,7 +153,28 @@ void zv_TextureDraw::registerTexture(unsigned int name, zv_Image* image) {
   }
   r.slots[index] = Slot{name, image, current};
   r.slotOf.emplace(image, index);
+  hold(r, name);
   r.textureMemory += bufferBytes(image);
+}
+
+bool zv_TextureDraw::hasCurrentTexture(const zv_Image* image) {
+  if (!image) return false;
+  const Registry& r = registry();
+  const auto found = r.slotOf.find(image);
+  if (found == r.slotOf.end()) return false;
+  const Slot& slot = r.slots[found->second];
+  const Stamp current = zv_GLContext::current();
+  if (current == 0 || slot.context == 0) return false;
+  if (slot.name != static_cast<GLuint>(image->getTextureID())) return false;
+  if (slot.context != current) {
+    // Made in another context: the same texture here only where the two
+    // share names. The number is then a texture here and, names being
+    // unique among contexts that share them, no other slot's; where they
+    // do not share, a texture of that number here is another image's.
+    const auto held = r.holders.find(slot.name);
+    if (held == r.holders.end() || held->second != 1) return false;
+  }
+  return glIsTexture(slot.name) == GL_TRUE;
 }
 
 void zv_TextureDraw::adjustTextureMemory(int oldWidth, int oldHeight, int newWidth,
@@ -170,6 +205,7 @@ void zv_TextureDraw::clearTextureMemory() {
     if (!r.slots.empty()) r.textureMemory = 0;
     r.slots.clear();
     r.freeSlots.clear();
+    r.holders.clear();
     return;
   }
   const Stamp current = zv_GLContext::current();
@@ -188,6 +224,7 @@ void zv_TextureDraw::clearTextureMemory() {
   r.slots.clear();
   r.freeSlots.clear();
   r.slotOf.clear();
+  r.holders.clear();
   r.textureMemory = 0;
 }
 

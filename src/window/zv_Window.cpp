@@ -74,7 +74,8 @@ void zv_Window::initNewContext() {
     scene->setFogMode(scene->getFogMode());
   }
   preInit();
-  zv_GraphicsEngine::initGLState();
+  // Stamped above: the GL state only.
+  zv_GraphicsEngine::setGLState();
   postInit();
   m_contextStamp = zv_GLContext::current();
 }

@@ -67,6 +67,43 @@ TEST(FaceDraw, ConcaveSolidFaceFillsExactlyItsShape) {
   }
 }
 
+// A tessellation triangle naming a vertex the loop does not hold is left
+// out whole, and the triangle after it keeps its own corners: the same
+// picture from the flat copy and from the palette's loop walk.
+TEST(FaceDraw, TessellationTriangleWithABadCornerIsLeftOut) {
+  RenderScene s;
+  s.pixelOrtho();
+  zv_Solid square;
+  makeSolid(&square, {{-100, -100, 0}, {100, -100, 0}, {100, 100, 0}, {-100, 100, 0}},
+            {{1, 2, 3, 4}});
+  zv_Loop* loop = square.getLoop(1);
+  ASSERT_TRUE(loop && loop->isTesselated());
+  // The corners' places in the tessellation's vertices.
+  const std::vector<zv_Vertex*>& vertices = loop->getTesselateVertex();
+  const auto at = [&](double x, double y) {
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      const zv_Vector p = vertices[i]->getPosition();
+      if (p.x == x && p.y == y) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  const int ll = at(-100, -100), lr = at(100, -100), ur = at(100, 100), ul = at(-100, 100);
+  ASSERT_TRUE(ll >= 0 && lr >= 0 && ur >= 0 && ul >= 0);
+  // The lower right half with a corner out of range, then the upper left.
+  loop->getTesselateIndex() = {99, lr, ur, ll, ur, ul};
+  square.pushPalette(colored(1, 0, 0));
+  loop->setElemMaterialID(0);
+  zv_Model model(&square);
+  model.setMaterial(colored(1, 0, 0));
+  s.scene.addModel(&model);
+  for (int materialMode : {1, 2}) {
+    model.setMaterialMode(materialMode);
+    ASSERT_TRUE(s.draw());
+    EXPECT_TRUE(colorNear(s.at(480 - 50, 272 - 50), kRed, 0)) << materialMode;
+    EXPECT_TRUE(colorNear(s.at(480 + 50, 272 + 50), kBlack, 0)) << materialMode;
+  }
+}
+
 // Flat: one normal per quad, so each face is evenly lit. Smooth: one normal
 // per corner, so the shading varies across a face; arrays and immediate
 // mode give the same picture.

@@ -22,14 +22,15 @@
 
 namespace {
 
-// Puts a stand-in onto the projection matrix before each frame and notes
-// after it whether the engine applied its projection over it, and the
-// colour at the view's centre.
+// Puts a stand-in onto the projection matrix before each frame (unless
+// standIn is false) and notes after it whether the engine applied its
+// projection over it, and the colour at the view's centre.
 class ProbeView : public zv_Window {
 public:
   static constexpr double kStandIn = 0.5;
   using zv_Window::zv_Window;
   void preDraw() override {
+    if (!standIn) return;
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
     glScaled(kStandIn, kStandIn, kStandIn);
@@ -44,6 +45,7 @@ public:
     glReadPixels(w() / 2, h() / 2, 1, 1, GL_RGB, GL_UNSIGNED_BYTE, centre);
     ++frames;
   }
+  bool standIn = true;
   bool projected = false;
   unsigned char centre[3] = {};
   int frames = 0;
@@ -279,4 +281,52 @@ TEST(ViewContext, SharedTexturesPassToTheNewContext) {
   EXPECT_TRUE(b.holds(name));
   ASSERT_TRUE(a.nextFrame());
   EXPECT_FALSE(b.holds(name));
+}
+
+// One image drawn by two views. b draws its own green image first, so in a
+// context that does not share names with a's that number is b's: the red
+// image must not be bound there under a's name, and is uploaded wherever
+// its name is not the view's. Where the contexts share names, both views
+// draw it under the one name it got first, uploaded once.
+TEST(ViewContext, TwoViewsDrawOneImage) {
+  ASSERT_TRUE(zvtest::hasDisplay());
+  for (bool unshared : {false, true}) {
+    ViewWindow a(1000, 600);
+    ViewWindow b(1000, 800);
+    // Every frame in the view's own projection, so that each shows the
+    // picture.
+    a.view.standIn = b.view.standIn = false;
+    Textured red(a.scene, 0);
+    red.image.fillColor(255, 0, 0, 255);
+    red.texture.setTextureSize(40, 40);
+    red.texture.setTextureMode(ZV_TEXTURE_REPLACE);
+    Textured green(b.scene, -60);
+    green.image.fillColor(0, 255, 0, 255);
+    ASSERT_TRUE(a.show());
+    ASSERT_TRUE(b.show(unshared));
+    const GLuint first = red.name();
+    const GLuint greenName = green.name();
+    ASSERT_NE(first, 0u);
+    ASSERT_NE(greenName, 0u);
+    EXPECT_EQ(first == greenName, unshared);
+
+    // The same image on a second texture in b's scene.
+    zv_RectTexture again(&red.image);
+    again.setTextureSize(40, 40);
+    again.setTextureMode(ZV_TEXTURE_REPLACE);
+    zv_Model model(&again);
+    b.scene.addModel(&model);
+    for (int frame = 0; frame < 3; ++frame) {
+      ASSERT_TRUE(b.nextFrame());
+      EXPECT_TRUE(b.centreIsRed()) << unshared << " " << frame;
+      ASSERT_TRUE(a.nextFrame());
+      EXPECT_TRUE(a.centreIsRed()) << unshared << " " << frame;
+      EXPECT_EQ(green.name(), greenName) << unshared << " " << frame;
+      if (!unshared) {
+        EXPECT_EQ(red.name(), first) << frame;
+      }
+      EXPECT_EQ(zv_TextureDraw::getTextureMemory(), 32768) << unshared << " " << frame;
+    }
+    b.scene.removeModel(&model);
+  }
 }
