@@ -23,11 +23,15 @@
 // After the run a table sets each fresh case beside the peer's.
 //
 // Measured on a shared 8-core machine at load 3 (one core, medians of 5),
-// the sphere of 998,000 triangles with the solid flag: fresh, 0.67 to 0.87 s
-// of CPU (0.45 to 0.59 s user, 0.23 to 0.28 s system), 169,000 page faults,
-// 663 bytes per face, against the peer's 0.20 to 0.23 s, 14,500 faults and
-// 59 bytes per face: 3.1 to 3.2 times the peer. Warm, 611 ms against the
-// peer's 232 ms (2.6 times). The solid's elements alone take 544 bytes per
+// the sphere of 998,000 triangles with the solid flag, small pages: fresh,
+// 0.67 to 0.87 s of CPU (0.45 to 0.59 s user, 0.23 to 0.28 s system),
+// 169,000 page faults, 663 bytes per face, against the peer's 0.20 to
+// 0.23 s, 14,500 faults and 59 bytes per face: 3.1 to 3.2 times the peer.
+// Warm, 611 ms against the peer's 232 ms (2.6 times). On another machine,
+// whose small pages cost more (quiet, one core, medians of 7): 2.2 s of CPU
+// with small pages (4.9 times the peer's 0.46 s), 1.6 to 1.9 s with huge
+// pages (17,000 faults; 3.3 to 4.1 times), most of it the kernel clearing
+// the pages taken. The solid's elements alone take 544 bytes per
 // face; the rest is their id tables (56), the draw lists (64) and, while
 // building, the edge lookup (46). Cost grows with the faces: the fresh build
 // pays a first-touch fault for every page it takes, so memory is most of
