@@ -11,9 +11,6 @@ namespace {
 
 const std::string kBlanks = ";,";
 
-// The standard token delimiters of zv_ParserBase.
-bool isDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
-
 void blank(std::string* line) {
   for (char& c : *line) {
     if (c == ';' || c == ',') c = ' ';
@@ -138,26 +135,12 @@ bool zv_D3DXShapeParser::ReadFaces(FILE* file) {
   m_faceListStart = std::ftell(file);
   int lines = 0;
   if (!ReadCount(file, &line, &count, &lines)) return false;
-  // The list is walked in place from at, as the vertices are. A token is
-  // taken as PopToken with the extra delimiters ";," takes it: after the
-  // blanks and commas, a ";" alone, or the run up to the next of them.
+  // The list is walked in place from at, as the vertices are, its tokens
+  // cut as PopToken cuts them with the extra delimiters ";,".
   size_t at = 0;
-  const auto pop = [&](std::string* token) {
-    const size_t size = line.size();
-    size_t begin = at;
-    while (begin < size && isDelimiter(line[begin])) ++begin;
-    if (begin == size) return false;
-    size_t end = begin + 1;
-    if (line[begin] != ';') {
-      while (end < size && line[end] != ';' && !isDelimiter(line[end])) ++end;
-    }
-    token->assign(line, begin, end - begin);
-    at = end;
-    return true;
-  };
   // The next token of the face list, reading on while lines run dry.
   const auto next = [&](std::string* token) {
-    while (!pop(token)) {
+    while (!PopToken(line, &at, kBlanks, token)) {
       if (!GetLineNoComment(file, &line)) return false;
       ++lines;
       at = 0;

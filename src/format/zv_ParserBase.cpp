@@ -232,21 +232,29 @@ bool zv_ParserBase::GetLineNoComment(FILE* file, std::string* line) const {
   return true;
 }
 
-std::string zv_ParserBase::PopToken(std::string* line, const std::string& extra) {
-  if (!line) return std::string();
-  const size_t size = line->size();
-  size_t begin = 0;
-  while (begin < size && isStandard((*line)[begin])) ++begin;
-  if (begin == size) return std::string();
+bool zv_ParserBase::PopToken(const std::string& line, size_t* at, const std::string& extra,
+                            std::string* token) {
+  const size_t size = line.size();
+  size_t begin = *at < size ? *at : size;
+  while (begin < size && isStandard(line[begin])) ++begin;
+  if (begin == size) return false;
   size_t end = begin + 1;
   if (extra.empty()) {
-    while (end < size && !isStandard((*line)[end])) ++end;
-  } else if (!inSet((*line)[begin], extra)) {
+    while (end < size && !isStandard(line[end])) ++end;
+  } else if (!inSet(line[begin], extra)) {
     const ByteSet extras(extra);
-    while (end < size && !isStandard((*line)[end]) && !extras.has((*line)[end])) ++end;
+    while (end < size && !isStandard(line[end]) && !extras.has(line[end])) ++end;
   }
-  std::string token = line->substr(begin, end - begin);
-  line->erase(0, end);
+  token->assign(line, begin, end - begin);
+  *at = end;
+  return true;
+}
+
+std::string zv_ParserBase::PopToken(std::string* line, const std::string& extra) {
+  if (!line) return std::string();
+  size_t at = 0;
+  std::string token;
+  if (PopToken(*line, &at, extra, &token)) line->erase(0, at);
   return token;
 }
 
@@ -279,18 +287,7 @@ bool zv_ParserBase::GetToken(FILE* file, const std::string& extra, std::string* 
   // PopToken with no extra delimiters from *at on, into the token's own
   // storage. A token cut at the standard delimiters holds no blank, so
   // trimming it changes nothing.
-  const auto pop = [line, at, token] {
-    const size_t size = line->size();
-    size_t begin = *at;
-    while (begin < size && isStandard((*line)[begin])) ++begin;
-    if (begin == size) return false;
-    size_t end = begin + 1;
-    while (end < size && !isStandard((*line)[end])) ++end;
-    token->assign(*line, begin, end - begin);
-    *at = end;
-    return true;
-  };
-  while (!pop()) {
+  while (!PopToken(*line, at, std::string(), token)) {
     if (!GetLineNoComment(file, line)) {
       token->clear();
       return false;

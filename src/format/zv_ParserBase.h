@@ -111,6 +111,11 @@ public:
   // the end. The token and everything before it leave the line; the delimiter
   // that ended it stays in front.
   static std::string PopToken(std::string* line, const std::string& extra);
+  // PopToken from *at on, leaving the line as it is: true with the token
+  // and *at moved past it; false, token and *at unchanged, when only
+  // delimiters remain.
+  static bool PopToken(const std::string& line, size_t* at, const std::string& extra,
+                       std::string* token);
   // PopToken with no extra delimiters on a view: the token is a view into
   // the same characters, and the view keeps what follows it.
   static std::string_view PopToken(std::string_view* line);
