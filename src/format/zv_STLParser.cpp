@@ -1,6 +1,7 @@
 #include "format/zv_STLParser.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -124,7 +125,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   m_target->Init();
   File file = OpenRead(fileName);
-  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (!file) return report.failOpen(fileName, errno);
   if (zv_ReadReport::IsEmpty(file.get())) return report.fail(zv_ReadReport::kEmpty);
   // A binary file is refused whatever its first bytes say: binary STL files
   // often begin with "solid" too.
@@ -140,7 +141,9 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
 
   std::vector<zv_Vector> vertices;
   std::vector<std::vector<int>> faces;
+  std::vector<int> faceLines;  // the line of each facet's "outer", for a refused mesh
   std::vector<int> face;
+  int loopLine = 0;
   zv_HeapBase<zv_Vector> distinct;
   RecentIDs recent;
   bool inLoop = false;
@@ -156,12 +159,14 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
       if (findLowerCase(text, "outer") != std::string_view::npos) {
         if (inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
         inLoop = true;
+        loopLine = count.current();
         face.clear();
         continue;
       }
       if (findLowerCase(text, "endloop") != std::string_view::npos) {
         if (!inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
         faces.push_back(face);
+        faceLines.push_back(loopLine);
         inLoop = false;
         continue;
       }
@@ -188,6 +193,6 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   if (inLoop) return report.fail(zv_ReadReport::kEnd, count.next());
   file.reset();
   if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid))
-    return report.fail(zv_ReadReport::kMesh);
+    return report.failMesh(*m_target, &faceLines);
   return true;
 }
