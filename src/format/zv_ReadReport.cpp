@@ -24,11 +24,8 @@ bool floatWhole(std::string_view token, float* value) {
 }
 
 // The face a refusal names, as the middle of a sentence.
-std::string faceName(long long face, const std::vector<int>* faceLines) {
-  if (faceLines && face >= 0 && static_cast<unsigned long long>(face) < faceLines->size() &&
-      (*faceLines)[static_cast<size_t>(face)] > 0) {
-    return "the face at line " + std::to_string((*faceLines)[static_cast<size_t>(face)]);
-  }
+std::string faceName(long long face, int line) {
+  if (line > 0) return "the face at line " + std::to_string(line);
   return "face " + std::to_string(face + 1);
 }
 
@@ -78,8 +75,14 @@ bool zv_ReadReport::failOpen(const std::string& fileName, int error) const {
 }
 
 bool zv_ReadReport::failMesh(const zv_ParserData& target, const std::vector<int>* faceLines) const {
+  const long long face = target.getMeshRefusal().face;
+  const bool known = faceLines && face >= 0 && static_cast<size_t>(face) < faceLines->size();
+  return failMeshAt(target, known ? (*faceLines)[static_cast<size_t>(face)] : 0);
+}
+
+bool zv_ReadReport::failMeshAt(const zv_ParserData& target, int faceLine) const {
   if (zv_GetErrorMode() != ZV_ERR_NONE)
-    zv_ReportError(m_class, m_func, kMesh, MeshMessage(target.getMeshRefusal(), faceLines));
+    zv_ReportError(m_class, m_func, kMesh, MeshMessage(target.getMeshRefusal(), faceLine));
   return false;
 }
 
@@ -95,10 +98,9 @@ std::string zv_ReadReport::OpenMessage(const std::string& fileName, int error) {
   return text + ".";
 }
 
-std::string zv_ReadReport::MeshMessage(const zv_ParserData::MeshRefusal& why,
-                                       const std::vector<int>* faceLines) {
+std::string zv_ReadReport::MeshMessage(const zv_ParserData::MeshRefusal& why, int faceLine) {
   using Refusal = zv_ParserData::MeshRefusal;
-  const std::string face = faceName(why.face, faceLines);
+  const std::string face = faceName(why.face, faceLine);
   const std::string value = std::to_string(why.value);
   const std::string other = std::to_string(why.other);
   std::string reason;

@@ -98,6 +98,9 @@ public:
   // last; faceLines, when the reader knows them, holds the line of each of
   // the mesh's faces.
   bool failMesh(const zv_ParserData& target, const std::vector<int>* faceLines = nullptr) const;
+  // The same for a reader that finds the line of the refused face (the
+  // refusal's face) only once it is refused; 0 for none.
+  bool failMeshAt(const zv_ParserData& target, int faceLine) const;
 
   // The message of a code ("Number Error.").
   static const char* Text(Code code);
@@ -110,7 +113,8 @@ public:
   static std::string OpenMessage(const std::string& fileName, int error);
   // The mesh failure's message: "Mesh Error." and, when the refusal names a
   // reason, one sentence of it; FACE stands for "the face at line L" when
-  // faceLines gives the face's line, else "face N" (N counting from 1),
+  // faceLine (the line of the refusal's face) is positive, else "face N" (N
+  // counting from 1),
   // capitalized at the start of the sentence:
   //   kNoMesh        "The mesh is missing."
   //   kCorners       "FACE has C corners, which the shape does not take."
@@ -120,8 +124,7 @@ public:
   //   kTooLarge      "More corners than the shape can count."
   //   kSurface       "The faces do not join into a surface: FACE does not fit the faces
   //                  before it." (without a face, the sentence ends at "surface.")
-  static std::string MeshMessage(const zv_ParserData::MeshRefusal& why,
-                                 const std::vector<int>* faceLines);
+  static std::string MeshMessage(const zv_ParserData::MeshRefusal& why, int faceLine);
 
   // For readers that do not count their lines: the number of the line that
   // the last line read belongs to, and the line that a further read would

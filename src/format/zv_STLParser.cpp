@@ -141,9 +141,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
 
   std::vector<zv_Vector> vertices;
   std::vector<std::vector<int>> faces;
-  std::vector<int> faceLines;  // the line of each facet's "outer", for a refused mesh
   std::vector<int> face;
-  int loopLine = 0;
   zv_HeapBase<zv_Vector> distinct;
   RecentIDs recent;
   bool inLoop = false;
@@ -159,14 +157,12 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
       if (findLowerCase(text, "outer") != std::string_view::npos) {
         if (inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
         inLoop = true;
-        loopLine = count.current();
         face.clear();
         continue;
       }
       if (findLowerCase(text, "endloop") != std::string_view::npos) {
         if (!inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
         faces.push_back(face);
-        faceLines.push_back(loopLine);
         inLoop = false;
         continue;
       }
@@ -191,8 +187,29 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
     }
   }
   if (inLoop) return report.fail(zv_ReadReport::kEnd, count.next());
-  file.reset();
   if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid))
-    return report.failMesh(*m_target, &faceLines);
+    return report.failMeshAt(*m_target, FacetLine(file.get(), m_target->getMeshRefusal().face));
   return true;
+}
+
+int zv_STLParser::FacetLine(FILE* file, long long facet) {
+  if (facet < 0) return 0;
+  std::rewind(file);
+  zv_LineCount count;
+  std::string header;
+  if (!GetLine(file, &header, kLine)) return 0;
+  count.take(header, kLine);
+  // As the read walked the lines: every line holding "outer" after the
+  // header opens the next facet's loop (one inside a loop ends the read).
+  LineReader lines(file, kLine);
+  std::string_view text;
+  long long seen = 0;
+  while (lines.next(&text)) {
+    count.take(text, kLine);
+    if (holdsO(text) && findLowerCase(text, "outer") != std::string_view::npos &&
+        seen++ == facet) {
+      return count.current();
+    }
+  }
+  return 0;
 }

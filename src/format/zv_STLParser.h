@@ -33,6 +33,12 @@ public:
   // The third parameter is unused: the signature keeps it for the callers
   // that pass one.
   bool ReadSTLFile(std::string fileName, bool solid, double unused);
+
+private:
+  // The line of the 0-based facet's "outer", found by walking the file again
+  // from its start; 0 when there is none. Only a refused mesh asks, so the
+  // read of millions of facets keeps no line per facet.
+  static int FacetLine(FILE* file, long long facet);
 };
 
 #endif

@@ -744,42 +744,38 @@ TEST(ReadReports, RefusedTopologyReportsTwice) {
 }
 
 // Every reason a shape gives for refusing a mesh, as the readers word it: a
-// face by its line where the reader gave the lines, else by its number.
+// face by its line where the reader knows it, else by its number.
 TEST(ReadReports, MeshMessagesSayWhy) {
   using Refusal = zv_ParserData::MeshRefusal;
-  const std::vector<int> lines = {4, 9, 12};
   struct MeshCase {
     Refusal why;
-    bool withLines;
+    int line;  // of the refusal's face; 0 unknown
     std::string message;
   };
   const std::vector<MeshCase> list = {
-      {{Refusal::kNone, -1, 0, 0}, true, "Mesh Error."},
-      {{Refusal::kNoMesh, -1, 0, 0}, true, "Mesh Error. The mesh is missing."},
-      {{Refusal::kCorners, 0, 5, 0}, true,
+      {{Refusal::kNone, -1, 0, 0}, 0, "Mesh Error."},
+      {{Refusal::kNoMesh, -1, 0, 0}, 0, "Mesh Error. The mesh is missing."},
+      {{Refusal::kCorners, 0, 5, 0}, 4,
        "Mesh Error. The face at line 4 has 5 corners, which the shape does not take."},
-      {{Refusal::kCorners, 0, 2, 0}, false,
+      {{Refusal::kCorners, 0, 2, 0}, 0,
        "Mesh Error. Face 1 has 2 corners, which the shape does not take."},
-      {{Refusal::kMixedCorners, 2, 4, 3}, true,
+      {{Refusal::kMixedCorners, 2, 4, 3}, 12,
        "Mesh Error. Faces of mixed corner counts: the face at line 12 has 4 corners, the first "
        "face 3."},
-      {{Refusal::kMixedCorners, 2, 4, 3}, false,
+      {{Refusal::kMixedCorners, 2, 4, 3}, 0,
        "Mesh Error. Faces of mixed corner counts: face 3 has 4 corners, the first face 3."},
-      {{Refusal::kFewVertices, -1, 2, 0}, true, "Mesh Error. Fewer than three vertices: 2."},
-      {{Refusal::kVertexID, 1, 9, 8}, true,
+      {{Refusal::kFewVertices, -1, 2, 0}, 0, "Mesh Error. Fewer than three vertices: 2."},
+      {{Refusal::kVertexID, 1, 9, 8}, 9,
        "Mesh Error. An id beyond the vertices: the face at line 9 names vertex 9 of 8."},
-      {{Refusal::kTooLarge, -1, 0, 0}, true, "Mesh Error. More corners than the shape can count."},
-      {{Refusal::kSurface, 1, 0, 0}, false,
+      {{Refusal::kVertexID, 5, 0, 8}, 0,
+       "Mesh Error. An id beyond the vertices: face 6 names vertex 0 of 8."},
+      {{Refusal::kTooLarge, -1, 0, 0}, 0, "Mesh Error. More corners than the shape can count."},
+      {{Refusal::kSurface, 1, 0, 0}, 0,
        "Mesh Error. The faces do not join into a surface: face 2 does not fit the faces before "
        "it."},
-      {{Refusal::kSurface, -1, 0, 0}, true, "Mesh Error. The faces do not join into a surface."},
-      // A face the lines do not reach is named by its number.
-      {{Refusal::kVertexID, 5, 0, 8}, true,
-       "Mesh Error. An id beyond the vertices: face 6 names vertex 0 of 8."},
+      {{Refusal::kSurface, -1, 0, 0}, 0, "Mesh Error. The faces do not join into a surface."},
   };
-  for (const MeshCase& c : list) {
-    EXPECT_EQ(zv_ReadReport::MeshMessage(c.why, c.withLines ? &lines : nullptr), c.message);
-  }
+  for (const MeshCase& c : list) EXPECT_EQ(zv_ReadReport::MeshMessage(c.why, c.line), c.message);
 }
 
 // A number is read as what it says, in any decimal form; only what is no
