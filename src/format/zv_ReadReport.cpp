@@ -209,8 +209,8 @@ bool zv_ReadReport::ToFloat(std::string_view token, float* value) {
   // The token must be a finite decimal number first; then it is rounded
   // once to single precision, as StrToFloat rounds, and must stay finite
   // there too.
-  double wide = 0;
-  if (!ToDouble(token, &wide)) return false;
+  double decimal = 0;
+  if (!ToDouble(token, &decimal)) return false;
   float v = 0;
   const char* const end = token.data() + token.size();
   const auto result = std::from_chars(token.data(), end, v);

@@ -57,7 +57,6 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
-
 #include <vector>
 
 #include "math/zv_Vector.h"
@@ -114,8 +113,7 @@ public:
   // The mesh failure's message: "Mesh Error." and, when the refusal names a
   // reason, one sentence of it; FACE stands for "the face at line L" when
   // faceLine (the line of the refusal's face) is positive, else "face N" (N
-  // counting from 1),
-  // capitalized at the start of the sentence:
+  // counting from 1), capitalized at the start of the sentence:
   //   kNoMesh        "The mesh is missing."
   //   kCorners       "FACE has C corners, which the shape does not take."
   //   kMixedCorners  "Faces of mixed corner counts: FACE has C corners, the first face F."

@@ -519,11 +519,8 @@ TEST(ParserBase, NumberFieldsTakeFiniteDecimalsOnly) {
     SCOPED_TRACE(c.text);
     double value = 7;
     EXPECT_EQ(P::ToNumber(c.text, &value), c.number);
-    if (c.number) {
-      EXPECT_EQ(value, std::strtod(c.text, nullptr));
-    } else {
-      EXPECT_EQ(value, 7);
-    }
+    // A refused token leaves the value alone.
+    EXPECT_EQ(value, c.number ? std::strtod(c.text, nullptr) : 7.0);
     // The same token off a line, with the next token behind it.
     if (*c.text) {
       const std::string text = std::string(" ") + c.text + " 2";
@@ -535,11 +532,7 @@ TEST(ParserBase, NumberFieldsTakeFiniteDecimalsOnly) {
     }
     float single = 7;
     EXPECT_EQ(zv_ReadReport::ToFloat(c.text, &single), c.asFloat);
-    if (c.asFloat) {
-      EXPECT_EQ(single, std::strtof(c.text, nullptr));
-    } else {
-      EXPECT_EQ(single, 7.0f);
-    }
+    EXPECT_EQ(single, c.asFloat ? std::strtof(c.text, nullptr) : 7.0f);
   }
 }
 
