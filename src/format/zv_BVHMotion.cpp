@@ -1,6 +1,7 @@
 #include "format/zv_BVHMotion.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <cmath>
 
@@ -132,8 +133,9 @@ bool zv_BVHMotion::ReadBVHFile(std::string fileName) {
   {
     File file = OpenRead(fileName);
     if (!file) {
+      const int error = errno;
       Reset();
-      return report.fail(zv_ReadReport::kOpen);
+      return report.failOpen(fileName, error);
     }
     std::string line;
     while (GetLine(file.get(), &line)) lines.push_back(line);

@@ -6,7 +6,8 @@
 // drive the frames of a .x skin animation (zv_D3DXAnimation::SetBVHMotion).
 //
 // Every number must be one: an OFFSET's three, the frame count, the frame
-// time and every value of a frame line.
+// time and every value of a frame line, the real ones finite decimal
+// numbers (no "nan", "inf" or hexadecimal form).
 //
 // A read that fails leaves the motion reset: no joints, no frames. A second
 // read resets first, so joint models obtained before are deleted. A failed

@@ -1,5 +1,7 @@
 #include "format/zv_D3DXParser.h"
 
+#include <cerrno>
+
 #include "format/zv_D3DXAnimation.h"
 #include "base/zv_ErrorQueue.h"
 #include "format/zv_ReadReport.h"
@@ -55,7 +57,7 @@ bool zv_D3DXParser::CheckHeader(const std::string& fileName) {
   std::string line;
   {
     File file = OpenRead(fileName);
-    if (!file) return report.fail(zv_ReadReport::kOpen);
+    if (!file) return report.failOpen(fileName, errno);
     if (!GetLine(file.get(), &line, 510)) return report.failHeader(file.get(), false);
     if (!headerWords(line)) return report.failHeader(file.get(), true);
   }
@@ -231,7 +233,7 @@ bool zv_D3DXParser::ReadData(const std::string& fileName, const std::string& mes
                              int materialID, bool solid, bool* animationFound) {
   if (animationFound) *animationFound = false;
   File file = OpenRead(fileName);
-  if (!file) return zv_ReadReport("zv_D3DXParser", "ReadData").fail(zv_ReadReport::kOpen);
+  if (!file) return zv_ReadReport("zv_D3DXParser", "ReadData").failOpen(fileName, errno);
   m_shape->Clear();
   m_tree->clear("_D3DXParser_root");
 
@@ -270,8 +272,7 @@ bool zv_D3DXParser::MakeShape(int materialID, bool solid) {
     if (m_target) m_target->Init();
     return report.fail(zv_ReadReport::kID, m_shape->GetFailedFaceLine());
   }
-  if (m_target && !m_shape->MakeTargetMesh(m_target, solid))
-    return report.fail(zv_ReadReport::kMesh);
+  if (m_target && !m_shape->MakeTargetMesh(m_target, solid)) return report.failMesh(*m_target);
   if (m_texture) m_shape->SetTextureCoords(m_texture);
   zv_D3DXAnimation* animation = m_filling ? m_filling : m_animation;
   if (animation) animation->MakeSkinMap(m_shape.get());

@@ -1,5 +1,6 @@
 #include "format/zv_DXFParser.h"
 
+#include <cerrno>
 #include <string_view>
 
 #include "format/zv_ReadReport.h"
@@ -116,6 +117,7 @@ void zv_DXFParser::MakeFace(FaceState* state) {
     }
   }
   state->faces.push_back(std::move(face));
+  state->faceLines.push_back(state->faceLine);
 }
 
 int zv_DXFParser::ReadFaces(FILE* file, FaceState* state) {
@@ -133,6 +135,7 @@ int zv_DXFParser::ReadFaces(FILE* file, FaceState* state) {
       if (words.face()) {
         inFace = true;
         state->fourth = false;
+        state->faceLine = count.current();
       }
       continue;
     }
@@ -166,7 +169,7 @@ bool zv_DXFParser::ReadDXFFile(std::string fileName, bool solid) {
   const zv_ReadReport report("zv_DXFParser", "ReadDXFFile");
   if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   File file = OpenRead(fileName);
-  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (!file) return report.failOpen(fileName, errno);
   if (zv_ReadReport::IsEmpty(file.get())) return report.fail(zv_ReadReport::kEmpty);
   int code = 0, line = 0;
   if (!CheckHeader(file.get(), &code, &line)) {
@@ -182,6 +185,6 @@ bool zv_DXFParser::ReadDXFFile(std::string fileName, bool solid) {
   file.reset();
   m_target->Init();
   if (!m_target->MakeMesh(&state.vertices, &state.faces, nullptr, solid))
-    return report.fail(zv_ReadReport::kMesh);
+    return report.failMesh(*m_target, &state.faceLines);
   return true;
 }

@@ -17,7 +17,8 @@
 //   106 a corner coordinate whose value line does not begin with a number;
 //   109 the first "10" code after the first 3DFACE is not followed by "20"
 //   and "30" codes in their places;  110 the file ends before those codes;
-//   111 MakeMesh refuses the mesh;  113 the file holds no 3DFACE.
+//   111 MakeMesh refuses the mesh (the message says why, with the line of the
+//   3DFACE at fault);  113 the file holds no 3DFACE.
 #ifndef ZV_DXFPARSER_H
 #define ZV_DXFPARSER_H
 
@@ -42,6 +43,8 @@ private:
     bool solid = false;
     std::vector<zv_Vector> vertices;
     std::vector<std::vector<int>> faces;
+    std::vector<int> faceLines;  // the line of each face's 3DFACE
+    int faceLine = 0;            // that of the face being read
     zv_HeapBase<zv_Vector> distinct;
   };
 

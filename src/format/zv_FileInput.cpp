@@ -4,6 +4,7 @@
 #include <climits>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 
 #include "format/zv_DataFileFormat.h"
 #include "base/zv_ErrorQueue.h"
@@ -38,27 +39,16 @@ public:
     return true;
   }
 
-  bool nextDouble(double* out) {
-    skipBlanks();
-    char* end = nullptr;
-    const double value = std::strtod(m_at, &end);
-    if (end == m_at || !endsWord(end)) return false;
-    m_at = end;
-    *out = value;
-    return true;
-  }
+  // A real number must be a finite decimal one: the C scanners would also
+  // take "nan", "inf" and hexadecimal forms, which no writer of the file
+  // writes and no element can hold.
+  bool nextDouble(double* out) { return nextReal(out, zv_ReadReport::ToDouble); }
+  bool nextFloat(float* out) { return nextReal(out, zv_ReadReport::ToFloat); }
 
   // Whether only blanks remain.
   bool atEnd() {
     skipBlanks();
     return *m_at == '\0';
-  }
-
-  bool nextFloat(float* out) {
-    double value;
-    if (!nextDouble(&value)) return false;
-    *out = static_cast<float>(value);
-    return true;
   }
 
   // A run of non-blank characters.
@@ -72,6 +62,15 @@ public:
   }
 
 private:
+  template <class T>
+  bool nextReal(T* out, bool (*convert)(std::string_view, T*)) {
+    skipBlanks();
+    const char* end = m_at;
+    while (*end && !isBlank(*end)) ++end;
+    if (!convert(std::string_view(m_at, static_cast<size_t>(end - m_at)), out)) return false;
+    m_at = end;
+    return true;
+  }
   static bool isBlank(char c) { return std::strchr(" \t\n\r\v\f", c) != nullptr; }
   static bool endsWord(const char* at) { return *at == '\0' || isBlank(*at); }
   void skipBlanks() {
@@ -105,7 +104,7 @@ bool zv_FileInput::Fail(int code, FILE* file, bool atEnd) {
 bool zv_FileInput::Report(const char* operation) {
   const int code = m_failCode;
   m_failCode = 0;
-  // GetElem has reported its own failures.
+  // GetElem and an open failure have reported themselves.
   if (code == kReported) return false;
   return zv_ReadReport("zv_FileInput", operation)
       .fail(static_cast<zv_ReadReport::Code>(code != 0 ? code : zv_ReadReport::kSyntax),
@@ -156,14 +155,20 @@ int zv_FileInput::CheckFileType(const std::string& fileName) {
 }
 
 template <class Body>
-bool zv_FileInput::ReadDetected(const std::string& fileName, Body body) {
+bool zv_FileInput::ReadDetected(const std::string& fileName, const char* operation, Body body) {
   m_failCode = 0;
   m_form = -1;
+  // An open failure names the file, which only this step knows.
+  const auto openFailed = [&] {
+    zv_ReadReport("zv_FileInput", operation).failOpen(fileName, errno);
+    m_failCode = kReported;
+    return false;
+  };
   const int form = CheckFileType(fileName);
   if (!knownForm(form)) {
     // Why the form is unknown: no file, an empty one, or neither form.
     FILE* probe = std::fopen(fileName.c_str(), "rb");
-    if (!probe) return Fail(zv_ReadReport::kOpen, nullptr);
+    if (!probe) return openFailed();
     const bool empty = zv_ReadReport::IsEmpty(probe);
     int line = 1;
     const bool text = zv_ReadReport::IsText(probe, &line);
@@ -174,7 +179,7 @@ bool zv_FileInput::ReadDetected(const std::string& fileName, Body body) {
     return false;
   }
   FILE* file = std::fopen(fileName.c_str(), form == fmt::kText ? "r" : "rb");
-  if (!file) return Fail(zv_ReadReport::kOpen, nullptr);
+  if (!file) return openFailed();
   const bool ok = body(form, file);
   std::fclose(file);
   return ok;
@@ -182,7 +187,8 @@ bool zv_FileInput::ReadDetected(const std::string& fileName, Body body) {
 
 bool zv_FileInput::ReadDataFile(const std::string& fileName) {
   if (!m_store) return zv_ReadReport("zv_FileInput", "ReadDataFile").fail(zv_ReadReport::kNoTarget);
-  if (!ReadDetected(fileName, [&](int form, FILE* file) { return GetData(form, file, true); }))
+  if (!ReadDetected(fileName, "ReadDataFile",
+                    [&](int form, FILE* file) { return GetData(form, file, true); }))
     return Report("ReadDataFile");
   return true;
 }
@@ -494,8 +500,10 @@ bool zv_FileInput::EraseFreeID(Kind kind, int id) {
 bool zv_FileInput::GetIDAdminSize(int form, FILE* file, int* freeCount) {
   if (!knownForm(form) || !file) return false;
   m_form = form;
-  // The size of the in-use table follows the free count; the slot counts
-  // give the table, so it is passed over.
+  // The size of the in-use table follows the free count. The slot counts
+  // give the table, so the size is not used; it is a number of the line all
+  // the same, and a line that lacks it, or holds something else in its
+  // place, is no free-id line.
   int sizes[2];
   if (form == fmt::kBinary) {
     if (!GetInts(file, sizes, 2)) return Fail(zv_ReadReport::kEnd, file, true);
@@ -503,7 +511,8 @@ bool zv_FileInput::GetIDAdminSize(int form, FILE* file, int* freeCount) {
     std::string line;
     if (!GetLine(file, &line, kRecordLine)) return Fail(zv_ReadReport::kEnd, file, true);
     FieldScanner scan(line);
-    if (!scan.nextInt(&sizes[0])) return Fail(zv_ReadReport::kNumber, file);
+    if (!scan.nextInt(&sizes[0]) || !scan.nextInt(&sizes[1]))
+      return Fail(zv_ReadReport::kNumber, file);
   }
   if (sizes[0] < 0) return Fail(zv_ReadReport::kCount, file);
   *freeCount = sizes[0];
@@ -629,7 +638,7 @@ bool zv_FileInput::CheckTopology() const {
 bool zv_FileInput::ReadPaletteFile(const std::string& fileName) {
   if (!m_palette)
     return zv_ReadReport("zv_FileInput", "ReadPaletteFile").fail(zv_ReadReport::kNoTarget);
-  const bool ok = ReadDetected(fileName, [&](int form, FILE* file) {
+  const bool ok = ReadDetected(fileName, "ReadPaletteFile", [&](int form, FILE* file) {
     return (GetVersion(form, file, nullptr, nullptr, nullptr) && GetPaletteHeader(form, file) &&
             GetPaletteMaterials(form, file));
   });

@@ -10,9 +10,10 @@
 // loop that name it, every one-half link names a half of that element); any
 // failure leaves the store empty, with every id allocator starting again at
 // 1, and returns false. Every number of the text form that is read must be
-// a whole word that reads as one (the in-use table's size after each free
-// count is passed over unread); a size or width may be absent (it is then
-// -1).
+// a whole word that reads as one, and a real number a finite decimal one (no
+// infinity, NaN or hexadecimal form); the in-use table's size after each free
+// count must be a whole number, though it is not used. A size or width may be
+// absent (it is then -1).
 //
 // Tag and record failures are reported by GetElem ("zv_FileInput",
 // "GetElem", 1-8, "vTag Error", "VertexData Error", "hTag Error",
@@ -20,10 +21,12 @@
 // "LoopData Error"). ReadDataFile reports every other failure
 // ("zv_FileInput", "ReadDataFile", code, message) with the codes of
 // format/zv_ReadReport.h, the message naming the line in the text form:
-//   101 no store;  102 the file cannot be opened (or is null);  103 the file
+//   101 no store;  102 the file cannot be opened (its name said; or the
+//   open file is null);  103 the file
 //   is empty;  104 it is neither form and not text;  105 it is neither form
 //   (or the form given is unknown);
-//   106 a version, count, free-id count or free id that is not a number;
+//   106 a version, count, free-id count, table size or free id that is not
+//   a number;
 //   107 a negative count;  108 a free id that is not one of its kind's slots
 //   or is listed twice;  109 a count line without its word, a missing
 //   allocator name;  110 the file ends early;  112 the links form no
@@ -137,16 +140,18 @@ private:
   bool CheckTopology() const;
   void ClearRecords();
 
-  // Detects the form, opens the file in it and runs the body on it.
+  // Detects the form, opens the file in it and runs the body on it; a file
+  // that cannot be opened is reported at once as the operation's failure.
   template <class Body>
-  bool ReadDetected(const std::string& fileName, Body body);
+  bool ReadDetected(const std::string& fileName, const char* operation, Body body);
   // Records the first failure (a code of zv_ReadReport) with the line of the
   // text form that holds it: the line last read, or the line after it where
   // the file ended (atEnd). Returns false.
   bool Fail(int code, FILE* file, bool atEnd = false);
-  // Reports the recorded failure unless GetElem has; returns false.
+  // Reports the recorded failure unless it has been reported (by GetElem or
+  // an open failure); returns false.
   bool Report(const char* operation);
-  // The recorded failure when GetElem has reported it.
+  // The recorded failure when it has been reported.
   static constexpr int kReported = -1;
   bool GetInts(FILE* file, int* values, int count);
   bool GetFloats(FILE* file, float* values, int count);

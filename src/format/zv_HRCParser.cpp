@@ -1,5 +1,7 @@
 #include "format/zv_HRCParser.h"
 
+#include <cerrno>
+
 #include "format/zv_ReadReport.h"
 
 namespace {
@@ -78,7 +80,8 @@ bool zv_HRCParser::ReadVertices(FILE* file, zv_LineCount* lines, std::vector<zv_
 }
 
 bool zv_HRCParser::ReadPolygons(FILE* file, zv_LineCount* lines, int vertexCount,
-                                std::vector<std::vector<int>>* faces) {
+                                std::vector<std::vector<int>>* faces,
+                                std::vector<int>* faceLines) {
   // The count starts at the second character after the word.
   int count = 0, countLine = 0;
   if (!OpenBlock(file, lines, "polygons", 9, &count, &countLine)) return false;
@@ -114,6 +117,7 @@ bool zv_HRCParser::ReadPolygons(FILE* file, zv_LineCount* lines, int vertexCount
     if (face.size() != static_cast<size_t>(corners) || corners < 0)
       return fail(zv_ReadReport::kCount, nodesLine);
     faces->push_back(std::move(face));
+    faceLines->push_back(nodesLine);
   }
   if (faces->size() != static_cast<size_t>(count)) return fail(zv_ReadReport::kCount, countLine);
   return true;
@@ -123,7 +127,7 @@ bool zv_HRCParser::ReadHRCFile(std::string fileName) {
   const zv_ReadReport report("zv_HRCParser", "ReadHRCFile");
   if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   File file = OpenRead(fileName);
-  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (!file) return report.failOpen(fileName, errno);
   zv_LineCount lines;
   std::string header;
   if (!next(file.get(), &header, &lines)) return report.failHeader(file.get(), false);
@@ -131,11 +135,13 @@ bool zv_HRCParser::ReadHRCFile(std::string fileName) {
     return report.failHeader(file.get(), true);
   std::vector<zv_Vector> vertices;
   std::vector<std::vector<int>> faces;
+  std::vector<int> faceLines;
   if (!ReadVertices(file.get(), &lines, &vertices)) return false;
-  if (!ReadPolygons(file.get(), &lines, static_cast<int>(vertices.size()), &faces)) return false;
+  if (!ReadPolygons(file.get(), &lines, static_cast<int>(vertices.size()), &faces, &faceLines))
+    return false;
   file.reset();
   m_target->Init();
   if (!m_target->MakeMesh(&vertices, &faces, nullptr, true))
-    return report.fail(zv_ReadReport::kMesh);
+    return report.failMesh(*m_target, &faceLines);
   return true;
 }

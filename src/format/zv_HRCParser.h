@@ -9,11 +9,13 @@
 //   101 no target;  102 the file cannot be opened;  103 the file is empty;
 //   104 the file is not text (its header is missing);
 //   105 the first line does not begin with the header text;  106 a count, a
-//   position coordinate or a vertex id that is not a number;  107 a block holds
-//   another number of vertices or polygons than it announces, or a polygon's
-//   "vertex" lines do not match its corner count (the line of the count);
+//   position coordinate (which must be a finite decimal number) or a vertex
+//   id that is not a number;  107 a block holds another number of vertices
+//   or polygons than it announces, or a polygon's "vertex" lines do not
+//   match its corner count (the line of the count);
 //   108 a vertex id names no vertex;  110 the file ends before a block or
-//   inside a polygon;  111 MakeMesh refuses the mesh.
+//   inside a polygon;  111 MakeMesh refuses the mesh (the message says why,
+//   with the line of the "nodes" of the polygon at fault).
 #ifndef ZV_HRCPARSER_H
 #define ZV_HRCPARSER_H
 
@@ -39,8 +41,9 @@ private:
   bool OpenBlock(FILE* file, zv_LineCount* lines, const char* word, size_t skip, int* count,
                  int* countLine);
   bool ReadVertices(FILE* file, zv_LineCount* lines, std::vector<zv_Vector>* vertices);
+  // faceLines: the line of each polygon's "nodes".
   bool ReadPolygons(FILE* file, zv_LineCount* lines, int vertexCount,
-                    std::vector<std::vector<int>>* faces);
+                    std::vector<std::vector<int>>* faces, std::vector<int>* faceLines);
 };
 
 #endif

@@ -1,5 +1,6 @@
 #include "format/zv_MQOParser.h"
 
+#include <cerrno>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -167,9 +168,12 @@ bool zv_MQOParser::fail(int code, int line) {
   return false;
 }
 
-bool zv_MQOParser::report(const char* operation) const {
-  return zv_ReadReport("zv_MQOParser", operation)
-      .fail(static_cast<zv_ReadReport::Code>(m_failCode), m_failLine);
+bool zv_MQOParser::report(const char* operation, const std::string& fileName) const {
+  const zv_ReadReport failure("zv_MQOParser", operation);
+  if (m_failCode == zv_ReadReport::kOpen) return failure.failOpen(fileName, errno);
+  if (m_failCode == zv_ReadReport::kMesh && m_target)
+    return failure.failMesh(*m_target, &m_faceLines);
+  return failure.fail(static_cast<zv_ReadReport::Code>(m_failCode), m_failLine);
 }
 
 bool zv_MQOParser::ReadMQOFile(const std::string& fileName, const std::string& objectName,
@@ -180,14 +184,14 @@ bool zv_MQOParser::ReadMQOFile(const std::string& fileName, const std::string& o
     fail(zv_ReadReport::kNoTarget, 0);
     return report(operation);
   }
-  if (!checkHeader(fileName, &m_failCode, &m_failLine)) return report(operation);
+  if (!checkHeader(fileName, &m_failCode, &m_failLine)) return report(operation, fileName);
   m_objectName = objectName;
   m_materialFilter = materialID;
   {
     File file = OpenRead(fileName);
     if (!file) {
       fail(zv_ReadReport::kOpen, 0);
-      return report(operation);
+      return report(operation, fileName);
     }
     zv_LineCount lines;
     std::string line;

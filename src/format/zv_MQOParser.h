@@ -101,8 +101,9 @@ private:
   bool checkHeader(const std::string& fileName, int* code, int* line) const;
   // Records the failure (a code of zv_ReadReport) and returns false.
   bool fail(int code, int line);
-  // Reports the recorded failure and returns false.
-  bool report(const char* operation) const;
+  // Reports the recorded failure and returns false; an open failure names
+  // the file, and the mesh failure says why the target refused the mesh.
+  bool report(const char* operation, const std::string& fileName = std::string()) const;
   // One line of the document, its terminator included or not.
   bool ReadLine(const std::string& line);
   bool OpenChunk(const std::string& line, size_t brace);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -485,6 +486,15 @@ bool fastDecimal(const char*& p, const char* end, double* out) {
   return true;
 }
 
+// Whether every character is one a decimal number can hold: digits, signs,
+// the point and the exponent's letter.
+bool decimalChars(std::string_view token) {
+  for (char c : token) {
+    if (!isDigitChar(c) && c != '.' && c != '-' && c != '+' && c != 'e' && c != 'E') return false;
+  }
+  return true;
+}
+
 // Takes the next token off the line: true with *value when the fast
 // conversion reads all of it, else false with *token the token.
 bool popFastNumber(std::string_view* line, double* value, std::string_view* token) {
@@ -533,12 +543,18 @@ bool zv_ParserBase::ToNumber(std::string_view token, double* value) {
   const char* const end = p + token.size();
   double v = 0.0;
   if (!fastDecimal(p, end, &v) || p != end) {
-    // What the fast path leaves (a "+", hexadecimal, infinities, long or
-    // huge numbers) goes to the standard conversion, which must use it all.
+    // What the fast path leaves (a "+", long or huge numbers) goes to the
+    // standard conversion, which must use it all. That conversion also reads
+    // infinities, NaNs and hexadecimal forms, and gives an infinity for a
+    // decimal beyond the double range: none of them is a number a shape can
+    // hold (a NaN equals nothing, so it even defeats the sharing of equal
+    // vertices), so only the characters of decimal numbers go to it and its
+    // result must be finite.
+    if (!decimalChars(token)) return false;
     const std::string text(token);
     char* stop = nullptr;
     v = std::strtod(text.c_str(), &stop);
-    if (stop != text.c_str() + text.size()) return false;
+    if (stop != text.c_str() + text.size() || !std::isfinite(v)) return false;
   }
   *value = v;
   return true;

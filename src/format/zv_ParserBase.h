@@ -9,7 +9,8 @@
 // The helpers report nothing: line and token reads answer false at the end
 // of the file, binary reads and writes false on a short count, and number
 // conversions give 0 for text that is not a number, apart from ToNumber and
-// PopNumber, which answer false and leave the value alone. Strings are byte
+// PopNumber, which answer false and leave the value alone (for them only a
+// finite decimal number is one). Strings are byte
 // strings; bytes above 127 are never changed or classified.
 //
 // Line reads follow one rule whatever their limit: a read delivers at most
@@ -186,8 +187,11 @@ public:
   // ViewToDouble(PopToken(line)) in one pass over the characters.
   static double PopDouble(std::string_view* line);
   // The same for a field that must be a number: false, the value left
-  // alone, for a token the standard conversion does not read whole ("1.5x")
-  // or a missing one.
+  // alone, for a token that is not a finite decimal number read whole: text
+  // after the number ("1.5x"), infinities and NaNs ("inf", "nan", in any
+  // case), hexadecimal forms ("0x1p0"), a decimal beyond the double range
+  // ("1e999"), or a missing token. Plain numbers of up to 19 digits take
+  // the fast conversion, which checks nothing more.
   static bool ToNumber(std::string_view token, double* value);
   static bool PopNumber(std::string_view* line, double* value);
 

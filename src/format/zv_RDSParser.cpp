@@ -1,5 +1,6 @@
 #include "format/zv_RDSParser.h"
 
+#include <cerrno>
 #include <string_view>
 
 #include "format/zv_ReadReport.h"
@@ -11,14 +12,6 @@ constexpr int kLine = 510;
 
 bool contains(const std::string& line, const char* word) {
   return line.find(word) != std::string::npos;
-}
-
-// The piece of a "Pgon" list, blanks around it dropped.
-std::string_view trimmed(std::string_view piece) {
-  const size_t first = piece.find_first_not_of(" \t\r\n");
-  if (first == std::string_view::npos) return std::string_view();
-  const size_t last = piece.find_last_not_of(" \t\r\n");
-  return piece.substr(first, last - first + 1);
 }
 
 }  // namespace
@@ -78,7 +71,8 @@ bool zv_RDSParser::ReadVertices(FILE* file, bool solid, std::vector<zv_Vector>* 
 }
 
 bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
-                                std::vector<std::vector<int>>* faces) {
+                                std::vector<std::vector<int>>* faces,
+                                std::vector<int>* faceLines) {
   const zv_ReadReport report("zv_RDSParser", "ReadRDSFile");
   const long long mapSize = static_cast<long long>(vertexMap.size());
   bool inChunk = false;
@@ -105,6 +99,9 @@ bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
     const size_t pgon = line.find("Pgon");
     if (pgon != std::string::npos) {
       // Comma-separated indices from the second character after the word.
+      // Each index is the number at the start of its piece: what follows its
+      // digits is ignored, as files close the list with a ";" or put the
+      // chunk's "}" on the same line.
       const std::string list = TextFrom(line, pgon + 5);
       std::vector<int> face;
       size_t piece = 0;
@@ -112,8 +109,7 @@ bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
         const size_t comma = list.find(',', piece);
         const size_t end = comma == std::string::npos ? list.size() : comma;
         int index = 0;
-        if (!zv_ReadReport::ToInt(trimmed(std::string_view(list).substr(piece, end - piece)),
-                                  &index))
+        if (!zv_ReadReport::ToLeadingInt(std::string_view(list).substr(piece, end - piece), &index))
           return report.fail(zv_ReadReport::kNumber, lines.current());
         if (index < 0 || index >= mapSize) return report.fail(zv_ReadReport::kID, lines.current());
         face.push_back(vertexMap[static_cast<size_t>(index)] + 1);
@@ -124,6 +120,7 @@ bool zv_RDSParser::ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
       if (static_cast<long long>(face.size()) != size)
         return report.fail(zv_ReadReport::kCount, sizeLine > 0 ? sizeLine : lines.current());
       faces->push_back(std::move(face));
+      faceLines->push_back(lines.current());
       continue;
     }
     if (contains(line, "}")) inChunk = false;
@@ -135,21 +132,22 @@ bool zv_RDSParser::ReadRDSFile(std::string fileName, bool solid) {
   const zv_ReadReport report("zv_RDSParser", "ReadRDSFile");
   if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   File file = OpenRead(fileName);
-  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (!file) return report.failOpen(fileName, errno);
   std::string header;
   if (!GetLine(file.get(), &header, 254)) return report.failHeader(file.get(), false);
   if (header.compare(0, 3, "3DC") != 0) return report.failHeader(file.get(), true);
   std::vector<zv_Vector> vertices;
   std::vector<int> vertexMap;
   std::vector<std::vector<int>> faces;
+  std::vector<int> faceLines;
   int badLine = 0;
   if (!ReadVertices(file.get(), solid, &vertices, &vertexMap, &badLine))
     return report.fail(zv_ReadReport::kNumber, badLine);
   std::rewind(file.get());
-  if (!ReadPolygons(file.get(), vertexMap, &faces)) return false;
+  if (!ReadPolygons(file.get(), vertexMap, &faces, &faceLines)) return false;
   file.reset();
   m_target->Init();
   if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid))
-    return report.fail(zv_ReadReport::kMesh);
+    return report.failMesh(*m_target, &faceLines);
   return true;
 }

@@ -12,11 +12,14 @@
 //   101 no target;  102 the file cannot be opened;  103 the file is empty;
 //   104 the file is not text (its header is missing);
 //   105 the first line does not begin with "3DC";  106 a "Posn" line without
-//   three numbers, a "PgSz" or a "Pgon" index that is not a number;
+//   three numbers, a "PgSz" that is not a number, a piece of a "Pgon" list
+//   that does not begin with a number (an index is the number at the start
+//   of its piece, blanks before it skipped, text after its digits ignored);
 //   107 a polygon's index count differs from the current polygon size (the
 //   line of that size, or of the polygon before any size);
 //   108 a polygon index is negative or not below the number of "Posn" lines;
-//   110 the file ends within its first line;  111 MakeMesh refuses the mesh.
+//   110 the file ends within its first line;  111 MakeMesh refuses the mesh
+//   (the message says why, with the line of the polygon at fault).
 #ifndef ZV_RDSPARSER_H
 #define ZV_RDSPARSER_H
 
@@ -38,8 +41,9 @@ private:
   // False for a "Posn" line without three numbers, whose line badLine is.
   bool ReadVertices(FILE* file, bool solid, std::vector<zv_Vector>* vertices,
                     std::vector<int>* vertexMap, int* badLine);
+  // faceLines: the line of each "Pgon".
   bool ReadPolygons(FILE* file, const std::vector<int>& vertexMap,
-                    std::vector<std::vector<int>>* faces);
+                    std::vector<std::vector<int>>* faces, std::vector<int>* faceLines);
 };
 
 #endif

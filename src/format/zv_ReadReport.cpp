@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "base/zv_ErrorQueue.h"
+#include "base/zv_ExeDirectory.h"
 #include "format/zv_ParserBase.h"
 
 namespace {
@@ -19,6 +21,18 @@ bool floatWhole(std::string_view token, float* value) {
   if (end != text.c_str() + text.size()) return false;
   *value = v;
   return true;
+}
+
+// The face a refusal names, as the middle of a sentence.
+std::string faceName(long long face, int line) {
+  if (line > 0) return "the face at line " + std::to_string(line);
+  return "face " + std::to_string(face + 1);
+}
+
+std::string capitalized(std::string text) {
+  if (!text.empty() && text[0] >= 'a' && text[0] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'a' + 'A');
+  return text;
 }
 
 }  // namespace
@@ -52,6 +66,67 @@ bool zv_ReadReport::fail(Code code, int line) const {
   // probing many files pays nothing for the refusals.
   if (zv_GetErrorMode() != ZV_ERR_NONE) zv_ReportError(m_class, m_func, code, Message(code, line));
   return false;
+}
+
+bool zv_ReadReport::failOpen(const std::string& fileName, int error) const {
+  if (zv_GetErrorMode() != ZV_ERR_NONE)
+    zv_ReportError(m_class, m_func, kOpen, OpenMessage(fileName, error));
+  return false;
+}
+
+bool zv_ReadReport::failMesh(const zv_ParserData& target, const std::vector<int>* faceLines) const {
+  const long long face = target.getMeshRefusal().face;
+  const bool known = faceLines && face >= 0 && static_cast<size_t>(face) < faceLines->size();
+  return failMeshAt(target, known ? (*faceLines)[static_cast<size_t>(face)] : 0);
+}
+
+bool zv_ReadReport::failMeshAt(const zv_ParserData& target, int faceLine) const {
+  if (zv_GetErrorMode() != ZV_ERR_NONE)
+    zv_ReportError(m_class, m_func, kMesh, MeshMessage(target.getMeshRefusal(), faceLine));
+  return false;
+}
+
+std::string zv_ReadReport::OpenMessage(const std::string& fileName, int error) {
+  // An application may have moved the current directory away from where its
+  // user started it, so a relative name says where it was looked for.
+  std::string text = std::string(Text(kOpen)) + " \"" + fileName + "\"";
+  if (fileName.empty() || fileName[0] != '/') {
+    const std::string folder = zv_GetCurrentDirectory();
+    text += " (looked up in " + (folder.empty() ? "the current directory" : folder) + ")";
+  }
+  if (error != 0) text += std::string(": ") + std::strerror(error);
+  return text + ".";
+}
+
+std::string zv_ReadReport::MeshMessage(const zv_ParserData::MeshRefusal& why, int faceLine) {
+  using Refusal = zv_ParserData::MeshRefusal;
+  const std::string face = faceName(why.face, faceLine);
+  const std::string value = std::to_string(why.value);
+  const std::string other = std::to_string(why.other);
+  std::string reason;
+  switch (why.kind) {
+    case Refusal::kNone: break;
+    case Refusal::kNoMesh: reason = "The mesh is missing."; break;
+    case Refusal::kCorners:
+      reason = capitalized(face) + " has " + value + " corners, which the shape does not take.";
+      break;
+    case Refusal::kMixedCorners:
+      reason = "Faces of mixed corner counts: " + face + " has " + value +
+               " corners, the first face " + other + ".";
+      break;
+    case Refusal::kFewVertices: reason = "Fewer than three vertices: " + value + "."; break;
+    case Refusal::kVertexID:
+      reason =
+          "An id beyond the vertices: " + face + " names vertex " + value + " of " + other + ".";
+      break;
+    case Refusal::kTooLarge: reason = "More corners than the shape can count."; break;
+    case Refusal::kSurface:
+      reason = why.face < 0 ? "The faces do not join into a surface."
+                            : "The faces do not join into a surface: " + face +
+                                  " does not fit the faces before it.";
+      break;
+  }
+  return reason.empty() ? std::string(Text(kMesh)) : std::string(Text(kMesh)) + " " + reason;
 }
 
 bool zv_ReadReport::failHeader(FILE* file, bool lineRead, int line) const {
@@ -131,16 +206,18 @@ bool zv_ReadReport::ToDouble(std::string_view token, double* value) {
 }
 
 bool zv_ReadReport::ToFloat(std::string_view token, float* value) {
-  // Rounded once to single precision, as StrToFloat rounds.
-  if (token.empty()) return false;
+  // The token must be a finite decimal number first; then it is rounded
+  // once to single precision, as StrToFloat rounds, and must stay finite
+  // there too.
+  double decimal = 0;
+  if (!ToDouble(token, &decimal)) return false;
   float v = 0;
   const char* const end = token.data() + token.size();
   const auto result = std::from_chars(token.data(), end, v);
-  if (result.ec == std::errc() && result.ptr == end) {
-    *value = v;
-    return true;
-  }
-  return floatWhole(token, value);
+  if (!(result.ec == std::errc() && result.ptr == end) && !floatWhole(token, &v)) return false;
+  if (!std::isfinite(v)) return false;
+  *value = v;
+  return true;
 }
 
 bool zv_ReadReport::ToInt(std::string_view token, int* value) {
@@ -158,6 +235,18 @@ bool zv_ReadReport::ToInt(std::string_view token, int* value) {
   if (negative) v = -v;
   *value = static_cast<int>(std::clamp<long long>(v, INT_MIN, INT_MAX));
   return true;
+}
+
+bool zv_ReadReport::ToLeadingInt(std::string_view text, int* value) {
+  // The blanks the standard integer conversion skips.
+  const std::string_view blanks(" \t\n\r\v\f");
+  size_t begin = 0;
+  while (begin < text.size() && blanks.find(text[begin]) != std::string_view::npos) ++begin;
+  size_t end = begin;
+  if (end < text.size() && (text[end] == '+' || text[end] == '-')) ++end;
+  const size_t digits = end;
+  while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+  return end > digits && ToInt(text.substr(begin, end - begin), value);
 }
 
 bool zv_ReadReport::PopDouble(std::string* line, double* value) {

@@ -31,20 +31,36 @@
 //   112   "Topology Error."       the native file's links form no half-edge structure
 //   113   "No Face Error."        the file holds no entity of the kind the reader takes
 //
-// A number field holds one token that the standard conversion reads whole:
-// a decimal number with an optional sign, fraction and exponent (infinities
-// and NaNs as printf writes them, and hexadecimal forms, are numbers too);
-// an integer field holds decimal digits with an optional sign, and values
-// beyond the int range are clamped to it. Text after the number within the
-// token ("1.5x"), and a missing token, are not numbers.
+// Two reports say more after their message: the open failure names the file
+// as given, the directory a relative name was looked up in, and why the
+// system refused it; the mesh failure says why the shape refused the mesh,
+// naming the face at fault by its line where the reader knows the lines:
+//   File Open Error. "box.stl" (looked up in /home/me): No such file or directory.
+//   File Open Error. "/data/box.stl": Permission denied.
+//   Mesh Error. Faces of mixed corner counts: the face at line 12 has 4 corners, the first face 3.
+//   Mesh Error. Fewer than three vertices: 2.
+//   Mesh Error. An id beyond the vertices: face 5 names vertex 9 of 8.
+// (see MeshMessage for every reason).
+//
+// A number field holds one token that is a finite decimal number, read
+// whole: an optional sign, digits with an optional fraction, an optional
+// exponent. Infinities, NaNs and hexadecimal forms, which the standard
+// conversion reads too, are not numbers, and neither is a decimal beyond the
+// range of the field's type (double, or float for ToFloat): no reader puts a
+// value that is not finite into a shape. An integer field holds decimal
+// digits with an optional sign, and values beyond the int range are clamped
+// to it. Text after the number within the token ("1.5x"), and a missing
+// token, are not numbers.
 #ifndef ZV_READREPORT_H
 #define ZV_READREPORT_H
 
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "math/zv_Vector.h"
+#include "shape/zv_ParserData.h"
 
 class zv_ReadReport {
 public:
@@ -75,11 +91,38 @@ public:
   // file, a file that is not text (see IsText), a file that ends inside its
   // first line (lineRead false), or a wrong header at the line.
   bool failHeader(FILE* file, bool lineRead, int line = 1) const;
+  // The open failure of the named file; error is the errno its open left.
+  bool failOpen(const std::string& fileName, int error) const;
+  // The mesh failure, saying why the target refused the mesh it was given
+  // last; faceLines, when the reader knows them, holds the line of each of
+  // the mesh's faces.
+  bool failMesh(const zv_ParserData& target, const std::vector<int>* faceLines = nullptr) const;
+  // The same for a reader that finds the line of the refused face (the
+  // refusal's face) only once it is refused; 0 for none.
+  bool failMeshAt(const zv_ParserData& target, int faceLine) const;
 
   // The message of a code ("Number Error.").
   static const char* Text(Code code);
   // The full message as reported: "Line 7: Number Error.", or the text alone.
   static std::string Message(Code code, int line);
+  // The open failure's message: "File Open Error.", the name in double
+  // quotes, for a relative name "(looked up in DIR)" with the current
+  // directory (or "the current directory" when it cannot be had), then
+  // ": " and the system's text for the error, and a full stop.
+  static std::string OpenMessage(const std::string& fileName, int error);
+  // The mesh failure's message: "Mesh Error." and, when the refusal names a
+  // reason, one sentence of it; FACE stands for "the face at line L" when
+  // faceLine (the line of the refusal's face) is positive, else "face N" (N
+  // counting from 1), capitalized at the start of the sentence:
+  //   kNoMesh        "The mesh is missing."
+  //   kCorners       "FACE has C corners, which the shape does not take."
+  //   kMixedCorners  "Faces of mixed corner counts: FACE has C corners, the first face F."
+  //   kFewVertices   "Fewer than three vertices: N."
+  //   kVertexID      "An id beyond the vertices: FACE names vertex I of N."
+  //   kTooLarge      "More corners than the shape can count."
+  //   kSurface       "The faces do not join into a surface: FACE does not fit the faces
+  //                  before it." (without a face, the sentence ends at "surface.")
+  static std::string MeshMessage(const zv_ParserData::MeshRefusal& why, int faceLine);
 
   // For readers that do not count their lines: the number of the line that
   // the last line read belongs to, and the line that a further read would
@@ -103,6 +146,10 @@ public:
   static bool ToDouble(std::string_view token, double* value);
   static bool ToFloat(std::string_view token, float* value);
   static bool ToInt(std::string_view token, int* value);
+  // The integer at the start of the text, for the fields whose format ends a
+  // number at its last digit: blanks skipped, an optional sign, then at least
+  // one digit (clamped as ToInt does); what follows the digits is ignored.
+  static bool ToLeadingInt(std::string_view text, int* value);
   // The next token of the line (PopToken with no extra delimiters), which
   // must be a number; false for a missing token.
   static bool PopDouble(std::string* line, double* value);

@@ -1,6 +1,7 @@
 #include "format/zv_SMFParser.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <climits>
 #include <vector>
 
@@ -16,28 +17,30 @@ bool endsID(char c) { return c == ' ' || c == ',' || c == '\t' || c == '\r' || c
 // The ids of a face line, in file order. They lie between the "f" and the
 // last digit before the first comma after it (or the line's last digit);
 // each starts at a digit (anything else on the way, a minus included, is
-// skipped) and runs up to the next blank or comma, and must be all digits.
-// False for an id with anything else in it.
-bool faceIDs(const std::string& line, size_t f, std::vector<int>* ids) {
+// skipped) and runs up to the next blank or comma. An id is the number its
+// digits make: text after them is ignored, as files written for other
+// readers put texture and normal ids there ("f 1/7 2/8 3/9") and some end a
+// line with a ";".
+void faceIDs(const std::string& line, size_t f, std::vector<int>* ids) {
   const size_t comma = line.find(',', f + 1);
   const size_t scanEnd = comma == std::string::npos ? line.size() : comma;
   size_t last = std::string::npos;
   for (size_t i = f + 1; i < scanEnd; ++i) {
     if (isDigit(line[i])) last = i;
   }
-  if (last == std::string::npos) return true;
+  if (last == std::string::npos) return;
   size_t i = f + 1;
   while (i <= last) {
     while (i <= last && !isDigit(line[i])) ++i;
     if (i > last) break;
     size_t end = i;
     while (end < line.size() && !endsID(line[end])) ++end;
+    // It starts at a digit, so it always has a number.
     int id = 0;
-    if (!zv_ReadReport::ToInt(std::string_view(line).substr(i, end - i), &id)) return false;
+    zv_ReadReport::ToLeadingInt(std::string_view(line).substr(i, end - i), &id);
     ids->push_back(id);
     i = end;
   }
-  return true;
 }
 
 }  // namespace
@@ -51,7 +54,7 @@ bool zv_SMFParser::ReadSMFFile(std::string fileName) {
   if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   m_target->Init();
   File file = OpenRead(fileName);
-  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (!file) return report.failOpen(fileName, errno);
   if (zv_ReadReport::IsEmpty(file.get())) return report.fail(zv_ReadReport::kEmpty);
 
   // Header: lines until one holding "#$vertices" and one holding "#$faces"
@@ -120,7 +123,7 @@ bool zv_SMFParser::ReadSMFFile(std::string fileName) {
     const size_t f = line.find_first_not_of(" \t");
     if (f == std::string::npos || line[f] != 'f') continue;
     std::vector<int> ids;
-    if (!faceIDs(line, f, &ids)) return report.fail(zv_ReadReport::kNumber, count.current());
+    faceIDs(line, f, &ids);
     if (ids.empty()) continue;
     std::reverse(ids.begin(), ids.end());
     faces.push_back(std::move(ids));
@@ -144,6 +147,6 @@ bool zv_SMFParser::ReadSMFFile(std::string fileName) {
   }
   file.reset();
   if (!m_target->MakeMesh(&vertices, &faces, nullptr, true))
-    return report.fail(zv_ReadReport::kMesh);
+    return report.failMesh(*m_target, &lines);
   return true;
 }

@@ -1,5 +1,7 @@
 #include "format/zv_SRFParser.h"
 
+#include <cerrno>
+
 #include "base/zv_ErrorQueue.h"
 #include "format/zv_ReadReport.h"
 
@@ -79,7 +81,7 @@ bool zv_SRFParser::ReadSRFFile(std::string fileName) {
   if (!m_target) return report.fail(Report::kNoTarget);
   m_target->Init();
   File file = OpenRead(fileName);
-  if (!file) return report.fail(Report::kOpen);
+  if (!file) return report.failOpen(fileName, errno);
   std::vector<zv_Vector> vertices;
   std::vector<std::vector<int>> faces;
   // Each step reports its own failure.
@@ -87,6 +89,7 @@ bool zv_SRFParser::ReadSRFFile(std::string fileName) {
   if (!ReadVertices(file.get(), &vertices)) return false;
   if (!ReadFaces(file.get(), static_cast<int>(vertices.size()) - 1, &faces)) return false;
   file.reset();
-  if (!m_target->MakeMesh(&vertices, &faces, nullptr, true)) return report.fail(Report::kMesh);
+  // The faces' lines are not counted: the message names a face by its number.
+  if (!m_target->MakeMesh(&vertices, &faces, nullptr, true)) return report.failMesh(*m_target);
   return true;
 }

@@ -4,8 +4,9 @@
 // vertex indices to it (one or more per line), a line "E" closes it. Other
 // lines are ignored; a face still open at the end of the file is dropped.
 //
-// Every number must be one: the three coordinates of a vertex line and each
-// index of a face's "V" line.
+// Every number must be one: the three coordinates of a vertex line (finite
+// decimal numbers: no "nan", "inf" or hexadecimal form) and each index of a
+// face's "V" line.
 //
 // The target's Init runs before the file is opened, so a failed read leaves
 // the target empty (a face set keeps its old mesh: its Init does nothing).
@@ -14,7 +15,8 @@
 // message) with the codes of format/zv_ReadReport.h, the operation being
 // the step that failed:
 //   ReadSRFFile:  101 no target;  102 the file cannot be opened;
-//                 111 MakeMesh refuses the mesh;
+//                 111 MakeMesh refuses the mesh (the message says why, naming
+//                 the face at fault by its number);
 //   CheckHeader:  103 the file is empty;  104 it is not text;  105 the first
 //                 line holds no "SURF";
 //                 110 the file ends within its first line;

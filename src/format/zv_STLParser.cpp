@@ -1,6 +1,7 @@
 #include "format/zv_STLParser.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -124,7 +125,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   m_target->Init();
   File file = OpenRead(fileName);
-  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (!file) return report.failOpen(fileName, errno);
   if (zv_ReadReport::IsEmpty(file.get())) return report.fail(zv_ReadReport::kEmpty);
   // A binary file is refused whatever its first bytes say: binary STL files
   // often begin with "solid" too.
@@ -186,8 +187,29 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
     }
   }
   if (inLoop) return report.fail(zv_ReadReport::kEnd, count.next());
-  file.reset();
   if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid))
-    return report.fail(zv_ReadReport::kMesh);
+    return report.failMeshAt(*m_target, FacetLine(file.get(), m_target->getMeshRefusal().face));
   return true;
+}
+
+int zv_STLParser::FacetLine(FILE* file, long long facet) {
+  if (facet < 0) return 0;
+  std::rewind(file);
+  zv_LineCount count;
+  std::string header;
+  if (!GetLine(file, &header, kLine)) return 0;
+  count.take(header, kLine);
+  // As the read walked the lines: every line holding "outer" after the
+  // header opens the next facet's loop (one inside a loop ends the read).
+  LineReader lines(file, kLine);
+  std::string_view text;
+  long long seen = 0;
+  while (lines.next(&text)) {
+    count.take(text, kLine);
+    if (holdsO(text) && findLowerCase(text, "outer") != std::string_view::npos &&
+        seen++ == facet) {
+      return count.current();
+    }
+  }
+  return 0;
 }

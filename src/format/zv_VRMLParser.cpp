@@ -1,6 +1,7 @@
 #include "format/zv_VRMLParser.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <iterator>
 #include <string_view>
 #include <utility>
@@ -31,7 +32,9 @@ constexpr CharSet kNumbers(kNumberChars);
 constexpr CharSet kLineEnds("\n\r");
 constexpr CharSet kCommaOrClose(",]");
 constexpr CharSet kCloseOrLineEnd("]\n\r");
-constexpr CharSet kEntryEnds(", \t\r\n");
+// A "}" ends an entry as a blank does: VRML lets a bracket touch the number
+// before it.
+constexpr CharSet kEntryEnds(", \t\r\n}");
 
 // The position of the first character of the set (or the character c) in
 // view at or after from, or the view's end.
@@ -79,8 +82,12 @@ bool fieldValues(const std::string& text, size_t begin, size_t end, const char* 
   const size_t from =
       std::min(lineEnd, static_cast<size_t>(found) + std::string_view(name).size() + 1);
   std::string rest = text.substr(from, lineEnd - from);
+  // VRML lets a "}" or "]" touch the number before it ("shininess 0.5}"):
+  // the number ends there, and the bracket is a token of its own, as it is
+  // after a blank.
+  static const std::string kBrackets = "}]";
   for (int i = 0; i < count; ++i) {
-    const std::string token = zv_ParserBase::PopToken(&rest, std::string());
+    const std::string token = zv_ParserBase::PopToken(&rest, kBrackets);
     if (token.empty()) continue;
     if (!zv_ReadReport::ToFloat(token, &values[i])) {
       *at = static_cast<size_t>(found);
@@ -131,6 +138,13 @@ std::string zv_VRMLParser::ReadWholeFile(FILE* file, std::vector<LineStart>* sta
     if (braceSeen && depth < 1) inside = false;
   }
   return text;
+}
+
+int zv_VRMLParser::LineOf(const std::vector<LineStart>& starts, size_t at) {
+  const auto after =
+      std::upper_bound(starts.begin(), starts.end(), at,
+                       [](size_t offset, const LineStart& start) { return offset < start.offset; });
+  return after == starts.begin() ? 0 : std::prev(after)->line;
 }
 
 bool zv_VRMLParser::Fail(Mesh* mesh, int code, size_t at) {
@@ -189,8 +203,10 @@ bool zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t
   while (true) {
     const size_t pointEnd = findIn(view, separators, point);
     if (pointEnd > close) break;
-    // The point's three numbers, read in place.
+    // The point's three numbers, read in place. A "}" touching a number
+    // ends it as a blank would; the numbers must come before it.
     std::string_view rest = view.substr(point, pointEnd - point);
+    rest = rest.substr(0, rest.find('}'));
     zv_Vector v;
     if (!zv_ReadReport::PopVector(&rest, &v)) return Fail(mesh, zv_ReadReport::kNumber, point);
     if (mesh->solid) {
@@ -219,10 +235,11 @@ bool zv_VRMLParser::ReadCoordIndex(const std::string& text, size_t begin, size_t
   const std::string_view list = view.substr(open + 1, close - open - 1);
   const long long points = static_cast<long long>(pointMap.size());
   std::vector<int> face;
+  size_t faceAt = open + 1;  // where the face being collected begins
   size_t entry = 0;
   while (entry < list.size()) {
-    // Entries are separated by commas and blanks (carriage returns and line
-    // feeds included).
+    // Entries are separated by commas, blanks (carriage returns and line
+    // feeds included) and "}".
     const size_t entryEnd = findIn(list, kEntryEnds, entry);
     const std::string_view item = list.substr(entry, entryEnd - entry);
     const size_t itemAt = open + 1 + entry;
@@ -231,8 +248,10 @@ bool zv_VRMLParser::ReadCoordIndex(const std::string& text, size_t begin, size_t
     int value = 0;
     if (!zv_ReadReport::ToInt(item, &value)) return Fail(mesh, zv_ReadReport::kNumber, itemAt);
     const long long index = value;
+    if (face.empty()) faceAt = itemAt;
     if (index == -1) {
       mesh->faces.push_back(std::move(face));
+      mesh->faceAt.push_back(faceAt);
       face.clear();
     } else if (index < 0 || index >= points) {
       return Fail(mesh, zv_ReadReport::kID, itemAt);
@@ -273,7 +292,7 @@ bool zv_VRMLParser::ReadVRMLFile(std::string fileName, bool material, bool solid
   const zv_ReadReport report("zv_VRMLParser", "ReadVRMLFile");
   if (!m_target) return report.fail(zv_ReadReport::kNoTarget);
   File file = OpenRead(fileName);
-  if (!file) return report.fail(zv_ReadReport::kOpen);
+  if (!file) return report.failOpen(fileName, errno);
   std::string header;
   if (!GetLine(file.get(), &header, kLine)) return report.failHeader(file.get(), false);
   if (header.compare(0, 10, "#VRML V2.0") != 0) return report.failHeader(file.get(), true);
@@ -286,18 +305,18 @@ bool zv_VRMLParser::ReadVRMLFile(std::string fileName, bool material, bool solid
   mesh.solid = solid;
   if (!ReadShapes(text, &mesh)) {
     // The line the failing text came from.
-    const auto after =
-        std::upper_bound(starts.begin(), starts.end(), mesh.failAt,
-                         [](size_t at, const LineStart& start) { return at < start.offset; });
-    const int line = after == starts.begin() ? 0 : std::prev(after)->line;
-    return report.fail(static_cast<zv_ReadReport::Code>(mesh.failCode), line);
+    return report.fail(static_cast<zv_ReadReport::Code>(mesh.failCode),
+                       LineOf(starts, mesh.failAt));
   }
   m_target->clearMaterial();
   for (const zv_Material& m : mesh.materials) m_target->pushPalette(m);
 
   m_target->Init();
-  if (!m_target->MakeMesh(&mesh.vertices, &mesh.faces, &mesh.materialIDs, solid))
-    return report.fail(zv_ReadReport::kMesh);
+  if (!m_target->MakeMesh(&mesh.vertices, &mesh.faces, &mesh.materialIDs, solid)) {
+    std::vector<int> faceLines;
+    for (size_t at : mesh.faceAt) faceLines.push_back(LineOf(starts, at));
+    return report.failMesh(*m_target, &faceLines);
+  }
   m_target->setMaterialMode(material && m_target->getPaletteSize() > 0 ? 2 : 1);
   return true;
 }

@@ -11,7 +11,10 @@
 // "{" after it, or to the next word "Shape" when that comes first.
 //
 // Every number must be one: a material value the field's line gives, the
-// coordinates of a point (three each) and the coordIndex entries (integers).
+// coordinates of a point (three each; these and the material values finite
+// decimal numbers, a material value within the float range) and the
+// coordIndex entries (integers). A number ends at a "}" or "]" that touches
+// it ("shininess 0.5}"); the bracket then counts as it does after a blank.
 //
 // The palette is replaced once the whole file has been parsed, and the mesh
 // through Init and MakeMesh after that; with the material flag and a
@@ -24,7 +27,8 @@
 //   a point coordinate or a coordIndex entry that is not a number; 108 a
 //   coordIndex entry that names no point of its shape;  110 the file ends
 //   within its first line (in all these the target is unchanged);
-//   111 MakeMesh refuses the mesh (the palette has then been replaced).
+//   111 MakeMesh refuses the mesh (the palette has then been replaced; the
+//   message says why, with the line where the face at fault begins).
 #ifndef ZV_VRMLPARSER_H
 #define ZV_VRMLPARSER_H
 
@@ -49,6 +53,7 @@ private:
     std::vector<zv_Vector> vertices;
     std::vector<std::vector<int>> faces;
     std::vector<int> materialIDs;
+    std::vector<size_t> faceAt;  // where in the shape text each face begins
     std::vector<zv_Material> materials;
     zv_HeapBase<zv_Vector> distinct;
     // Why and where in the shape text the read failed.
@@ -63,6 +68,8 @@ private:
 
   // The lines of every Shape node, comments removed, and where each begins.
   std::string ReadWholeFile(FILE* file, std::vector<LineStart>* starts);
+  // The file line of a position in the shape text; 0 before the first.
+  static int LineOf(const std::vector<LineStart>& starts, size_t at);
   // The steps below record a failure in the mesh and return false.
   bool ReadShapes(const std::string& text, Mesh* mesh);
   static bool Fail(Mesh* mesh, int code, size_t at);

@@ -26,26 +26,36 @@ zv_IndexFaceSet::~zv_IndexFaceSet() {
 bool zv_IndexFaceSet::MakeMesh(const std::vector<zv_Vector>* vertices,
                                const std::vector<std::vector<int>>* faces,
                                const std::vector<int>* materialIDs, bool /*solid*/) {
-  if (!vertices || !faces) return false;
+  using Refusal = MeshRefusal;
+  if (!vertices || !faces) return refuseMesh(Refusal::kNoMesh);
+  takeMesh();
   if (faces->empty()) return true;
   const size_t n = faces->front().size();
-  if (n != 3 && n != 4) return false;
+  if (n != 3 && n != 4) return refuseMesh(Refusal::kCorners, 0, static_cast<long long>(n));
+  if (vertices->size() < 3)
+    return refuseMesh(Refusal::kFewVertices, -1, static_cast<long long>(vertices->size()));
   if (vertices->size() > static_cast<size_t>(INT_MAX) ||
       faces->size() > static_cast<size_t>(INT_MAX) / n)
-    return false;
+    return refuseMesh(Refusal::kTooLarge);
   const int vertexCount = static_cast<int>(vertices->size());
   // Every id is checked before anything changes, so a refused mesh leaves
   // the set as it was and no later pass can index outside the positions.
   std::vector<int> indices;
   indices.reserve(faces->size() * n);
-  for (const std::vector<int>& face : *faces) {
-    if (face.size() != n) return false;
+  for (size_t f = 0; f < faces->size(); ++f) {
+    const std::vector<int>& face = (*faces)[f];
+    const long long at = static_cast<long long>(f);
+    if (face.size() != n) {
+      return refuseMesh(Refusal::kMixedCorners, at, static_cast<long long>(face.size()),
+                        static_cast<long long>(n));
+    }
     for (int id : face) {
-      if (id < 1 || id > vertexCount) return false;
+      if (id < 1 || id > vertexCount) return refuseMesh(Refusal::kVertexID, at, id, vertexCount);
       indices.push_back(id - 1);
     }
   }
-  if (!allocate(static_cast<int>(faces->size()), static_cast<int>(n), vertexCount)) return false;
+  if (!allocate(static_cast<int>(faces->size()), static_cast<int>(n), vertexCount))
+    return refuseMesh(Refusal::kTooLarge);
   fill(vertices->data(), indices.data());
   updateVertexNormals();
   if (materialIDs && materialIDs->size() == faces->size()) {

@@ -32,12 +32,33 @@ public:
   //   solid:       for a solid, share edges between faces and close the open
   //                boundary into rings; a face set ignores it.
   // True on success. What a refused mesh leaves behind is the implementing
-  // class's business (a face set stays unchanged, a solid is left empty).
+  // class's business (a face set stays unchanged, a solid is left empty);
+  // getMeshRefusal says why it was refused.
   virtual bool MakeMesh(const std::vector<zv_Vector>* vertices,
                         const std::vector<std::vector<int>>* faces,
                         const std::vector<int>* materialIDs, bool solid) = 0;
   // Prepares the shape for the MakeMesh that follows (a solid clears itself).
   virtual bool Init() = 0;
+
+  // Why the last MakeMesh refused its mesh, so that a reader can say why
+  // its file was refused. Faces count from 0 in the list MakeMesh was given.
+  struct MeshRefusal {
+    enum Kind {
+      kNone,          // the last MakeMesh took its mesh (or none ran yet)
+      kNoMesh,        // the vertex or face list is missing, or the store to fill
+      kCorners,       // face has value corners, a count the shape takes for no face
+      kMixedCorners,  // face has value corners, the first face other
+      kFewVertices,   // value vertices, fewer than the shape takes
+      kVertexID,      // face names the vertex id value, with other vertices
+      kTooLarge,      // more corners than the shape can count
+      kSurface,       // the faces do not join into a surface: face (or -1) does not fit
+    };
+    Kind kind = kNone;
+    long long face = -1;
+    long long value = 0;
+    long long other = 0;
+  };
+  const MeshRefusal& getMeshRefusal() const { return m_meshRefusal; }
 
   virtual bool readSMFFile(std::string fileName) = 0;
   virtual bool readVRMLFile(std::string fileName, bool material, bool merge) = 0;
@@ -58,6 +79,16 @@ public:
                              bool triangle) = 0;
   virtual bool writeSTLFile(std::string fileName) = 0;
   virtual bool writeDXFFile(std::string fileName, bool triangle) = 0;
+
+protected:
+  // For MakeMesh: records why it refuses and returns false; a MakeMesh that
+  // takes its mesh calls takeMesh.
+  bool refuseMesh(MeshRefusal::Kind kind, long long face = -1, long long value = 0,
+                  long long other = 0);
+  void takeMesh() { m_meshRefusal = MeshRefusal(); }
+
+private:
+  MeshRefusal m_meshRefusal;
 };
 
 #endif

@@ -182,6 +182,7 @@ unsigned char& zv_IFSetHandle::UseCount(const zv_Edge* edge) {
 
 bool zv_IFSetHandle::makeTopology(const std::vector<zv_Vector>* vertices,
                                   const std::vector<std::vector<int>>* faces, bool solid) {
+  m_failedFace = -1;
   if (!m_dataBase) return false;
   if (!vertices || !faces) return Fail();
   size_t corners = 0;
@@ -189,8 +190,12 @@ bool zv_IFSetHandle::makeTopology(const std::vector<zv_Vector>* vertices,
   if (!start(vertices->data(), vertices->size(), faces->size(), corners, solid)) return Fail();
   zv_EdgeLookup lookup;
   if (solid) lookup.reserve(corners, m_dataBase->getVertexIDAdmin().getMaxID());
-  for (const std::vector<int>& face : *faces) {
-    if (!buildFace(face.data(), face.size(), lookup, solid)) return Fail();
+  for (size_t f = 0; f < faces->size(); ++f) {
+    const std::vector<int>& face = (*faces)[f];
+    if (!buildFace(face.data(), face.size(), lookup, solid)) {
+      m_failedFace = static_cast<long long>(f);
+      return Fail();
+    }
   }
   return finish(solid);
 }

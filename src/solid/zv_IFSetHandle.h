@@ -102,6 +102,9 @@ public:
   // consistency check.
   bool makeTopology(const std::vector<zv_Vector>* vertices,
                     const std::vector<std::vector<int>>* faces, bool solid);
+  // The face (0-based) at which the last build of face lists stopped; -1
+  // when it stopped before the faces or after them (or did not stop).
+  long long getFailedFace() const { return m_failedFace; }
   // The same build from flat lists: vertexCount positions and faceCount
   // faces of corners ids each, id + shift naming the vertex (a sum outside
   // the ints names none). Saves the caller a list per face.
@@ -162,6 +165,7 @@ private:
   std::vector<zv_Half*> m_backHalves;
   // One face's ids of a flat build.
   std::vector<int> m_faceIDs;
+  long long m_failedFace = -1;
 };
 
 #endif

@@ -30,9 +30,30 @@ bool zv_SolidBase::buildMesh(Build build, const std::vector<int>* materialIDs) {
 bool zv_SolidBase::MakeMesh(const std::vector<zv_Vector>* vertices,
                             const std::vector<std::vector<int>>* faces,
                             const std::vector<int>* materialIDs, bool solid) {
-  return buildMesh(
-      [&](zv_IFSetHandle& builder) { return builder.makeTopology(vertices, faces, solid); },
+  using Refusal = MeshRefusal;
+  long long failedFace = -1;
+  const bool made = buildMesh(
+      [&](zv_IFSetHandle& builder) {
+        const bool built = builder.makeTopology(vertices, faces, solid);
+        failedFace = builder.getFailedFace();
+        return built;
+      },
       materialIDs);
+  if (made) {
+    takeMesh();
+    return true;
+  }
+  if (!hasDataBase() || !vertices || !faces) return refuseMesh(Refusal::kNoMesh);
+  if (failedFace < 0) return refuseMesh(Refusal::kSurface);
+  // The face the build stopped at: a face without corners or one naming no
+  // vertex stops it as surely as one that does not fit the faces before it.
+  const std::vector<int>& face = (*faces)[static_cast<size_t>(failedFace)];
+  const long long count = static_cast<long long>(vertices->size());
+  if (face.empty()) return refuseMesh(Refusal::kCorners, failedFace, 0);
+  for (int id : face) {
+    if (id < 1 || id > count) return refuseMesh(Refusal::kVertexID, failedFace, id, count);
+  }
+  return refuseMesh(Refusal::kSurface, failedFace);
 }
 
 bool zv_SolidBase::Init() {

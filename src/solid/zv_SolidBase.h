@@ -34,7 +34,10 @@ public:
   // takes materialIDs[i]. The face ids name store vertex ids, which are the
   // new vertices 1..n only in an empty store (readers call Init first).
   // False without a store; false with the store left empty when the builder
-  // refuses the mesh (it reports why).
+  // refuses the mesh (it reports why). getMeshRefusal names the face the
+  // build stopped at: one without corners, one naming no vertex, or one that
+  // does not join the faces before it into a surface (no face when the
+  // surface fails only once all faces are in).
   bool MakeMesh(const std::vector<zv_Vector>* vertices,
                 const std::vector<std::vector<int>>* faces, const std::vector<int>* materialIDs,
                 bool solid) override;

@@ -132,7 +132,7 @@ std::string rds(const std::string& posns, const std::string& polygons) {
   return "3DC\nVrts {\nVerS {\n" + posns + "}\n}\nPgns {\n" + polygons + "}\n";
 }
 
-TEST(RDSReader, PolygonsIntoAFaceSet) {
+TEST(RDSReader, PolygonsIntoBothShapes) {
   struct Case {
     const char* name;
     std::string text;
@@ -157,6 +157,17 @@ TEST(RDSReader, PolygonsIntoAFaceSet) {
       {"no 3DC header", "3D\n" + rds(same, "PgSz 3\nPgon 0,1,2\n"), false, false, 0, {}},
       {"Pgon outside the chunk is ignored", rds(same, "PgSz 3\nPgon 0,1,3\n") +
        "Pgon 7,8,9\n", false, true, 4, {{1, 2, 4}}},
+      // Each index is the number at the start of its piece.
+      {"a ';' after the last index", rds(same, "PgSz 3\nPgon 0,1,3;\n"), false, true, 4,
+       {{1, 2, 4}}},
+      {"the chunk's brace after the last index", rds(same, "PgSz 3\nPgon 0,1,3 }\n"), false,
+       true, 4, {{1, 2, 4}}},
+      {"blanks and text around the indices", rds(same, "PgSz 3\nPgon  0a, 1 b,\t3\r\n"), false,
+       true, 4, {{1, 2, 4}}},
+      {"a piece without a number at its start", rds(same, "PgSz 3\nPgon 0,x1,3\n"), false,
+       false, 0, {}},
+      {"an empty piece after the last comma", rds(same, "PgSz 3\nPgon 0,1,3,\n"), false, false,
+       0, {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -164,11 +175,17 @@ TEST(RDSReader, PolygonsIntoAFaceSet) {
     zv_IndexFaceSet set;
     zvtest::makeMarker(&set);
     EXPECT_EQ(set.readRDSFile(path, c.merge), c.ok);
+    zv_Solid solid;
+    solid.makeBlock(1, 1, 1);
+    EXPECT_EQ(solid.readRDSFile(path, c.merge), c.ok);
     if (c.ok) {
       EXPECT_EQ(set.getPosSize(), c.vertices);
       EXPECT_EQ(viewOf(set).faces, c.faces);
+      EXPECT_EQ(viewOf(solid).faces, c.faces);
     } else {
       EXPECT_EQ(set.getPosVec(0).x, 9.0);
+      // The file is parsed in full before the solid is touched.
+      EXPECT_EQ(solid.getVertexNum(), 8);
     }
   }
   zv_RDSParser parser;

@@ -310,6 +310,17 @@ TEST(NativeFile, MalformedFilesLeaveAnEmptySolid) {
       {"allocator name missing",
        textFile("num\t0\t0\t0\t0", "vData\nhData\neData\nlData\nhadmin\n\t0\t0\n"),
        own(109, "Line 8: Syntax Error.")},
+      // The free-id line holds the free count and the table size; the size
+      // is not used, but it must be there and be a whole number.
+      {"free-id line without the table size",
+       textFile("num\t0\t0\t0\t0", "vData\nhData\neData\nlData\nvadmin\n\t0\n"),
+       own(106, "Line 9: Number Error.")},
+      {"table size that is no number",
+       textFile("num\t0\t0\t0\t0", "vData\nhData\neData\nlData\nvadmin\n\t0\tx\n"),
+       own(106, "Line 9: Number Error.")},
+      {"table size with text after it",
+       textFile("num\t0\t0\t0\t0", "vData\nhData\neData\nlData\nvadmin\n\t0\t0x\n"),
+       own(106, "Line 9: Number Error.")},
       {"free id that is not live",
        textFile("num\t1\t0\t0\t0", "vData\n\tv\t1\t0\t0\t-1\t0 0 0\nhData\neData\nlData\n"
                                    "vadmin\n\t2\t1\n\t\t1\n\t\t1\nhadmin\n\t0\t0\neadmin\n\t0\t0\n"
@@ -415,6 +426,53 @@ TEST(NativeFile, PaletteRoundTripsInBothForms) {
   EXPECT_FALSE(in.ReadPaletteFile(path));
   EXPECT_EQ(untouched.getSize(), 0);
   std::remove(path.c_str());
+}
+
+// A palette file that cannot be read reports why; a material value must be
+// a finite decimal number within the float range.
+TEST(NativeFile, PaletteRefusals) {
+  const auto palette = [](const std::string& diffuse, const std::string& shininess) {
+    return "$ZV_DATA_FILE$\n$VER: 2 0 1 $\nmat\t-1\t0\n"  // 1-3
+           "\talpha\t1\n\tamb\t0.2\t0.2\t0.2\n"          // 4-5
+           "\tdiff\t" + diffuse + "\n"                      // 6
+           "\tspec\t0\t0\t0\n\temis\t0\t0\t0\n"          // 7-8
+           "\tshini\t" + shininess + "\n";                  // 9
+  };
+  const auto report = [](int code, const std::string& message) {
+    return zvtest::fullReport("zv_FileInput", "ReadPaletteFile", code, message);
+  };
+  struct Case {
+    std::string what, text, report;
+  };
+  std::vector<Case> cases = {
+      {"the file reads", palette("0.8\t0.8\t0.8", "10"), ""},
+      {"shininess beyond the float range", palette("0.8\t0.8\t0.8", "1e39"),
+       report(106, "Line 9: Number Error.")},
+  };
+  for (const char* word : {"nan", "-inf", "Infinity", "0x1p-1", "1e999"}) {
+    const std::string x = word;
+    cases.push_back({"diffuse " + x, palette("0.8\t" + x + "\t0.8", "10"),
+                     report(106, "Line 6: Number Error.")});
+  }
+  const std::string path = tempPath("palette_refusals");
+  for (const Case& c : cases) {
+    writeBytes(path, c.text);
+    zv_Palette loaded;
+    zv_FileInput in;
+    in.SetPalette(&loaded);
+    zvtest::ReportCapture capture;
+    EXPECT_EQ(in.ReadPaletteFile(path), c.report.empty()) << c.what;
+    EXPECT_EQ(capture.text(), c.report) << c.what;
+  }
+  std::remove(path.c_str());
+  // A missing file is named as given.
+  zv_Palette loaded;
+  zv_FileInput in;
+  in.SetPalette(&loaded);
+  zvtest::ReportCapture capture;
+  EXPECT_FALSE(in.ReadPaletteFile("/no_such_folder/palette"));
+  EXPECT_EQ(capture.text(), report(102, "File Open Error. \"/no_such_folder/palette\": No such "
+                                       "file or directory."));
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "format_test_util.h"
 #include "format/zv_ParserBase.h"
+#include "format/zv_ReadReport.h"
 
 namespace {
 
@@ -489,6 +490,49 @@ TEST(ParserBase, PopDoubleIsPopTokenThenConversion) {
         EXPECT_EQ(got, want) << "'" << text << "' token " << i;
       }
     }
+  }
+}
+
+// A field that must be a number takes a finite decimal number and nothing
+// else, whichever conversion reads it: the fast one, the standard one it
+// hands long or signed numbers to, or the float one.
+TEST(ParserBase, NumberFieldsTakeFiniteDecimalsOnly) {
+  struct Case {
+    const char* text;
+    bool number;   // as a double
+    bool asFloat;  // as a float
+  };
+  const Case cases[] = {
+      {"1.5", true, true}, {"+4", true, true}, {"-0", true, true}, {".5", true, true},
+      {"5.", true, true}, {"1E-5", true, true}, {"12345678901234567890", true, true},
+      {"1e308", true, false}, {"1e39", true, false}, {"-3e38", true, true},
+      // Too small to hold is zero or a tiny value, finite either way.
+      {"1e-400", true, true}, {"1e-50", true, true},
+      {"nan", false, false}, {"NaN", false, false}, {"-nan", false, false},
+      {"inf", false, false}, {"-Inf", false, false}, {"+INFINITY", false, false},
+      {"infinity", false, false}, {"0x1p0", false, false}, {"0X1P-2", false, false},
+      {"0x10", false, false}, {"1e999", false, false}, {"-1e400", false, false},
+      {"1.5x", false, false}, {"e5", false, false}, {"1e", false, false}, {"-", false, false},
+      {".", false, false}, {"", false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = 7;
+    EXPECT_EQ(P::ToNumber(c.text, &value), c.number);
+    // A refused token leaves the value alone.
+    EXPECT_EQ(value, c.number ? std::strtod(c.text, nullptr) : 7.0);
+    // The same token off a line, with the next token behind it.
+    if (*c.text) {
+      const std::string text = std::string(" ") + c.text + " 2";
+      std::string_view line = text;
+      double popped = 7;
+      EXPECT_EQ(P::PopNumber(&line, &popped), c.number);
+      EXPECT_EQ(popped, value);
+      EXPECT_EQ(line, " 2");
+    }
+    float single = 7;
+    EXPECT_EQ(zv_ReadReport::ToFloat(c.text, &single), c.asFloat);
+    EXPECT_EQ(single, c.asFloat ? std::strtof(c.text, nullptr) : 7.0f);
   }
 }
 

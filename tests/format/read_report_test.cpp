@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "format/zv_HRCParser.h"
 #include "format/zv_MQOParser.h"
 #include "format/zv_RDSParser.h"
+#include "format/zv_ReadReport.h"
 #include "format/zv_SMFParser.h"
 #include "format/zv_SRFParser.h"
 #include "format/zv_STLParser.h"
@@ -32,7 +34,12 @@ namespace {
 using zvtest::fullReport;
 using zvtest::writeTemp;
 
+// The file does not exist: named relative to the current directory, or from
+// the root.
 const std::string kNoFile = "\x01no file";
+const std::string kNoFileAbsolute = "\x01no file, absolute";
+const std::string kMissing = "no_such_folder/missing";
+const std::string kMissingAbsolute = "/no_such_folder/missing";
 // The solid's expected report when it is the face set's.
 const std::string kSame = "\x01same";
 // The read succeeds (no report).
@@ -71,8 +78,8 @@ struct Reader {
 
 struct Case {
   const char* reader;
-  const char* what;
-  std::string text;  // kNoFile: the file does not exist
+  std::string what;
+  std::string text;  // kNoFile, kNoFileAbsolute: the file does not exist
   std::string report;
   std::string solidReport = kSame;
 };
@@ -120,6 +127,21 @@ const std::vector<Reader>& readers() {
        [](zv_Solid& s, const std::string& f) { return s.readDataFile(f, true); }},
   };
   return list;
+}
+
+// Where a case's text is read from.
+std::string pathOf(const std::string& text, const std::string& name) {
+  if (text == kNoFile) return kMissing;
+  if (text == kNoFileAbsolute) return kMissingAbsolute;
+  return writeTemp(name, text);
+}
+
+// The open failure's message for a missing file: the name as given and, for
+// a relative one, the directory it was looked up in.
+std::string openMessage(const std::string& path) {
+  std::string text = "File Open Error. \"" + path + "\"";
+  if (path[0] != '/') text += " (looked up in " + std::filesystem::current_path().string() + ")";
+  return text + ": No such file or directory.";
 }
 
 std::string smfReport(int code, const std::string& message) {
@@ -305,10 +327,11 @@ std::vector<Case> cases() {
   // The files every reader refuses the same way.
   struct Common {
     const char* reader;
-    std::string missing, empty, notText;
+    std::string missing, missingAbsolute, empty, notText;
   };
   const auto each = [](std::string (*report)(int, const std::string&)) {
-    return Common{nullptr, report(102, "File Open Error."), report(103, "Empty File Error."),
+    return Common{nullptr, report(102, openMessage(kMissing)),
+                  report(102, openMessage(kMissingAbsolute)), report(103, "Empty File Error."),
                   report(104, "Line 1: Not Text Error.")};
   };
   std::vector<Common> common = {
@@ -316,14 +339,18 @@ std::vector<Case> cases() {
       each(dxfReport), each(vrmlReport), each(mqoReport), each(nativeReport)};
   const char* const names[] = {"SMF", "STL", "HRC", "RDS", "DXF", "VRML", "MQO", "native"};
   for (size_t i = 0; i < common.size(); ++i) common[i].reader = names[i];
-  common.push_back({".x", xReport("CheckHeader", 102, "File Open Error."),
+  common.push_back({".x", xReport("CheckHeader", 102, openMessage(kMissing)),
+                    xReport("CheckHeader", 102, openMessage(kMissingAbsolute)),
                     xReport("CheckHeader", 103, "Empty File Error."),
                     xReport("CheckHeader", 104, "Line 1: Not Text Error.")});
-  common.push_back({"SRF", srfReport("ReadSRFFile", 102, "File Open Error."),
+  common.push_back({"SRF", srfReport("ReadSRFFile", 102, openMessage(kMissing)),
+                    srfReport("ReadSRFFile", 102, openMessage(kMissingAbsolute)),
                     srfReport("CheckHeader", 103, "Empty File Error."),
                     srfReport("CheckHeader", 104, "Line 1: Not Text Error.")});
   for (const Common& c : common) {
     list.push_back({c.reader, "missing file", kNoFile, c.missing});
+    list.push_back({c.reader, "missing file named from the root", kNoFileAbsolute,
+                    c.missingAbsolute});
     list.push_back({c.reader, "empty file", "", c.empty});
     list.push_back({c.reader, "binary STL", binary, c.notText});
   }
@@ -336,8 +363,6 @@ std::vector<Case> cases() {
       {"SMF", "bad number", smf("3", "v 1 0 blah", f3), smfReport(106, "Line 4: Number Error.")},
       {"SMF", "count that is no number", smf("three", v2, f3),
        smfReport(106, "Line 1: Number Error.")},
-      {"SMF", "face id with text after it", smf("3", v2, "f 1 2 3x"),
-       smfReport(106, "Line 6: Number Error.")},
       {"SMF", "count beyond what follows", smf("4", v2, f3),
        smfReport(107, "Line 1: Count Error.")},
       {"SMF", "id out of range", smf("3", v2, "f 1 2 4"), smfReport(108, "Line 6: ID Error.")},
@@ -358,7 +383,9 @@ std::vector<Case> cases() {
       {"STL", "triangle and quad",
        stl("   vertex 0 1 0", "  endloop\n  outer loop\n   vertex 0 0 1\n   vertex 1 0 1\n"
                               "   vertex 1 1 1\n   vertex 0 1 1\n  endloop\n"),
-       stlReport(111, "Mesh Error."), kReads},
+       stlReport(111, "Mesh Error. Faces of mixed corner counts: the face at line 8 has 4 "
+                      "corners, the first face 3."),
+       kReads},
       // HRC: counts, positions and vertex ids.
       {"HRC", "bad number", hrc("3", "[1] position 1 0 x", n3, hrcEnd),
        hrcReport(106, "Line 5: Number Error.")},
@@ -460,6 +487,99 @@ std::vector<Case> cases() {
        nativeReport(108, "Line 11: ID Error.")},
   };
   list.insert(list.end(), formats.begin(), formats.end());
+
+  // No reader takes a number that is not finite: infinities and NaNs in any
+  // case and with any sign, hexadecimal forms and decimals beyond the double
+  // range are refused like any other word, into both targets.
+  const char* const notFinite[] = {"nan", "-inf", "+Infinity", "NaN", "-NAN", "INF",
+                                   "0x1p0", "0X10", "1e999", "-1E400"};
+  for (const char* word : notFinite) {
+    const std::string x = word;
+    const std::string what = "coordinate " + x;
+    list.push_back({"SMF", what, smf("3", "v 1 " + x + " 0", f3),
+                    smfReport(106, "Line 4: Number Error.")});
+    list.push_back({"STL", what, stl("   vertex 0 " + x + " 0", kSTLTail),
+                    stlReport(106, "Line 6: Number Error.")});
+    list.push_back({"HRC", what, hrc("3", "[1] position 1 " + x + " 0", n3, hrcEnd),
+                    hrcReport(106, "Line 5: Number Error.")});
+    list.push_back({"RDS", what, rds("Posn 1 " + x + " 0", "PgSz 3", "Pgon 0,1,2"),
+                    rdsReport(106, "Line 5: Number Error.")});
+    list.push_back({"DXF", what, dxf(x), dxfReport(106, "Line 16: Number Error.")});
+    list.push_back({"VRML", what, vrml("1 " + x + " 0", "0, 1, 2, -1"),
+                    vrmlReport(106, "Line 7: Number Error.")});
+    list.push_back({"VRML", "colour " + x,
+                    "#VRML V2.0 utf8\nShape {\n appearance Appearance {\n  material Material {\n"
+                    "   diffuseColor 1 " + x + " 0\n  }\n }\n}\n",
+                    vrmlReport(106, "Line 5: Number Error.")});
+    list.push_back({"SRF", what, srf("V 1 " + x + " 0", "V 0 1 2"),
+                    srfReport("ReadVertices", 106, "Line 3: Number Error.")});
+    list.push_back({"native", what,
+                    native("num\t1\t0\t0\t0", "\tv\t1\t0\t0\t-1\t0 " + x + " 0", "\t0\t1\n"), "",
+                    fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")});
+    list.push_back({"native", "vertex size " + x,
+                    native("num\t1\t0\t0\t0", "\tv\t1\t0\t0\t-1\t0 0 0 " + x, "\t0\t1\n"), "",
+                    fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")});
+  }
+  // A material value is a float: beyond its range it is not finite either.
+  list.push_back({"VRML", "colour beyond the float range",
+                  "#VRML V2.0 utf8\nShape {\n appearance Appearance {\n  material Material {\n"
+                  "   shininess 1e39\n  }\n }\n}\n",
+                  vrmlReport(106, "Line 5: Number Error.")});
+
+  // The mesh failure says why the shape refused the mesh, with the line of
+  // the face at fault where the reader counts lines. A face set takes
+  // triangles or quads, not both; a solid takes both.
+  const std::string mixed = "Mesh Error. Faces of mixed corner counts: ";
+  const std::string mixedTail = " has 4 corners, the first face 3.";
+  list.push_back({"SMF", "triangle and quad",
+                  "#$vertices 5\n#$faces 2\nv 0 0 0\nv 1 0 0\nv 1 1 0\nv 0 1 0\nv -1 1 0\n"
+                  "f 3 2 1\nf 5 4 3 1\n",
+                  smfReport(111, mixed + "the face at line 9" + mixedTail), kReads});
+  list.push_back({"HRC", "triangle and quad",
+                  "HRCH: Softimage 4D Creative Environment\nvertices 5\n{\n[0] position 0 0 0\n"
+                  "[1] position 1 0 0\n[2] position 1 1 0\n[3] position 0 1 0\n"
+                  "[4] position -1 1 0\n}\npolygons 2\n{\n"
+                  "[0] nodes 3\n{\n[0] vertex 0\n[1] vertex 1\n[2] vertex 2\n}\n"  // 12-17
+                  "[1] nodes 4\n{\n[0] vertex 0\n[1] vertex 2\n[2] vertex 3\n[3] vertex 4\n}\n}\n",
+                  hrcReport(111, mixed + "the face at line 18" + mixedTail), kReads});
+  list.push_back({"RDS", "triangle and quad",
+                  "3DC\nVrts {\nVerS {\nPosn 0 0 0\nPosn 1 0 0\nPosn 1 1 0\nPosn 0 1 0\n"
+                  "Posn -1 1 0\n}\n}\nPgns {\nPgSz 3\nPgon 0,1,2\nPgSz 4\nPgon 0,2,3,4\n}\n",
+                  rdsReport(111, mixed + "the face at line 15" + mixedTail), kReads});
+  // A 3DFACE of the corners' x and y (z 0): two lines, then six a corner.
+  const auto dxfFace = [](const std::vector<std::vector<int>>& corners) {
+    std::string text = " 0\n3DFACE\n";
+    for (size_t k = 0; k < corners.size(); ++k) {
+      for (int axis = 0; axis < 3; ++axis) {
+        const int value = axis < 2 ? corners[k][static_cast<size_t>(axis)] : 0;
+        text += " " + std::to_string(10 * (axis + 1) + static_cast<int>(k)) + "\n" +
+                std::to_string(value) + "\n";
+      }
+    }
+    return text;
+  };
+  list.push_back({"DXF", "triangle and quad",
+                  " 0\nSECTION\n 2\nENTITIES\n" + dxfFace({{0, 0}, {1, 0}, {1, 1}}) +  // 5-24
+                      dxfFace({{0, 0}, {1, 1}, {0, 1}, {-1, 1}}) +                     // 25-50
+                      " 0\nENDSEC\n 0\nEOF\n",
+                  dxfReport(111, mixed + "the face at line 26" + mixedTail), kReads});
+  list.push_back({"VRML", "triangle and quad",
+                  "#VRML V2.0 utf8\nShape {\n geometry IndexedFaceSet {\n  coord Coordinate {\n"
+                  "   point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, -1 1 0 ]\n  }\n"
+                  "  coordIndex [ 0, 1, 2, -1,\n   0, 2, 3, 4, -1 ]\n }\n}\n",  // 7-8
+                  vrmlReport(111, mixed + "the face at line 8" + mixedTail), kReads});
+  // The SRF reader counts no lines: the face is named by its number.
+  list.push_back({"SRF", "triangle and quad",
+                  "SURF\nV 0 0 0\nV 1 0 0\nV 1 1 0\nV 0 1 0\nV -1 1 0\nF\nV 0 1 2\nE\n"
+                  "F\nV 0 2 3 4\nE\n",
+                  srfReport("ReadSRFFile", 111, mixed + "face 2" + mixedTail), kReads});
+  // The MQO and .x readers keep only the vertices their faces use: a face
+  // that names one vertex twice leaves two, too few for a face set (a
+  // solid takes the face as it stands).
+  list.push_back({"MQO", "two vertices", mqo("vertex 3", "1 0 0", "3 V(0 0 1)"),
+                  mqoReport(111, "Mesh Error. Fewer than three vertices: 2."), kReads});
+  list.push_back({".x", "two vertices", xfile("1;0;0;", "3;0,0,1"),
+                  xReport("MakeShape", 111, "Mesh Error. Fewer than three vertices: 2."), kReads});
   return list;
 }
 
@@ -474,8 +594,7 @@ TEST(ReadReports, EveryReaderAndTargetSaysWhyItRefuses) {
   for (const Case& c : cases()) {
     const Reader* reader = find(c.reader);
     ASSERT_NE(reader, nullptr) << c.reader;
-    const std::string path =
-        c.text == kNoFile ? std::string("no_such_folder/missing") : writeTemp("case", c.text);
+    const std::string path = pathOf(c.text, "case");
     const std::string solidWant = c.solidReport == kSame ? c.report : c.solidReport;
     if (reader->set) {
       zv_IndexFaceSet set;
@@ -499,7 +618,7 @@ TEST(ReadReports, EveryReaderAndTargetSaysWhyItRefuses) {
 // The BVH reader fills a motion of its own.
 TEST(ReadReports, BVHSaysWhyItRefuses) {
   const auto bvh = [](const std::string& offset, const std::string& frames,
-                      const std::string& lastFrame) {
+                      const std::string& lastFrame, const std::string& time = "0.033") {
     return "HIERARCHY\n"                                   // 1
            "ROOT Hips\n"                                   // 2
            "{\n"                                           // 3
@@ -512,7 +631,7 @@ TEST(ReadReports, BVHSaysWhyItRefuses) {
            "}\n"                                           // 10
            "MOTION\n"                                      // 11
            "Frames: " + frames + "\n"                      // 12
-           "Frame Time: 0.033\n"                           // 13
+           "Frame Time: " + time + "\n"                    // 13
            "0 0 0\n"                                       // 14
            + lastFrame + "\n";                             // 15
   };
@@ -520,12 +639,14 @@ TEST(ReadReports, BVHSaysWhyItRefuses) {
     return fullReport("zv_BVHMotion", "ReadBVHFile", code, message);
   };
   struct BVHCase {
-    const char* what;
+    std::string what;
     std::string text;
     std::string report;
   };
-  const std::vector<BVHCase> list = {
-      {"missing file", kNoFile, report(102, "File Open Error.")},
+  std::vector<BVHCase> list = {
+      {"missing file", kNoFile, report(102, openMessage(kMissing))},
+      {"missing file named from the root", kNoFileAbsolute,
+       report(102, openMessage(kMissingAbsolute))},
       {"empty file", "", report(103, "Empty File Error.")},
       {"binary STL", binarySTL(), report(104, "Line 1: Not Text Error.")},
       {"no hierarchy", "Frames: 1\n", report(105, "Line 1: Header Error.")},
@@ -542,9 +663,18 @@ TEST(ReadReports, BVHSaysWhyItRefuses) {
       {"no motion", "HIERARCHY\nROOT A\n{\n OFFSET 0 0 0\n CHANNELS 0\n}\n",
        report(110, "Line 7: End Of File Error.")},
   };
+  // Offsets, frame values and the frame time must be finite decimal numbers.
+  for (const char* word : {"nan", "-Inf", "infinity", "0x1p-5", "1e999"}) {
+    const std::string x = word;
+    list.push_back({"offset " + x, bvh("OFFSET 0 " + x + " 0", "2", "1 1 1"),
+                    report(106, "Line 4: Number Error.")});
+    list.push_back({"frame value " + x, bvh("OFFSET 0 0 0", "2", "1 " + x + " 1"),
+                    report(106, "Line 15: Number Error.")});
+    list.push_back({"frame time " + x, bvh("OFFSET 0 0 0", "2", "1 1 1", x),
+                    report(106, "Line 13: Number Error.")});
+  }
   for (const BVHCase& c : list) {
-    const std::string path =
-        c.text == kNoFile ? std::string("no_such_folder/missing") : writeTemp("case.bvh", c.text);
+    const std::string path = pathOf(c.text, "case.bvh");
     zv_BVHMotion motion;
     ASSERT_TRUE(motion.ReadBVHFile(writeTemp("good.bvh", bvh("OFFSET 0 0 0", "2", "1 1 1"))));
     zvtest::ReportCapture capture;
@@ -604,18 +734,55 @@ TEST(ReadReports, RefusedTopologyReportsTwice) {
   zvtest::ReportCapture capture;
   EXPECT_FALSE(solid.readSTLFile(writeTemp("fan.stl", text), true, 0));
   const std::string& got = capture.text();
-  const std::string reader = stlReport(111, "Mesh Error.");
+  const std::string reader = stlReport(111,
+                                       "Mesh Error. The faces do not join into a surface: the face "
+                                       "at line 12 does not fit the faces before it.");
   ASSERT_GT(got.size(), reader.size());
   EXPECT_EQ(got.substr(got.size() - reader.size()), reader);
   EXPECT_EQ(got.rfind("zv_IFSetHandle::", 0), 0u) << got;
   EXPECT_TRUE(solid.isEmpty());
 }
 
-// A number is read as what it says, in any form the standard conversion
-// takes whole; only what is no number is refused.
+// Every reason a shape gives for refusing a mesh, as the readers word it: a
+// face by its line where the reader knows it, else by its number.
+TEST(ReadReports, MeshMessagesSayWhy) {
+  using Refusal = zv_ParserData::MeshRefusal;
+  struct MeshCase {
+    Refusal why;
+    int line;  // of the refusal's face; 0 unknown
+    std::string message;
+  };
+  const std::vector<MeshCase> list = {
+      {{Refusal::kNone, -1, 0, 0}, 0, "Mesh Error."},
+      {{Refusal::kNoMesh, -1, 0, 0}, 0, "Mesh Error. The mesh is missing."},
+      {{Refusal::kCorners, 0, 5, 0}, 4,
+       "Mesh Error. The face at line 4 has 5 corners, which the shape does not take."},
+      {{Refusal::kCorners, 0, 2, 0}, 0,
+       "Mesh Error. Face 1 has 2 corners, which the shape does not take."},
+      {{Refusal::kMixedCorners, 2, 4, 3}, 12,
+       "Mesh Error. Faces of mixed corner counts: the face at line 12 has 4 corners, the first "
+       "face 3."},
+      {{Refusal::kMixedCorners, 2, 4, 3}, 0,
+       "Mesh Error. Faces of mixed corner counts: face 3 has 4 corners, the first face 3."},
+      {{Refusal::kFewVertices, -1, 2, 0}, 0, "Mesh Error. Fewer than three vertices: 2."},
+      {{Refusal::kVertexID, 1, 9, 8}, 9,
+       "Mesh Error. An id beyond the vertices: the face at line 9 names vertex 9 of 8."},
+      {{Refusal::kVertexID, 5, 0, 8}, 0,
+       "Mesh Error. An id beyond the vertices: face 6 names vertex 0 of 8."},
+      {{Refusal::kTooLarge, -1, 0, 0}, 0, "Mesh Error. More corners than the shape can count."},
+      {{Refusal::kSurface, 1, 0, 0}, 0,
+       "Mesh Error. The faces do not join into a surface: face 2 does not fit the faces before "
+       "it."},
+      {{Refusal::kSurface, -1, 0, 0}, 0, "Mesh Error. The faces do not join into a surface."},
+  };
+  for (const MeshCase& c : list) EXPECT_EQ(zv_ReadReport::MeshMessage(c.why, c.line), c.message);
+}
+
+// A number is read as what it says, in any decimal form; only what is no
+// finite decimal number is refused.
 TEST(ReadReports, NumbersInEveryFormRead) {
   const std::string text =
-      "solid t\nouter loop\nvertex +1 .5 -2e-1\nvertex 1E2 -0 0x1p-2\nvertex 3. 1e+1 7\n"
+      "solid t\nouter loop\nvertex +1 .5 -2e-1\nvertex 1E2 -0 25e-2\nvertex 3. 1e+1 7\n"
       "endloop\nendsolid t\n";
   zv_IndexFaceSet set;
   ASSERT_TRUE(set.readSTLFile(writeTemp("forms.stl", text), false, 0));

@@ -42,6 +42,11 @@ TEST(SMFReader, FacesAreReversedAndShifted) {
       {"a face line without digits is passed over", smf(counts, "frame\nf 1 3 2\n"),
        {{2, 3, 1}}},
       {"reading stops at the face count", smf(counts, "f 1 2 3\nf 3 1\n"), {{3, 2, 1}}},
+      // An id is the number of its digits; what follows them is ignored.
+      {"texture ids after slashes", smf(counts, "f 1/7 2/8 3/9\n"), {{3, 2, 1}}},
+      {"normal ids after double slashes", smf(counts, "f 1//4 2//5 3//6\n"), {{3, 2, 1}}},
+      {"letters after the digits", smf(counts, "f 1a 2b 3c\n"), {{3, 2, 1}}},
+      {"a semicolon after the last id", smf(counts, "f 1 2 3;\n"), {{3, 2, 1}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -50,6 +55,9 @@ TEST(SMFReader, FacesAreReversedAndShifted) {
     ASSERT_TRUE(set.readSMFFile(path));
     EXPECT_EQ(viewOf(set).faces, c.faces);
     EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
+    zv_Solid solid;
+    ASSERT_TRUE(solid.readSMFFile(path));
+    EXPECT_EQ(viewOf(solid).faces, c.faces);
   }
 }
 

@@ -73,22 +73,45 @@ TEST(VRMLReader, TwoShapesIntoBothShapes) {
   }
 }
 
-TEST(VRMLReader, MaterialDefaults) {
-  const std::string text = kHeader + shape("0 0 0, 1 0 0, 0 1 0", "0 1 2 -1",
-                                           " appearance Appearance { material Material {\n"
-                                           "  diffuseColor\n  shininess 0.2 }\n }\n");
-  zv_IndexFaceSet set;
-  ASSERT_TRUE(set.readVRMLFile(writeTemp("defaults.wrl", text), true, false));
-  ASSERT_EQ(set.getPaletteSize(), 1);
-  const zv_Material* m = set.getPaletteData()->getMaterial(0);
-  expectColor(m->getAmbient(), 0.2f, 0.2f, 0.2f);
-  // A field with nothing after it takes its default.
-  expectColor(m->getDiffuse(), 0.2f, 0.2f, 0.2f);
-  expectColor(m->getSpecular(), 0.2f, 0.2f, 0.2f);
-  expectColor(m->getEmission(), 0, 0, 0);
-  // Not scaled to the 0..128 range.
-  EXPECT_FLOAT_EQ(m->getShininess(), 0.2f);
-  EXPECT_FLOAT_EQ(m->getAlpha(), 1.0f);
+TEST(VRMLReader, MaterialFields) {
+  struct Case {
+    const char* name;
+    std::string material;
+    float diffuse[3];
+    float shininess;
+  };
+  const std::vector<Case> cases = {
+      // A field with nothing after it takes its default; the shininess is
+      // not scaled to the 0..128 range.
+      {"defaults", "  diffuseColor\n  shininess 0.2 }\n", {0.2f, 0.2f, 0.2f}, 0.2f},
+      // VRML lets a closing bracket touch the number before it.
+      {"brace touching the shininess", "  shininess 0.5}\n", {0.2f, 0.2f, 0.2f}, 0.5f},
+      {"brace touching the colour", "  diffuseColor 1 0 0}\n", {1, 0, 0}, 0.1f},
+      {"bracket touching the colour", "  diffuseColor 0 1 0]\n  }\n", {0, 1, 0}, 0.1f},
+      {"brace after a blank", "  diffuseColor 0 0 1 }\n", {0, 0, 1}, 0.1f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string text =
+        kHeader + shape("0 0 0, 1 0 0, 0 1 0", "0 1 2 -1",
+                        " appearance Appearance { material Material {\n" + c.material + " }\n");
+    const std::string path = writeTemp("material.wrl", text);
+    zv_IndexFaceSet set;
+    zv_Solid solid;
+    ASSERT_TRUE(set.readVRMLFile(path, true, false));
+    ASSERT_TRUE(solid.readVRMLFile(path, true, true));
+    for (const zv_Shape* shape : {static_cast<const zv_Shape*>(&set),
+                                  static_cast<const zv_Shape*>(solid.getParserData())}) {
+      ASSERT_EQ(shape->getPaletteSize(), 1);
+      const zv_Material* m = shape->getPaletteData()->getMaterial(0);
+      expectColor(m->getAmbient(), 0.2f, 0.2f, 0.2f);
+      expectColor(m->getDiffuse(), c.diffuse[0], c.diffuse[1], c.diffuse[2]);
+      expectColor(m->getSpecular(), 0.2f, 0.2f, 0.2f);
+      expectColor(m->getEmission(), 0, 0, 0);
+      EXPECT_FLOAT_EQ(m->getShininess(), c.shininess);
+      EXPECT_FLOAT_EQ(m->getAlpha(), 1.0f);
+    }
+  }
 }
 
 TEST(VRMLReader, PointsAndIndexLists) {

@@ -62,8 +62,10 @@ TEST(ParserData, FileOperationsOnMissingFilesFailAndKeepTheSet) {
   expectSquare(s);
 }
 
-// Every refused mesh leaves the previous one exactly as it was.
+// Every refused mesh leaves the previous one exactly as it was, and the
+// refusal says why: which fault, at which face, with which counts.
 TEST(ParserData, MakeMeshRefusalsKeepThePreviousMesh) {
+  using Refusal = zv_ParserData::MeshRefusal;
   const std::vector<zv_Vector> two = {{0, 0, 0}, {1, 0, 0}};
   const Faces mixed = {{1, 2, 3}, {1, 2, 3, 4}};
   const Faces pentagon = {{1, 2, 3, 4, 1}};
@@ -73,22 +75,26 @@ TEST(ParserData, MakeMeshRefusalsKeepThePreviousMesh) {
   const Faces idNegative = {{1, -1, 2}};
   const Faces quadPastEnd = {{1, 2, 3, 4}, {1, 2, 3, 9}};
   const Faces triangle = {{1, 2, 3}};
+  const Faces quadThenTriangle = {{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3}};
   struct Case {
     const char* name;
     const std::vector<zv_Vector>* vertices;
     const Faces* faces;
+    Refusal::Kind kind;
+    long long face, value, other;
   };
   const Case cases[] = {
-      {"null vertices", nullptr, &triangle},
-      {"null faces", &kSquare, nullptr},
-      {"triangles and quads", &kSquare, &mixed},
-      {"five corners", &kSquare, &pentagon},
-      {"two corners", &kSquare, &pair},
-      {"two vertices", &two, &triangle},
-      {"id 0", &kSquare, &idZero},
-      {"id past the vertices", &kSquare, &idPastEnd},
-      {"negative id", &kSquare, &idNegative},
-      {"bad id in a later face", &kSquare, &quadPastEnd},
+      {"null vertices", nullptr, &triangle, Refusal::kNoMesh, -1, 0, 0},
+      {"null faces", &kSquare, nullptr, Refusal::kNoMesh, -1, 0, 0},
+      {"triangles and quads", &kSquare, &mixed, Refusal::kMixedCorners, 1, 4, 3},
+      {"quads and a triangle", &kSquare, &quadThenTriangle, Refusal::kMixedCorners, 2, 3, 4},
+      {"five corners", &kSquare, &pentagon, Refusal::kCorners, 0, 5, 0},
+      {"two corners", &kSquare, &pair, Refusal::kCorners, 0, 2, 0},
+      {"two vertices", &two, &triangle, Refusal::kFewVertices, -1, 2, 0},
+      {"id 0", &kSquare, &idZero, Refusal::kVertexID, 0, 0, 4},
+      {"id past the vertices", &kSquare, &idPastEnd, Refusal::kVertexID, 0, 5, 4},
+      {"negative id", &kSquare, &idNegative, Refusal::kVertexID, 0, -1, 4},
+      {"bad id in a later face", &kSquare, &quadPastEnd, Refusal::kVertexID, 1, 9, 4},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -96,9 +102,18 @@ TEST(ParserData, MakeMeshRefusalsKeepThePreviousMesh) {
     buildSquare(s);
     s.updateVertexNormals();
     const zv_Vector normal = s.getVertexNormal(0);
+    EXPECT_EQ(s.getMeshRefusal().kind, Refusal::kNone);
     EXPECT_FALSE(s.MakeMesh(c.vertices, c.faces, nullptr, true));
     expectSquare(s);
     EXPECT_TRUE(zvtest::near(s.getVertexNormal(0), normal));
+    const Refusal& why = s.getMeshRefusal();
+    EXPECT_EQ(why.kind, c.kind);
+    EXPECT_EQ(why.face, c.face);
+    EXPECT_EQ(why.value, c.value);
+    EXPECT_EQ(why.other, c.other);
+    // A mesh taken clears the refusal.
+    buildSquare(s);
+    EXPECT_EQ(s.getMeshRefusal().kind, Refusal::kNone);
   }
 }
 

@@ -82,25 +82,27 @@ TEST_F(FaceListTopology, RefusedMeshesReportAndEmptyTheStore) {
   // The dump names edge 1, made from vertex 1 to vertex 2.
   const std::string dump =
       "Edge ID ... 1\nVID ... 1, 2\nRPosition ... (0, 0, 0), LPosition ... (1, 0, 0), ";
+  // The build names the face it stopped at (-1: after the faces).
   struct Case {
     const char* name;
     Faces faces;
     std::string report;
+    long long failedFace;
   };
   const Case cases[] = {
       {"third face on an edge", {{1, 2, 3}, {2, 1, 4}, {2, 1, 3}},
-       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 2, dump)},
+       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 2, dump), 2},
       {"second face running the same way", {{1, 2, 3}, {1, 2, 4}},
-       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 2, dump)},
+       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 2, dump), 1},
       {"vertex id beyond the positions", {{1, 2, 6}},
-       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 1, "No Exist Vertex Error.")},
+       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 1, "No Exist Vertex Error."), 0},
       {"vertex id 0", {{0, 1, 2}},
-       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 1, "No Exist Vertex Error.")},
+       zvtest::fullReport("zv_IFSetHandle", "DefineNewEH", 1, "No Exist Vertex Error."), 0},
       // Two triangles touching at vertex 1 only: its two open halves leave
       // the boundary no single way on.
       {"bowtie vertex", {{1, 2, 3}, {1, 4, 5}},
-       zvtest::fullReport("zv_IFSetHandle", "SearchUndefLoop", 1, "Half Edge Count Error.")},
-      {"face without ids", {{1, 2, 3}, {}}, ""},
+       zvtest::fullReport("zv_IFSetHandle", "SearchUndefLoop", 1, "Half Edge Count Error."), -1},
+      {"face without ids", {{1, 2, 3}, {}}, "", 1},
   };
   const std::vector<zv_Vector> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
   for (const Case& c : cases) {
@@ -108,10 +110,12 @@ TEST_F(FaceListTopology, RefusedMeshesReportAndEmptyTheStore) {
     zvtest::ReportCapture capture;
     EXPECT_FALSE(build(points, c.faces, true));
     EXPECT_EQ(capture.text(), c.report);
+    EXPECT_EQ(handle.getFailedFace(), c.failedFace);
     EXPECT_EQ(zvtest::countElements(db), zvtest::Counts{});
     EXPECT_EQ(db.getVertexSlots().size(), 0u);
     // The next build starts from id 1 again.
     ASSERT_TRUE(build(kSquare, kTwoTriangles, true));
+    EXPECT_EQ(handle.getFailedFace(), -1);
     db.allClear();
   }
 }

@@ -83,6 +83,43 @@ TEST(Solid, MakeMeshThroughTheDataSink) {
   EXPECT_FALSE(sink->MakeMesh(nullptr, &bad, nullptr, true));
 }
 
+// A refused mesh says why: the face the build stopped at and what was wrong
+// with it, as far as the face itself shows it.
+TEST(Solid, MakeMeshSaysWhyItRefuses) {
+  using Refusal = zv_ParserData::MeshRefusal;
+  const std::vector<zv_Vector> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+  struct Case {
+    const char* name;
+    Faces faces;
+    Refusal::Kind kind;
+    long long face, value, other;
+  };
+  const Case cases[] = {
+      {"third face on an edge", {{1, 2, 3}, {2, 1, 4}, {2, 1, 3}}, Refusal::kSurface, 2, 0, 0},
+      {"vertex id beyond the positions", {{1, 2, 3}, {1, 3, 6}}, Refusal::kVertexID, 1, 6, 5},
+      {"face without ids", {{1, 2, 3}, {}}, Refusal::kCorners, 1, 0, 0},
+      // The faces all fit, but their boundary meets itself at vertex 1.
+      {"bowtie vertex", {{1, 2, 3}, {1, 4, 5}}, Refusal::kSurface, -1, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv_Solid solid;
+    zvtest::ReportCapture capture;
+    ASSERT_TRUE(solid.Init());
+    EXPECT_FALSE(solid.MakeMesh(&points, &c.faces, nullptr, true));
+    const Refusal& why = solid.getMeshRefusal();
+    EXPECT_EQ(why.kind, c.kind);
+    EXPECT_EQ(why.face, c.face);
+    EXPECT_EQ(why.value, c.value);
+    EXPECT_EQ(why.other, c.other);
+    ASSERT_TRUE(solid.MakeMesh(&kSquare, &kTwoTriangles, nullptr, true));
+    EXPECT_EQ(solid.getMeshRefusal().kind, Refusal::kNone);
+  }
+  zv_Solid solid;
+  EXPECT_FALSE(solid.MakeMesh(nullptr, &kTwoTriangles, nullptr, true));
+  EXPECT_EQ(solid.getMeshRefusal().kind, Refusal::kNoMesh);
+}
+
 TEST(Solid, MaterialIDsGoToTheLoopsOnlyWithAPalette) {
   zv_Solid solid;
   const std::vector<int> ids = {3, 5};
