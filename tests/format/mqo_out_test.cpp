@@ -127,20 +127,38 @@ TEST(MqoOut, PentagonLoopIsWrittenAsItsTessellation) {
   for (int count : seen) EXPECT_GE(count, 1);
 }
 
-TEST(MqoOut, LoopThatCannotBeTessellatedFailsWithoutAFile) {
-  zv_Solid solid;
-  // Five collinear vertices: no normal, no tessellation.
-  const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
-  zvtest::makeMesh(solid.getParserData(), p, {{1, 2, 3, 4, 5}});
-  const std::string path = outPath("flat.mqo");
-  zvtest::ReportCapture capture;
-  EXPECT_FALSE(solid.writeMQOFile(path));
-  EXPECT_NE(capture.text().find(
-                zvtest::fullReport("zv_MQOOut", "WriteMQOFile", 2, "Loop Tesselation Error.")),
-            std::string::npos)
-      << capture.text();
-  EXPECT_FALSE(zvtest::fileExists(path));
-  EXPECT_FALSE(zvtest::hasTemporaries(path));
+TEST(MqoOut, RefusedSolidLoopsFailWithoutAFile) {
+  using zvtest::fullReport;
+  struct Case {
+    const char* what;
+    void (*make)(zv_Solid*);
+    std::string report;
+  };
+  const Case cases[] = {
+      // Five collinear vertices: no normal, no tessellation; the loop
+      // reports first.
+      {"loop that cannot be tessellated",
+       [](zv_Solid* solid) {
+         const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
+         zvtest::makeMesh(solid->getParserData(), p, {{1, 2, 3, 4, 5}});
+       },
+       fullReport("zv_Loop", "SetNormal", 1, "Normal Undefined Error") +
+           fullReport("zv_Loop", "getNormal", 1, "Normal Vector Error.") +
+           fullReport("zv_MQOOut", "WriteMQOFile", 2, "Loop Tesselation Error.")},
+      // Left out, the face would be lost without a word.
+      {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop,
+       fullReport("zv_MQOOut", "WriteMQOFile", 3, "Loop Vertex Number Error.")},
+  };
+  for (const Case& c : cases) {
+    zv_Solid solid;
+    c.make(&solid);
+    const std::string path = outPath("refused.mqo");
+    zvtest::ReportCapture capture;
+    EXPECT_FALSE(solid.writeMQOFile(path)) << c.what;
+    EXPECT_EQ(capture.text(), c.report) << c.what;
+    EXPECT_FALSE(zvtest::fileExists(path)) << c.what;
+    EXPECT_FALSE(zvtest::hasTemporaries(path)) << c.what;
+  }
 }
 
 TEST(MqoOut, NoSourceGivesFalseAndNoFile) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,22 @@ inline void makeCube(zv_ParserData* shape) {
                       {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
   ASSERT_TRUE(shape->Init());
   ASSERT_TRUE(shape->MakeMesh(&p, &f, nullptr, true));
+}
+
+// The unit cube after a legal edit that leaves a loop of two corners: an
+// edge across its first loop from the end of its one half to the start of
+// the half after the next, beside the half between them.
+inline void makeCubeWithTwoCornerLoop(zv_Solid* solid) {
+  makeCube(solid->getParserData());
+  zv_Loop* loop = solid->getNextLoop(nullptr);
+  ASSERT_NE(loop, nullptr);
+  zv_Half* half = loop->getOneHalf();
+  ASSERT_NE(solid->separateLoop(half, half->getNext()->getNext()), nullptr);
+  size_t smallest = 4;
+  for (zv_Loop* l = solid->getNextLoop(nullptr); l; l = solid->getNextLoop(l))
+    smallest = std::min(smallest, solid->getAllVerticesOfLoop(l).size());
+  ASSERT_EQ(smallest, 2u);
+  ASSERT_TRUE(solid->checkDB());
 }
 
 }  // namespace zvtest

@@ -83,27 +83,42 @@ TEST(StlOut, FaceSetNormalFollowsTheWindingAndStaysZeroWhenDegenerate) {
   EXPECT_EQ(lines[8], " facet normal 0.000000e+00 0.000000e+00 0.000000e+00");
 }
 
-TEST(StlOut, SolidLoopWithoutNormalFailsAndKeepsTheOldFile) {
-  zv_Solid solid;
-  // Three collinear vertices: the loop has no normal.
-  const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
-  zvtest::makeMesh(solid.getParserData(), p, {{1, 2, 3}});
-  const std::string path = outPath("old.stl");
-  {
-    FILE* f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("old\n", f);
-    std::fclose(f);
+TEST(StlOut, RefusedSolidLoopsFailAndKeepTheOldFile) {
+  using zvtest::fullReport;
+  struct Case {
+    const char* what;
+    void (*make)(zv_Solid*);
+    std::string report;
+  };
+  const Case cases[] = {
+      // Three collinear vertices: the loop has no normal, and reports so first.
+      {"loop without normal",
+       [](zv_Solid* solid) {
+         const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+         zvtest::makeMesh(solid->getParserData(), p, {{1, 2, 3}});
+       },
+       fullReport("zv_Loop", "SetNormal", 1, "Normal Undefined Error") +
+           fullReport("zv_Loop", "getNormal", 1, "Normal Vector Error.") +
+           fullReport("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.")},
+      {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop,
+       fullReport("zv_STLOut", "WriteSTLFile", 3, "Loop Vertex Number Error.")},
+  };
+  for (const Case& c : cases) {
+    zv_Solid solid;
+    c.make(&solid);
+    const std::string path = outPath("old.stl");
+    {
+      FILE* f = std::fopen(path.c_str(), "w");
+      ASSERT_NE(f, nullptr);
+      std::fputs("old\n", f);
+      std::fclose(f);
+    }
+    zvtest::ReportCapture capture;
+    EXPECT_FALSE(solid.writeSTLFile(path)) << c.what;
+    EXPECT_EQ(capture.text(), c.report) << c.what;
+    EXPECT_EQ(readText(path), "old\n") << c.what;
+    EXPECT_FALSE(zvtest::hasTemporaries(path)) << c.what;
   }
-  zvtest::ReportCapture capture;
-  EXPECT_FALSE(solid.writeSTLFile(path));
-  // The loop reports its own failure first.
-  EXPECT_NE(capture.text().find(
-                zvtest::fullReport("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.")),
-            std::string::npos)
-      << capture.text();
-  EXPECT_EQ(readText(path), "old\n");
-  EXPECT_FALSE(zvtest::hasTemporaries(path));
 }
 
 TEST(StlOut, RoundTripKeepsTrianglesAndSharedVerticesWithMerging) {
