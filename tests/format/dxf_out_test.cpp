@@ -143,31 +143,23 @@ TEST(DxfOut, RoundTripKeepsTrianglesAndQuads) {
   }
 }
 
-TEST(DxfOut, LoopsOtherThanTrianglesAndQuadsFailWithoutLeavingAFile) {
-  struct Case {
-    const char* what;
-    void (*make)(zv_Solid*);
-  };
-  const Case cases[] = {
-      {"pentagon",
-       [](zv_Solid* solid) {
-         const std::vector<zv_Vector> p = {{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 2, 0}, {-1, 1, 0}};
-         zvtest::makeMesh(solid->getParserData(), p, {{1, 2, 3, 4, 5}});
-       }},
-      {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop},
-  };
-  for (const Case& c : cases) {
-    zv_Solid solid;
-    c.make(&solid);
-    const std::string path = outPath("refused.dxf");
-    zvtest::ReportCapture capture;
-    EXPECT_FALSE(solid.writeDXFFile(path, false)) << c.what;
-    EXPECT_EQ(capture.text(),
-              zvtest::fullReport("zv_DXFOut", "WriteDXFFile", 1, "Loop Vertex Number Error."))
-        << c.what;
-    EXPECT_FALSE(zvtest::fileExists(path)) << c.what;
-    EXPECT_FALSE(zvtest::hasTemporaries(path)) << c.what;
-  }
+TEST(DxfOut, LoopsOtherThanTrianglesAndQuadsFailAndKeepTheOldFile) {
+  const std::string report =
+      zvtest::fullReport("zv_DXFOut", "WriteDXFFile", 1, "Loop Vertex Number Error.");
+  zvtest::expectRefused(
+      {
+          {"pentagon",
+           [](zv_Solid* solid) {
+             const std::vector<zv_Vector> p = {
+                 {0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 2, 0}, {-1, 1, 0}};
+             zvtest::makeMesh(solid->getParserData(), p, {{1, 2, 3, 4, 5}});
+           },
+           report},
+          {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop, report},
+      },
+      outPath("old.dxf"), [](zv_Solid& solid, const std::string& path) {
+        return solid.writeDXFFile(path, false);
+      });
   const std::string path = outPath("none.dxf");
   EXPECT_FALSE(zv_DXFOut(static_cast<zv_IndexFaceSet*>(nullptr)).WriteDXFFile(path, false));
   EXPECT_FALSE(zvtest::fileExists(path));

@@ -127,38 +127,23 @@ TEST(MqoOut, PentagonLoopIsWrittenAsItsTessellation) {
   for (int count : seen) EXPECT_GE(count, 1);
 }
 
-TEST(MqoOut, RefusedSolidLoopsFailWithoutAFile) {
+TEST(MqoOut, RefusedSolidLoopsFailAndKeepTheOldFile) {
   using zvtest::fullReport;
-  struct Case {
-    const char* what;
-    void (*make)(zv_Solid*);
-    std::string report;
-  };
-  const Case cases[] = {
-      // Five collinear vertices: no normal, no tessellation; the loop
-      // reports first.
-      {"loop that cannot be tessellated",
-       [](zv_Solid* solid) {
-         const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
-         zvtest::makeMesh(solid->getParserData(), p, {{1, 2, 3, 4, 5}});
-       },
-       fullReport("zv_Loop", "SetNormal", 1, "Normal Undefined Error") +
-           fullReport("zv_Loop", "getNormal", 1, "Normal Vector Error.") +
-           fullReport("zv_MQOOut", "WriteMQOFile", 2, "Loop Tesselation Error.")},
-      // Left out, the face would be lost without a word.
-      {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop,
-       fullReport("zv_MQOOut", "WriteMQOFile", 3, "Loop Vertex Number Error.")},
-  };
-  for (const Case& c : cases) {
-    zv_Solid solid;
-    c.make(&solid);
-    const std::string path = outPath("refused.mqo");
-    zvtest::ReportCapture capture;
-    EXPECT_FALSE(solid.writeMQOFile(path)) << c.what;
-    EXPECT_EQ(capture.text(), c.report) << c.what;
-    EXPECT_FALSE(zvtest::fileExists(path)) << c.what;
-    EXPECT_FALSE(zvtest::hasTemporaries(path)) << c.what;
-  }
+  zvtest::expectRefused(
+      {
+          // Five collinear vertices: no normal, no tessellation; the loop
+          // reports first.
+          {"loop that cannot be tessellated",
+           [](zv_Solid* solid) { zvtest::makeCollinearLoop(solid, 5); },
+           zvtest::noNormalReports() +
+               fullReport("zv_MQOOut", "WriteMQOFile", 2, "Loop Tesselation Error.")},
+          // Left out, the face would be lost without a word.
+          {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop,
+           fullReport("zv_MQOOut", "WriteMQOFile", 3, "Loop Vertex Number Error.")},
+      },
+      outPath("old.mqo"), [](zv_Solid& solid, const std::string& path) {
+        return solid.writeMQOFile(path);
+      });
 }
 
 TEST(MqoOut, NoSourceGivesFalseAndNoFile) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "report_capture.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
 
@@ -113,6 +114,23 @@ inline void makeCube(zv_ParserData* shape) {
   ASSERT_TRUE(shape->MakeMesh(&p, &f, nullptr, true));
 }
 
+// A solid of one loop through n vertices on the x axis: the loop has no
+// normal, nor, with more than four vertices, a tessellation.
+inline void makeCollinearLoop(zv_Solid* solid, int n) {
+  std::vector<zv_Vector> p;
+  std::vector<int> loop;
+  for (int i = 0; i < n; ++i) {
+    p.emplace_back(i, 0, 0);
+    loop.push_back(i + 1);
+  }
+  makeMesh(solid->getParserData(), p, {loop});
+}
+// What such a loop reports when a writer asks it for its normal.
+inline std::string noNormalReports() {
+  return fullReport("zv_Loop", "SetNormal", 1, "Normal Undefined Error") +
+         fullReport("zv_Loop", "getNormal", 1, "Normal Vector Error.");
+}
+
 // The unit cube after a legal edit that leaves a loop of two corners: an
 // edge across its first loop from the end of its one half to the start of
 // the half after the next, beside the half between them.
@@ -127,6 +145,32 @@ inline void makeCubeWithTwoCornerLoop(zv_Solid* solid) {
     smallest = std::min(smallest, solid->getAllVerticesOfLoop(l).size());
   ASSERT_EQ(smallest, 2u);
   ASSERT_TRUE(solid->checkDB());
+}
+
+// A solid a writer refuses: how it is made and what the write reports.
+struct RefusedSolid {
+  const char* what;
+  void (*make)(zv_Solid*);
+  std::string report;
+};
+
+// Writes each solid with write over a file holding "old": the write must
+// fail with exactly its report and leave the old file and no temporary.
+template <class Write>
+void expectRefused(const std::vector<RefusedSolid>& cases, const std::string& path, Write write) {
+  for (const RefusedSolid& c : cases) {
+    zv_Solid solid;
+    c.make(&solid);
+    {
+      std::ofstream old(path, std::ios::binary);
+      old << "old\n";
+    }
+    ReportCapture capture;
+    EXPECT_FALSE(write(solid, path)) << c.what;
+    EXPECT_EQ(capture.text(), c.report) << c.what;
+    EXPECT_EQ(readText(path), "old\n") << c.what;
+    EXPECT_FALSE(hasTemporaries(path)) << c.what;
+  }
 }
 
 }  // namespace zvtest

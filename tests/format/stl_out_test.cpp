@@ -85,40 +85,18 @@ TEST(StlOut, FaceSetNormalFollowsTheWindingAndStaysZeroWhenDegenerate) {
 
 TEST(StlOut, RefusedSolidLoopsFailAndKeepTheOldFile) {
   using zvtest::fullReport;
-  struct Case {
-    const char* what;
-    void (*make)(zv_Solid*);
-    std::string report;
-  };
-  const Case cases[] = {
-      // Three collinear vertices: the loop has no normal, and reports so first.
-      {"loop without normal",
-       [](zv_Solid* solid) {
-         const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
-         zvtest::makeMesh(solid->getParserData(), p, {{1, 2, 3}});
-       },
-       fullReport("zv_Loop", "SetNormal", 1, "Normal Undefined Error") +
-           fullReport("zv_Loop", "getNormal", 1, "Normal Vector Error.") +
-           fullReport("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.")},
-      {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop,
-       fullReport("zv_STLOut", "WriteSTLFile", 3, "Loop Vertex Number Error.")},
-  };
-  for (const Case& c : cases) {
-    zv_Solid solid;
-    c.make(&solid);
-    const std::string path = outPath("old.stl");
-    {
-      FILE* f = std::fopen(path.c_str(), "w");
-      ASSERT_NE(f, nullptr);
-      std::fputs("old\n", f);
-      std::fclose(f);
-    }
-    zvtest::ReportCapture capture;
-    EXPECT_FALSE(solid.writeSTLFile(path)) << c.what;
-    EXPECT_EQ(capture.text(), c.report) << c.what;
-    EXPECT_EQ(readText(path), "old\n") << c.what;
-    EXPECT_FALSE(zvtest::hasTemporaries(path)) << c.what;
-  }
+  zvtest::expectRefused(
+      {
+          // Three collinear vertices: no normal; the loop reports so first.
+          {"loop without normal", [](zv_Solid* solid) { zvtest::makeCollinearLoop(solid, 3); },
+           zvtest::noNormalReports() +
+               fullReport("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.")},
+          {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop,
+           fullReport("zv_STLOut", "WriteSTLFile", 3, "Loop Vertex Number Error.")},
+      },
+      outPath("old.stl"), [](zv_Solid& solid, const std::string& path) {
+        return solid.writeSTLFile(path);
+      });
 }
 
 TEST(StlOut, RoundTripKeepsTrianglesAndSharedVerticesWithMerging) {

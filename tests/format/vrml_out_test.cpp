@@ -235,35 +235,31 @@ TEST(VrmlOut, RoundTripKeepsPointsAndFacesAndGreysTheAmbient) {
   }
 }
 
-TEST(VrmlOut, RefusalsGiveFalseAndNoFileInBothForms) {
-  zv_Solid twoCorners;
-  zvtest::makeCubeWithTwoCornerLoop(&twoCorners);
-  struct Case {
-    const char* what;
-    zv_Solid* solid;
-    std::string report;
-  };
-  const Case cases[] = {
-      {"no source", nullptr, ""},
-      // A face "1, 8, -1" would make a file no reader takes.
-      {"loop of two corners", &twoCorners,
-       zvtest::fullReport("zv_VRMLOut", "WriteVRMLFile", 3, "Loop Vertex Number Error.")},
-  };
-  for (const Case& c : cases) {
-    const std::string path = outPath("refused.wrl");
-    zv_VRMLOut writer(c.solid);
+TEST(VrmlOut, NoSourceGivesFalseAndNoFileInBothForms) {
+  const std::string path = outPath("none.wrl");
+  zv_VRMLOut writer(static_cast<zv_Solid*>(nullptr));
+  const std::vector<double> times = {0.0};
+  const std::vector<zv_Vector> keys = {{0, 0, 0}};
+  EXPECT_FALSE(writer.WriteVRMLFile(path, nullptr, false));
+  EXPECT_FALSE(writer.WriteVRMLFile(path, &times, &keys, nullptr, false));
+  EXPECT_FALSE(zvtest::fileExists(path));
+}
+
+TEST(VrmlOut, SolidLoopOfTwoCornersFailsInBothFormsAndKeepsTheOldFile) {
+  // A face "1, 8, -1" would make a file no reader takes.
+  const std::vector<zvtest::RefusedSolid> cases = {
+      {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop,
+       zvtest::fullReport("zv_VRMLOut", "WriteVRMLFile", 3, "Loop Vertex Number Error.")}};
+  const std::string path = outPath("old.wrl");
+  zvtest::expectRefused(cases, path, [](zv_Solid& solid, const std::string& name) {
+    return solid.writeVRMLFile(name, nullptr, false);
+  });
+  // The animated form, with one key for the cube's eight points.
+  zvtest::expectRefused(cases, path, [](zv_Solid& solid, const std::string& name) {
     const std::vector<double> times = {0.0};
-    const std::vector<zv_Vector> keys(c.solid ? 8 : 1);
-    for (bool animated : {false, true}) {
-      zvtest::ReportCapture capture;
-      EXPECT_FALSE(animated ? writer.WriteVRMLFile(path, &times, &keys, nullptr, false)
-                            : writer.WriteVRMLFile(path, nullptr, false))
-          << c.what << ", " << animated;
-      EXPECT_EQ(capture.text(), c.report) << c.what << ", " << animated;
-      EXPECT_FALSE(zvtest::fileExists(path)) << c.what << ", " << animated;
-      EXPECT_FALSE(zvtest::hasTemporaries(path)) << c.what << ", " << animated;
-    }
-  }
+    const std::vector<zv_Vector> keys(8);
+    return zv_VRMLOut(&solid).WriteVRMLFile(name, &times, &keys, nullptr, false);
+  });
 }
 
 }  // namespace
