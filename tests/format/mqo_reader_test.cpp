@@ -286,7 +286,8 @@ TEST(MqoReader, HeaderMustHoldTheSixWords) {
     zv_MQOParser parser;
     EXPECT_EQ(parser.CheckHeader(path), c.code == 0) << c.what;
     const std::string want =
-        c.code == 0 ? std::string() : zvtest::fullReport("zv_MQOParser", "ReadMQOFile", c.code, c.message);
+        c.code == 0 ? std::string()
+                    : zvtest::fullReport("zv_MQOParser", "ReadMQOFile", c.code, c.message);
     zv_IndexFaceSet set;
     {
       zvtest::ReportCapture capture;
@@ -387,8 +388,8 @@ TEST(MqoReader, MalformedDocumentsFailAndLeaveTheTargetAsItWas) {
     const std::string want =
         c.code == 0 ? std::string()
                     : zvtest::fullReport("zv_MQOParser", "ReadMQOBuffer", c.code,
-                                         "Line " + std::to_string(c.line) + ": " +
-                                             zv_ReadReport::Text(static_cast<zv_ReadReport::Code>(c.code)));
+                                         zv_ReadReport::Message(
+                                             static_cast<zv_ReadReport::Code>(c.code), c.line));
     zv_IndexFaceSet set;
     zvtest::makeMarker(&set);
     {

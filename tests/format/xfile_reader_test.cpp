@@ -218,8 +218,9 @@ TEST(XFileReader, FailuresAndTheirCodes) {
   };
   // The triangle, then an animation of frame F with one position key.
   const auto key = [&](const std::string& k) {
-    return kTriangle + "AnimationSet S {\n Animation {\n  { F }\n  AnimationKey {\n   2;\n   1;\n   " +
-           k + "\n  }\n }\n}\n";
+    return kTriangle +
+           "AnimationSet S {\n Animation {\n  { F }\n  AnimationKey {\n   2;\n   1;\n   " + k +
+           "\n  }\n }\n}\n";
   };
   const int kReads = 0;
   struct Case {
@@ -272,8 +273,8 @@ TEST(XFileReader, FailuresAndTheirCodes) {
       {"skin weight with a plus sign", skin("  1;\n  0;\n  +1.0;\n"), 5, 0, true},
       {"skin weight beyond the range", skin("  1;\n  0;\n  1e999;\n"), 5, 0, true},
       {"skin index with a plus sign", skin("  1;\n  +0;\n  1.0;\n"), 5, 0, true},
-      {"key outside an animation", kTriangle + "AnimationSet S {\n AnimationKey {\n  2;\n  0;\n }\n}\n",
-       6, 0, true},
+      {"key outside an animation",
+       kTriangle + "AnimationSet S {\n AnimationKey {\n  2;\n  0;\n }\n}\n", 6, 0, true},
       {"key type",
        kTriangle + "AnimationSet S {\n Animation {\n  AnimationKey {\n  7;\n"
                    "  0;\n  }\n }\n}\n",
@@ -295,7 +296,8 @@ TEST(XFileReader, FailuresAndTheirCodes) {
     // The mesh step reports its own failure first, then the reader the
     // Mesh block's code.
     std::string want;
-    if (c.meshCode != 0) want = zvtest::fullReport("zv_D3DXShapeParser", "ReadMeshData", c.meshCode, "");
+    if (c.meshCode != 0)
+      want = zvtest::fullReport("zv_D3DXShapeParser", "ReadMeshData", c.meshCode, "");
     if (c.code != kReads) want += zvtest::fullReport("zv_D3DXParser", "ReadData", c.code, "");
     const std::string path = writeTemp("bad.x", kHeader + c.body);
     {
