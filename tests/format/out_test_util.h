@@ -154,8 +154,10 @@ struct RefusedSolid {
   std::string report;
 };
 
-// Writes each solid with write over a file holding "old": the write must
-// fail with exactly its report and leave the old file and no temporary.
+// Writes each solid with write over a file holding "old", then to a new
+// file: the first write must fail with exactly its report (a loop reports
+// its own failure only the first time) and leave the old file, the second
+// must make no file, and neither may leave a temporary.
 template <class Write>
 void expectRefused(const std::vector<RefusedSolid>& cases, const std::string& path, Write write) {
   for (const RefusedSolid& c : cases) {
@@ -165,10 +167,15 @@ void expectRefused(const std::vector<RefusedSolid>& cases, const std::string& pa
       std::ofstream old(path, std::ios::binary);
       old << "old\n";
     }
-    ReportCapture capture;
-    EXPECT_FALSE(write(solid, path)) << c.what;
-    EXPECT_EQ(capture.text(), c.report) << c.what;
+    {
+      ReportCapture capture;
+      EXPECT_FALSE(write(solid, path)) << c.what;
+      EXPECT_EQ(capture.text(), c.report) << c.what;
+    }
     EXPECT_EQ(readText(path), "old\n") << c.what;
+    std::remove(path.c_str());
+    EXPECT_FALSE(write(solid, path)) << c.what;
+    EXPECT_FALSE(fileExists(path)) << c.what;
     EXPECT_FALSE(hasTemporaries(path)) << c.what;
   }
 }
