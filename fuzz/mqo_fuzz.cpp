@@ -9,6 +9,7 @@
 #include <cstring>
 #include <string>
 
+#include "reader_fuzz_util.h"
 #include "format/zv_FileWriter.h"
 #include "image/zv_IFSTexture.h"
 #include "image/zv_Image.h"
@@ -88,8 +89,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 1: {
       zv_Solid solid;
       parser.SetTarget(solid.getParserData());
-      if (readInto(&parser, text, viaFile, filter, solidFlag) && !solid.checkDB())
-        __builtin_trap();
+      if (readInto(&parser, text, viaFile, filter, solidFlag)) {
+        if (!solid.checkDB()) __builtin_trap();
+        zvfuzz::checkFinite(solid);
+      }
       break;
     }
     case 2: {

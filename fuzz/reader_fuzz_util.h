@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +57,15 @@ inline void walk(const zv_Solid& solid) {
   volatile int sum = 0;
   for (zv_Loop* loop = solid.getNextLoop(nullptr); loop; loop = solid.getNextLoop(loop)) {
     for (zv_Vertex* v : solid.getAllVerticesOfLoop(loop)) sum = sum + v->getID();
+  }
+}
+
+// For the readers that refuse every number that is not finite: no vertex
+// of the solid they filled (which keeps doubles as read) may hold one.
+inline void checkFinite(const zv_Solid& solid) {
+  for (zv_Vertex* v = solid.getNextVertex(nullptr); v; v = solid.getNextVertex(v)) {
+    const zv_Vector p = v->getPosition();
+    if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z)) __builtin_trap();
   }
 }
 

@@ -23,7 +23,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       set.updateVertexNormals();
     }
     zv_Solid solid;
-    if (solid.readD3DXFile(path, "A", material, material == 0)) zvfuzz::walk(solid);
+    if (solid.readD3DXFile(path, "A", material, material == 0)) {
+      zvfuzz::walk(solid);
+      zvfuzz::checkFinite(solid);
+    }
   }
   return 0;
 }

@@ -10,7 +10,6 @@
 #include "format/zv_BVHMotion.h"
 #include "format/zv_D3DXParser.h"
 #include "format/zv_D3DXShapeParser.h"
-#include "format/zv_ReadReport.h"
 
 namespace {
 
@@ -39,7 +38,7 @@ bool zv_D3DXAnimation::nextToken(FILE* file, std::string* line, size_t* at, std:
 
 bool zv_D3DXAnimation::nextInt(FILE* file, std::string* line, size_t* at, int* value) {
   std::string token;
-  return nextToken(file, line, at, &token) && zv_ReadReport::ToInt(token, value);
+  return nextToken(file, line, at, &token) && zv_D3DXShapeParser::ToInteger(token, value);
 }
 
 bool zv_D3DXAnimation::nextNumber(FILE* file, std::string* line, size_t* at, bool integer,
@@ -47,9 +46,11 @@ bool zv_D3DXAnimation::nextNumber(FILE* file, std::string* line, size_t* at, boo
   std::string token;
   if (!nextToken(file, line, at, &token)) return false;
   // An integer field keeps its whole value: the int form is only its test.
+  // Both tests take the characters of a number first, so a sign '+', "nan"
+  // or "inf" never reaches a weight, a key or a matrix.
   int whole = 0;
-  if (integer && !zv_ReadReport::ToInt(token, &whole)) return false;
-  return zv_ReadReport::ToDouble(token, value);
+  if (integer && !zv_D3DXShapeParser::ToInteger(token, &whole)) return false;
+  return zv_D3DXShapeParser::ToReal(token, value);
 }
 
 bool zv_D3DXAnimation::ReadVector(FILE* file, std::string* line, size_t* at, zv_Vector* v) {

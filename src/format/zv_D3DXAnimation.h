@@ -12,8 +12,8 @@
 //
 // Nothing here reports through the error reporter: a reading step that
 // meets malformed input (a number field that is not a number as
-// format/zv_ReadReport.h reads one, a negative count, the end of the file)
-// returns false. Skin weights and keys are read
+// zv_D3DXShapeParser::ToReal or ToInteger reads one, a negative count, the
+// end of the file) returns false. Skin weights and keys are read
 // in full before any list is sized from a count the file gives.
 #ifndef ZV_D3DXANIMATION_H
 #define ZV_D3DXANIMATION_H
@@ -103,10 +103,10 @@ private:
   void clearAll();
   // The next token; false at the end of the file.
   bool nextToken(FILE* file, std::string* line, size_t* at, std::string* token);
-  // The next token, which must be an integer (zv_ReadReport::ToInt).
+  // The next token, which must be an integer (zv_D3DXShapeParser::ToInteger).
   bool nextInt(FILE* file, std::string* line, size_t* at, int* value);
-  // The next token, which must be a number (zv_ReadReport::ToDouble) and,
-  // when integer is set, an integer too; its value is the double's.
+  // The next token, which must be a number (zv_D3DXShapeParser::ToReal)
+  // and, when integer is set, an integer too; its value is the double's.
   bool nextNumber(FILE* file, std::string* line, size_t* at, bool integer, double* value);
   // A track's key count, then per key its time and its value count, which
   // must be width; readValue reads the values. Needs a frame animation.

@@ -133,7 +133,7 @@ bool zv_D3DXParser::ReadFrameMatrix(zv_TreeData* node, FILE* file) {
   double values[16];
   for (double& value : values) {
     std::string token;
-    if (!GetToken(file, ";,", &line, &token) || !zv_ReadReport::ToDouble(token, &value))
+    if (!GetToken(file, ";,", &line, &token) || !zv_D3DXShapeParser::ToReal(token, &value))
       return false;
   }
   // The file's matrices act on row vectors: transposed, its translation
@@ -178,8 +178,12 @@ bool zv_D3DXParser::parse(FILE* file, const std::string& meshName, bool* animati
         meshFound = true;
         insideMesh = true;
         *meshNode = node;
-        // The mesh step reports its own failure; code stays 0.
-        if (!m_shape->ReadMeshData(node, file)) return false;
+        // The mesh step reports its own failure first; the block's code
+        // follows, so that both say what was refused.
+        if (!m_shape->ReadMeshData(node, file)) {
+          *code = 2;
+          return false;
+        }
       } else if (insideMesh) {
         if (type == "meshtexturecoords") {
           if (!m_shape->ReadVertices(file, 1)) {
@@ -252,7 +256,8 @@ bool zv_D3DXParser::ReadData(const std::string& fileName, const std::string& mes
   file.reset();
   if (!parsed) {
     m_filling = nullptr;
-    // Every failure but the mesh step's (reported there) has a code.
+    // Every failure has its block's code; the mesh step's own report, when
+    // there is one, came first.
     if (code != 0) zv_ReportError("zv_D3DXParser", "ReadData", code);
     return false;
   }

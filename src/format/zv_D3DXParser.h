@@ -9,15 +9,18 @@
 // skin weights, animation keys and frame references too, and the animation
 // builds its frames and skin maps from what was read.
 //
-// A failing read reports once. Failures of the blocks are reported as
-// ("zv_D3DXParser", "ReadData", code) with no message: 1 frame matrix, 3
-// texture coordinates, 4 material list, 5 skin weights, 6 animation key (also
-// for a key outside any Animation block), 7 a "}" without an open block, 8
-// no matching mesh, 9 a block the tree cannot take. The chosen mesh's own
-// step reports its failure instead, as ("zv_D3DXShapeParser", "ReadMeshData",
-// 2 vertex list or 3 face list; see format/zv_D3DXShapeParser.h). Every
-// other failure reports ("zv_D3DXParser", operation, code, message) with the
-// codes of format/zv_ReadReport.h:
+// Failures of the blocks are reported as ("zv_D3DXParser", "ReadData",
+// code) with no message: 1 frame matrix, 2 the chosen Mesh, 3 texture
+// coordinates, 4 material list, 5 skin weights, 6 animation key (also for a
+// key outside any Animation block), 7 a "}" without an open block, 8 no
+// matching mesh, 9 a block the tree cannot take. A failing Mesh block is
+// reported twice, in this order: first by the mesh's own step, as
+// ("zv_D3DXShapeParser", "ReadMeshData", 1 frame matrix, 2 vertex list or 3
+// face list; see format/zv_D3DXShapeParser.h), then with code 2 above. The
+// numbers of every block but the material list must be the characters of a
+// number read whole and finite (zv_D3DXShapeParser::ToReal, ToInteger).
+// Every other failure reports ("zv_D3DXParser", operation, code, message)
+// with the codes of format/zv_ReadReport.h:
 //   ReadD3DXFile: 101 no target;
 //   CheckHeader:  102 the file cannot be opened;  103 it is empty;  104 it is
 //                 not text;  105 its first line is not a text .x header;

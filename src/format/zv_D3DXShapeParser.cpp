@@ -1,6 +1,8 @@
 #include "format/zv_D3DXShapeParser.h"
 
+#include <cfloat>
 #include <climits>
+#include <cmath>
 
 #include "format/zv_D3DXParser.h"
 #include "base/zv_ErrorQueue.h"
@@ -46,10 +48,29 @@ int zv_D3DXShapeParser::GetVertexID(int fileVertex) const {
 
 // --- Reading -----------------------------------------------------------------------
 
+bool zv_D3DXShapeParser::ToReal(const std::string& token, double* value) {
+  // The characters come first: the whole-token conversion alone would take
+  // a sign '+', "nan", "inf" and hexadecimal forms. A decimal beyond the
+  // range (1e999) is no number either, so no list holds a non-finite value.
+  double v = 0;
+  if (!IsRealString(token) || !zv_ReadReport::ToDouble(token, &v) || !std::isfinite(v))
+    return false;
+  *value = v;
+  return true;
+}
+
+bool zv_D3DXShapeParser::ToInteger(const std::string& token, int* value) {
+  // The characters of an integer first: no sign '+' either.
+  return IsIntegerString(token) && zv_ReadReport::ToInt(token, value);
+}
+
 bool zv_D3DXShapeParser::ReadMeshData(zv_TreeData* meshNode, FILE* file) {
-  if (!SetFrameMatrix(meshNode)) return false;  // reported there
+  // Each step that fails is reported here, after a report of its own where
+  // it makes one; the reader then reports the Mesh block's failure as well.
   int code = 0;
-  if (!ReadVertices(file, 0))
+  if (!SetFrameMatrix(meshNode))
+    code = 1;
+  else if (!ReadVertices(file, 0))
     code = 2;
   else if (!ReadFaces(file))
     code = 3;
@@ -79,7 +100,7 @@ bool zv_D3DXShapeParser::ReadCount(FILE* file, std::string* line, int* count, in
   // The count is closed by its ";": "5" alone, or ";" alone, is no count.
   if (token.size() < 2 || token.back() != ';') return false;
   token.pop_back();
-  if (!zv_ReadReport::ToInt(token, count)) return false;
+  if (!ToInteger(token, count)) return false;
   // Entries may follow the count on its line; they are read like the rest.
   blank(line);
   return *count >= 0;
@@ -89,8 +110,7 @@ bool zv_D3DXShapeParser::ReadVector(FILE* file, std::string* line, size_t* at, z
   double xyz[3];
   for (double& c : xyz) {
     std::string token;
-    if (!GetToken(file, kBlanks, line, at, &token) || !zv_ReadReport::ToDouble(token, &c))
-      return false;
+    if (!GetToken(file, kBlanks, line, at, &token) || !ToReal(token, &c)) return false;
   }
   v->set(xyz[0], xyz[1], xyz[2]);
   return true;
@@ -101,7 +121,9 @@ bool zv_D3DXShapeParser::ReadTexCoord(FILE* file, std::string* line, size_t* at,
   double st[2];
   for (double& c : st) {
     std::string token;
-    if (!GetToken(file, kBlanks, line, at, &token) || !zv_ReadReport::ToDouble(token, &c))
+    // A coordinate is kept in single precision: beyond its range it would
+    // become an infinity.
+    if (!GetToken(file, kBlanks, line, at, &token) || !ToReal(token, &c) || std::fabs(c) > FLT_MAX)
       return false;
   }
   uv->set(st[0], 1.0 - st[1]);
@@ -156,14 +178,14 @@ bool zv_D3DXShapeParser::ReadFaces(FILE* file) {
   for (int f = 0; f < count; ++f) {
     std::string token;
     int corners = 0;
-    if (!next(&token) || !zv_ReadReport::ToInt(token, &corners)) return false;
+    if (!next(&token) || !ToInteger(token, &corners)) return false;
     const int faceLine = lines;
     if (corners != 3 && corners != 4) return false;
     dropOne();
     std::vector<int> face;
     for (int c = 0; c < corners; ++c) {
       int index = 0;
-      if (!next(&token) || !zv_ReadReport::ToInt(token, &index)) return false;
+      if (!next(&token) || !ToInteger(token, &index)) return false;
       // An index the int range cannot hold plus one names no vertex either.
       face.push_back(index == INT_MAX ? INT_MAX : index + 1);
     }
@@ -182,6 +204,10 @@ bool zv_D3DXShapeParser::ReadFaces(FILE* file) {
 bool zv_D3DXShapeParser::ReadMaterialList(FILE* file) {
   std::string line;
   size_t at = 0;  // the list is walked in place, as the vertices are
+  // The list keeps its lenient conversion: a token of number characters
+  // reads as the integer it begins with ("2.5" as 2, "1e999" as 1), and the
+  // integer conversion holds any value to the int range, so no entry is
+  // beyond it.
   const auto next = [&](int* value) {
     std::string token;
     if (!GetToken(file, kBlanks, &line, &at, &token) || !IsRealString(token)) return false;

@@ -6,13 +6,14 @@
 // vertex its index in the shape (-1 when dropped).
 //
 // A read step that meets malformed input returns false. Counts, indices and
-// coordinates must be numbers as format/zv_ReadReport.h reads them; the
-// material list alone takes any token of number characters as the integer
-// it begins with (0 for none), and a list that does not match the faces
-// leaves every face in the shape. Only ReadMeshData and SetFrameMatrix
-// report, once for a failure (the .x reader reports a face that names no
-// vertex, found when the shape is built, on the line of that face). Counts
-// from the file size nothing before their entries have been read.
+// coordinates must pass ToInteger or ToReal (the characters of a number,
+// then read whole, and finite); the material list alone takes any token of
+// number characters as the integer it begins with (0 for none), and a list
+// that does not match the faces leaves every face in the shape. Only
+// ReadMeshData and SetFrameMatrix report (the .x reader then reports the
+// Mesh block's failure too, and a face that names no vertex, found when
+// the shape is built, on the line of that face). Counts from the file size
+// nothing before their entries have been read.
 #ifndef ZV_D3DXSHAPEPARSER_H
 #define ZV_D3DXSHAPEPARSER_H
 
@@ -33,9 +34,19 @@ public:
   zv_D3DXShapeParser();
   ~zv_D3DXShapeParser() override;
 
+  // A number field of a .x block: a token of the characters of a number
+  // (IsRealString: no sign '+', no letter but an exponent's e) that the
+  // conversion of format/zv_ReadReport.h reads whole, with a finite value.
+  // False, the value left alone, otherwise.
+  static bool ToReal(const std::string& token, double* value);
+  // A count or an index: the characters of an integer (IsIntegerString),
+  // read whole as format/zv_ReadReport.h reads an integer.
+  static bool ToInteger(const std::string& token, int* value);
+
   // The frame matrix, then the vertex list, then the face list. Reports
-  // ("zv_D3DXShapeParser", "ReadMeshData", 2 or 3) when the vertex or the
-  // face list fails; a failing frame matrix has SetFrameMatrix's report.
+  // ("zv_D3DXShapeParser", "ReadMeshData", code) with the code of the step
+  // that fails: 1 the frame matrix (after SetFrameMatrix's own report), 2
+  // the vertex list, 3 the face list.
   bool ReadMeshData(zv_TreeData* meshNode, FILE* file);
   // Copies the matrix of the node's parent (identity under the root).
   // Reports ("zv_D3DXShapeParser", "SetFrameMatrix", 1) without a parent.

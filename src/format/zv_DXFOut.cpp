@@ -56,6 +56,8 @@ bool zv_DXFOut::WriteDXFFile(const std::string& fileName, bool triangle) {
     for (size_t l = 0; l < walk.loops().size(); ++l) {
       const int* ids;
       size_t count = 0;
+      // A 3DFACE has three or four corners: a loop of fewer (an edit may
+      // leave one of two), or of more, is refused.
       if (!walk.ring(l, &ids, &count) || (count != 3 && count != 4)) {
         zv_ReportError("zv_DXFOut", "WriteDXFFile", 1, "Loop Vertex Number Error.");
         return false;

@@ -197,7 +197,12 @@ bool zv_MQOOut::makeSolidLines() {
       zv_ReportError("zv_MQOOut", "WriteMQOFile", 1, "Loop Vertex Error.");
       return false;
     }
-    if (count < 3) continue;
+    // A loop of fewer than three corners (an edit may leave one of two) is
+    // no face: left out, the document would lose it without a word.
+    if (count < 3) {
+      zv_ReportError("zv_MQOOut", "WriteMQOFile", 3, "Loop Vertex Number Error.");
+      return false;
+    }
     if (count <= 4) {
       appendFaceLine(&m_faceLines, ids, static_cast<int>(count), material);
       ++m_faceCount;

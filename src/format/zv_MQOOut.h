@@ -7,9 +7,12 @@
 //
 // The whole document is built in memory before the file is touched.
 // WriteMQOFile returns false without a source shape, for a solid without an
-// element store, for a loop whose ring is broken or a loop of more than four
-// vertices that cannot be tessellated (reported), or when the file cannot be
-// created or written; a failed write leaves no file behind.
+// element store, for a loop whose ring is broken (reported as ("zv_MQOOut",
+// "WriteMQOFile", 1, "Loop Vertex Error.")), a loop of more than four
+// vertices that cannot be tessellated (2, "Loop Tesselation Error.") or a
+// loop of fewer than three vertices (3, "Loop Vertex Number Error."), or
+// when the file cannot be created or written; a failed write leaves no file
+// behind.
 #ifndef ZV_MQOOUT_H
 #define ZV_MQOOUT_H
 

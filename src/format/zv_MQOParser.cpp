@@ -1,7 +1,9 @@
 #include "format/zv_MQOParser.h"
 
 #include <cerrno>
+#include <cfloat>
 #include <climits>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -70,6 +72,23 @@ int readGroup(Tokens* tokens, int count, Test test, std::vector<std::string>* va
 bool isInteger(const std::string& s) { return zv_ParserBase::IsIntegerString(s); }
 bool isReal(const std::string& s) { return zv_ParserBase::IsRealString(s); }
 
+// A value that passed the format's test converts as far as it is a number,
+// and must be finite: the test lets no letter through, but a value beyond
+// the range (1e999, or 1e39 for a float) would bring an infinity into the
+// mesh or a material.
+bool finiteDouble(const std::string& token, double* value) {
+  *value = zv_ParserBase::StrToDouble(token);
+  return std::isfinite(*value);
+}
+bool finiteFloat(const std::string& token, float* value) {
+  *value = zv_ParserBase::StrToFloat(token);
+  return std::isfinite(*value);
+}
+// Texture coordinates are kept in single precision.
+bool finiteCoord(const std::string& token, double* value) {
+  return finiteDouble(token, value) && std::fabs(*value) <= FLT_MAX;
+}
+
 // A material value its setter would refuse is left at the default, without
 // the setter's report: such a value is no failure of the file, and the
 // reader reports only the failures that refuse it.
@@ -128,9 +147,14 @@ bool zv_MQOParser::checkHeader(const std::string& fileName, int* code, int* line
       *code = zv_ReadReport::kOpen;
       return false;
     }
-    *line = 1;
     const bool one = GetLine(file.get(), &first, kFileLine);
-    if (!one && zv_ReadReport::IsEmpty(file.get())) {
+    const bool two = one && GetLine(file.get(), &second, kFileLine);
+    // The six words decide: a document whose header is right is read
+    // whatever follows it (a zero byte, names in a multi-byte code filling
+    // the first block). What the file is only chooses the report of a
+    // header that is wrong.
+    if (two && headerWords(first, second, line)) return true;
+    if (zv_ReadReport::IsEmpty(file.get())) {
       *code = zv_ReadReport::kEmpty;
       *line = 0;
       return false;
@@ -139,12 +163,17 @@ bool zv_MQOParser::checkHeader(const std::string& fileName, int* code, int* line
       *code = zv_ReadReport::kNotText;
       return false;
     }
-    if (!one || !GetLine(file.get(), &second, kFileLine)) {
+    if (!two) {
       *code = zv_ReadReport::kEnd;
       *line = one ? 2 : 1;
       return false;
     }
   }
+  *code = zv_ReadReport::kHeader;
+  return false;
+}
+
+bool zv_MQOParser::headerWords(const std::string& first, const std::string& second, int* line) {
   // The six words run over both lines; a word that is wrong names the line
   // it stands in.
   std::string text = first + second;
@@ -154,7 +183,6 @@ bool zv_MQOParser::checkHeader(const std::string& fileName, int* code, int* line
   static const char* const kWords[] = {"Metasequoia", "Document", "Format", "Text", "Ver", "1.0"};
   for (size_t i = 0; i < 6; ++i) {
     if (PopToken(&text, std::string()) != kWords[i]) {
-      *code = zv_ReadReport::kHeader;
       *line = i < inFirst ? 1 : 2;
       return false;
     }
@@ -320,8 +348,8 @@ bool zv_MQOParser::ReadVertex(const std::string& line) {
   double xyz[3];
   for (double& value : xyz) {
     const std::string token = PopToken(&rest, std::string());
-    if (!IsRealString(token)) return fail(zv_ReadReport::kNumber, m_line);
-    value = StrToDouble(token);
+    if (!IsRealString(token) || !finiteDouble(token, &value))
+      return fail(zv_ReadReport::kNumber, m_line);
   }
   m_readVertices.emplace_back(xyz[0], xyz[1], xyz[2]);
   return true;
@@ -360,7 +388,10 @@ bool zv_MQOParser::ReadFace(const std::string& line) {
         return fail(code, m_line);
       coords.clear();
       for (int k = 0; k < corners; ++k) {
-        coords.emplace_back(StrToDouble(values[2 * k]), 1.0 - StrToDouble(values[2 * k + 1]));
+        double u = 0, v = 0;
+        if (!finiteCoord(values[2 * k], &u) || !finiteCoord(values[2 * k + 1], &v))
+          return fail(zv_ReadReport::kNumber, m_line);
+        coords.emplace_back(u, 1.0 - v);
       }
       std::swap(coords[0], coords[2]);
     }
@@ -402,7 +433,9 @@ bool zv_MQOParser::ReadMaterials(const std::string& line) {
     float* single = nullptr;
     if (token == "col") {
       if (const int code = readGroup(&tokens, 4, isReal, &values)) return fail(code, m_line);
-      for (int i = 0; i < 4; ++i) color[i] = StrToFloat(values[i]);
+      for (int i = 0; i < 4; ++i) {
+        if (!finiteFloat(values[i], &color[i])) return fail(zv_ReadReport::kNumber, m_line);
+      }
       continue;
     }
     if (token == "dif") single = &dif;
@@ -412,7 +445,7 @@ bool zv_MQOParser::ReadMaterials(const std::string& line) {
     if (token == "power") single = &power;
     if (!single) continue;
     if (const int code = readGroup(&tokens, 1, isReal, &values)) return fail(code, m_line);
-    *single = StrToFloat(values[0]);
+    if (!finiteFloat(values[0], single)) return fail(zv_ReadReport::kNumber, m_line);
   }
   zv_Material material;
   if (inUnitRange(color[3])) material.setAlpha(color[3]);

@@ -15,16 +15,20 @@
 // closing lines with no open chunk are ignored. The numbers of vertex, face
 // and material lines are tested as the format's own rules say (a token of
 // digits, signs, points and exponents, an empty one included, converts as
-// far as it is a number); a chunk's declared count must be an integer.
+// far as it is a number) and must be finite (a value beyond the range is
+// no number); a chunk's declared count must be an integer. The header's six
+// words alone decide whether a file is a document: a right header is read
+// whatever bytes follow it, and the file's first bytes only choose the
+// report of a wrong one.
 //
 // A failed read reports ("zv_MQOParser", "ReadMQOFile" or "ReadMQOBuffer",
 // code, message) with the codes of format/zv_ReadReport.h:
 //   101 neither a data-sink nor a mesh texture target;  102 the file cannot
-//   be opened;  103 the file is empty (or the text is null);  104 the file
-//   is not text;  105 the first
+//   be opened;  103 the file is empty (or the text is null);  104 the
+//   header is wrong and the file is not text;  105 the first
 //   two lines are not "Metasequoia Document" / "Format Text Ver 1.0";
 //   106 a declared count, or a value of a vertex, face or material line,
-//   that is not a number;  107 a negative declared count, a vertex chunk
+//   that is not a number or is beyond the range;  107 a negative declared count, a vertex chunk
 //   whose line count differs from its declared count (the line of the
 //   count), or a V, UV, col or value group with fewer values than it needs;
 //   108 a face id outside the vertices read;  109 a face of other than 3 or 4
@@ -99,6 +103,9 @@ private:
   void clear();
   // CheckHeader, with the code and line of what is wrong.
   bool checkHeader(const std::string& fileName, int* code, int* line) const;
+  // Whether the two lines hold the six header words; when not, line is the
+  // line of the first wrong word.
+  static bool headerWords(const std::string& first, const std::string& second, int* line);
   // Records the failure (a code of zv_ReadReport) and returns false.
   bool fail(int code, int line);
   // Reports the recorded failure and returns false; an open failure names

@@ -48,15 +48,21 @@ bool zv_STLOut::WriteSTLFile(const std::string& fileName) {
     const std::vector<zv_Vector>& positions = walk.positions();
     const std::vector<zv_Loop*>& loops = walk.loops();
     for (size_t l = 0; l < loops.size(); ++l) {
-      const zv_Vector* normal = loops[l]->getNormal();
-      if (!normal) {
-        zv_ReportError("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.");
-        return false;
-      }
       const int* ids;
       size_t count;
       if (!walk.ring(l, &ids, &count)) {
         zv_ReportError("zv_STLOut", "WriteSTLFile", 2, "Loop Vertex Error.");
+        return false;
+      }
+      // A loop of fewer than three corners (an edit may leave one of two) is
+      // no facet, whatever normal the loop still holds.
+      if (count < 3) {
+        zv_ReportError("zv_STLOut", "WriteSTLFile", 3, "Loop Vertex Number Error.");
+        return false;
+      }
+      const zv_Vector* normal = loops[l]->getNormal();
+      if (!normal) {
+        zv_ReportError("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.");
         return false;
       }
       putFacetHead(&out, *normal);

@@ -5,9 +5,11 @@
 // A solid's facet normal is its loop's normal; a face set's is
 // (p1 - p0) x (p2 - p1) of the face's first three positions, normalised (a
 // zero vector stays zero). WriteSTLFile returns false without a source shape,
-// when the file cannot be created or written, or for a solid loop without a
-// normal or with a broken ring (reported); a failed write leaves no file
-// behind.
+// when the file cannot be created or written, or for a solid loop with a
+// broken ring (reported as ("zv_STLOut", "WriteSTLFile", 2, "Loop Vertex
+// Error.")), of fewer than three vertices (3, "Loop Vertex Number Error.")
+// or without a normal (1, "Loop Normal Error."); a failed write leaves no
+// file behind.
 #ifndef ZV_STLOUT_H
 #define ZV_STLOUT_H
 

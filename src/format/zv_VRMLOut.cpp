@@ -156,6 +156,12 @@ bool zv_VRMLOut::writeSolidGeometry(zv_FileWriter* out, bool triangle) {
       zv_ReportError("zv_VRMLOut", "WriteVRMLFile", 1, "Loop Vertex Error.");
       return false;
     }
+    // A loop of fewer than three corners (an edit may leave one of two) is
+    // no face: written, it would make a file no reader takes.
+    if (count < 3) {
+      zv_ReportError("zv_VRMLOut", "WriteVRMLFile", 3, "Loop Vertex Number Error.");
+      return false;
+    }
     if (triangle && count == 4) {
       const int first[3] = {ids[0], ids[1], ids[3]};
       const int second[3] = {ids[3], ids[1], ids[2]};

@@ -9,9 +9,11 @@
 // "%f". The file operations return false without a source shape, when the
 // file cannot be created or written, for a solid loop whose ring is broken
 // (reported as ("zv_VRMLOut", "WriteVRMLFile", 1, "Loop Vertex Error.")),
-// and, in the animated form, for key positions that are not the shape's
-// points once per key time (reported as ("zv_VRMLOut", "WriteVRMLFile", 2,
-// "Key Position Count Error.")), and then leave no file behind.
+// for a solid loop of fewer than three vertices (reported as ("zv_VRMLOut",
+// "WriteVRMLFile", 3, "Loop Vertex Number Error.")), and, in the animated
+// form, for key positions that are not the shape's points once per key
+// time (reported as ("zv_VRMLOut", "WriteVRMLFile", 2, "Key Position Count
+// Error.")), and then leave no file behind.
 #ifndef ZV_VRMLOUT_H
 #define ZV_VRMLOUT_H
 

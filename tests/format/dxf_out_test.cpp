@@ -143,17 +143,24 @@ TEST(DxfOut, RoundTripKeepsTrianglesAndQuads) {
   }
 }
 
-TEST(DxfOut, PentagonLoopFailsWithoutLeavingAFile) {
-  zv_Solid solid;
-  const std::vector<zv_Vector> p = {{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 2, 0}, {-1, 1, 0}};
-  zvtest::makeMesh(solid.getParserData(), p, {{1, 2, 3, 4, 5}});
-  const std::string path = outPath("pentagon.dxf");
-  zvtest::ReportCapture capture;
-  EXPECT_FALSE(solid.writeDXFFile(path, false));
-  EXPECT_EQ(capture.text(),
-            zvtest::fullReport("zv_DXFOut", "WriteDXFFile", 1, "Loop Vertex Number Error."));
-  EXPECT_FALSE(zvtest::fileExists(path));
-  EXPECT_FALSE(zvtest::hasTemporaries(path));
+TEST(DxfOut, LoopsOtherThanTrianglesAndQuadsFailAndKeepTheOldFile) {
+  const std::string report =
+      zvtest::fullReport("zv_DXFOut", "WriteDXFFile", 1, "Loop Vertex Number Error.");
+  zvtest::expectRefused(
+      {
+          {"pentagon",
+           [](zv_Solid* solid) {
+             const std::vector<zv_Vector> p = {
+                 {0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {1, 2, 0}, {-1, 1, 0}};
+             zvtest::makeMesh(solid->getParserData(), p, {{1, 2, 3, 4, 5}});
+           },
+           report},
+          {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop, report},
+      },
+      outPath("old.dxf"), [](zv_Solid& solid, const std::string& path) {
+        return solid.writeDXFFile(path, false);
+      });
+  const std::string path = outPath("none.dxf");
   EXPECT_FALSE(zv_DXFOut(static_cast<zv_IndexFaceSet*>(nullptr)).WriteDXFFile(path, false));
   EXPECT_FALSE(zvtest::fileExists(path));
 }

@@ -127,20 +127,23 @@ TEST(MqoOut, PentagonLoopIsWrittenAsItsTessellation) {
   for (int count : seen) EXPECT_GE(count, 1);
 }
 
-TEST(MqoOut, LoopThatCannotBeTessellatedFailsWithoutAFile) {
-  zv_Solid solid;
-  // Five collinear vertices: no normal, no tessellation.
-  const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}};
-  zvtest::makeMesh(solid.getParserData(), p, {{1, 2, 3, 4, 5}});
-  const std::string path = outPath("flat.mqo");
-  zvtest::ReportCapture capture;
-  EXPECT_FALSE(solid.writeMQOFile(path));
-  EXPECT_NE(capture.text().find(
-                zvtest::fullReport("zv_MQOOut", "WriteMQOFile", 2, "Loop Tesselation Error.")),
-            std::string::npos)
-      << capture.text();
-  EXPECT_FALSE(zvtest::fileExists(path));
-  EXPECT_FALSE(zvtest::hasTemporaries(path));
+TEST(MqoOut, RefusedSolidLoopsFailAndKeepTheOldFile) {
+  using zvtest::fullReport;
+  zvtest::expectRefused(
+      {
+          // Five collinear vertices: no normal, no tessellation; the loop
+          // reports first.
+          {"loop that cannot be tessellated",
+           [](zv_Solid* solid) { zvtest::makeCollinearLoop(solid, 5); },
+           zvtest::noNormalReports() +
+               fullReport("zv_MQOOut", "WriteMQOFile", 2, "Loop Tesselation Error.")},
+          // Left out, the face would be lost without a word.
+          {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop,
+           fullReport("zv_MQOOut", "WriteMQOFile", 3, "Loop Vertex Number Error.")},
+      },
+      outPath("old.mqo"), [](zv_Solid& solid, const std::string& path) {
+        return solid.writeMQOFile(path);
+      });
 }
 
 TEST(MqoOut, NoSourceGivesFalseAndNoFile) {

@@ -3,8 +3,12 @@
 // filter, the texture split, the header check and the refusals.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "format_test_util.h"
 #include "out_test_util.h"
+#include "report_capture.h"
+#include "format/zv_ReadReport.h"
 #include "image/zv_IFSTexture.h"
 #include "image/zv_Image.h"
 #include "format/zv_MQOParser.h"
@@ -238,26 +242,72 @@ TEST(MqoReader, TextInMemorySkipsEmptyLinesAndAcceptsCarriageReturns) {
 }
 
 TEST(MqoReader, HeaderMustHoldTheSixWords) {
+  const std::string head = "Metasequoia Document\nFormat Text Ver 1.0\n";
+  const std::string wrongHead = "Metasequoia Document\nFormat Text Ver 2.0\n";
+  // Five materials named in Shift_JIS ("tesuto" in hiragana, no byte of
+  // which is ASCII), filling most of the first 512 bytes.
+  std::string name;
+  for (int i = 0; i < 14; ++i) name += "\x82\xc4\x82\xb7\x82\xc6";
+  std::string names = "Material 5 {\n";
+  for (int i = 0; i < 5; ++i) names += "\t\"" + name + "\" col(1 1 1 1) dif(0.5)\n";
+  names += "}\n";
+  const std::string object =
+      "Object \"o\" {\nvertex 3 {\n0 0 0\n1 0 0\n0 1 0\n}\nface 1 {\n3 V(0 1 2)\n}\n}\nEof\n";
+  const std::string zero("\0\n", 2);
   struct Case {
-    const char* head;
-    bool ok;
+    const char* what;
+    std::string text;
+    int code;  // 0: read
+    const char* message;
   };
   const Case cases[] = {
-      {"Metasequoia Document\nFormat Text Ver 1.0\n", true},
-      {"Metasequoia Document\nFormat Text Ver 1.1\n", false},
-      {"Metasequoia Document Format Text Ver 1.0\n\n", true},
-      {"Metasequoia Document\nFormat Compress Ver 1.0\n", false},
-      {"metasequoia document\nformat text ver 1.0\n", false},
+      {"the two lines", head + object, 0, ""},
+      {"the six words on one line", "Metasequoia Document Format Text Ver 1.0\n\n" + object, 0, ""},
+      // The words decide: what follows a right header is the document's.
+      {"a zero byte after the header", head + object + zero + "rest\n", 0, ""},
+      {"Shift_JIS names after the header", head + names + object, 0, ""},
+      {"version 1.1", "Metasequoia Document\nFormat Text Ver 1.1\n", 105, "Line 2: Header Error."},
+      {"compressed form", "Metasequoia Document\nFormat Compress Ver 1.0\n", 105,
+       "Line 2: Header Error."},
+      {"lower-case words", "metasequoia document\nformat text ver 1.0\n", 105,
+       "Line 1: Header Error."},
       // The second line at the very end without a line feed is missing.
-      {"Metasequoia Document\nFormat Text Ver 1.0", false},
+      {"second line without its line feed", "Metasequoia Document\nFormat Text Ver 1.0", 110,
+       "Line 2: End Of File Error."},
+      {"empty file", "", 103, "Empty File Error."},
+      // Only a wrong header asks what the file is.
+      {"a zero byte after a wrong header", wrongHead + zero + object, 104,
+       "Line 3: Not Text Error."},
+      {"Shift_JIS names after a wrong header", wrongHead + names + object, 104,
+       "Line 4: Not Text Error."},
   };
   for (const Case& c : cases) {
-    const std::string path = zvtest::writeTemp("head.mqo", std::string(c.head) +
-                                                               (c.ok ? "Eof\n" : ""));
+    const std::string path = zvtest::writeTemp("head.mqo", c.text);
     zv_MQOParser parser;
-    EXPECT_EQ(parser.CheckHeader(path), c.ok) << c.head;
+    EXPECT_EQ(parser.CheckHeader(path), c.code == 0) << c.what;
+    const std::string want =
+        c.code == 0 ? std::string()
+                    : zvtest::fullReport("zv_MQOParser", "ReadMQOFile", c.code, c.message);
     zv_IndexFaceSet set;
-    EXPECT_EQ(set.readMQOFile(path, "o", false, true, false), c.ok) << c.head;
+    {
+      zvtest::ReportCapture capture;
+      EXPECT_EQ(set.readMQOFile(path, "o", false, true, false), c.code == 0) << c.what;
+      EXPECT_EQ(capture.text(), want) << c.what;
+    }
+    zv_Solid solid;
+    {
+      zvtest::ReportCapture capture;
+      EXPECT_EQ(solid.readMQOFile(path, "o", false, true, false), c.code == 0) << c.what;
+      EXPECT_EQ(capture.text(), want) << c.what << ", solid";
+    }
+    if (c.code != 0) continue;
+    // A file read as the same text in memory reads.
+    zv_IndexFaceSet memory;
+    ASSERT_TRUE(memory.readMQOData(c.text.c_str(), "o", false, true, false)) << c.what;
+    EXPECT_EQ(facesOf(set), facesOf(memory)) << c.what;
+    EXPECT_EQ(facesOf(set), (Faces{{2, 1, 0}})) << c.what;
+    EXPECT_EQ(set.getPaletteSize(), memory.getPaletteSize()) << c.what;
+    EXPECT_EQ(solid.getLoopNum(), 1) << c.what;
   }
   zv_IndexFaceSet set;
   EXPECT_FALSE(set.readMQOFile(zvtest::dataPath("mqo_no_such_file.mqo"), "o", false, true, false));
@@ -281,47 +331,87 @@ TEST(MqoReader, MalformedDocumentsFailAndLeaveTheTargetAsItWas) {
   struct Case {
     const char* what;
     std::string vertexHead, vertices, faces, extra;
-    bool ok;
+    int code;  // 0: read
+    int line = 0;
   };
+  // Without extra lines: the vertex chunk on line 2, its lines 3 to 5, the
+  // face on line 8. The extra lines come first.
   const std::string three = "0 0 0\n1 0 0\n0 1 0\n";
+  const std::string face = "3 V(0 1 2)\n";
+  const std::string material = "Material 1 {\n";
   const Case cases[] = {
-      {"plain", "vertex 3", three, "3 V(0 1 2)\n", "", true},
+      {"plain", "vertex 3", three, face, "", 0},
       {"groups in any order, unknown ones skipped", "vertex 3", three,
-       "3 M(0) junk(7) UV(0 0 1 0 0 1) V(0 1 2)\n", "", true},
-      {"five corners", "vertex 3", three, "5 V(0 1 2 3 4)\n", "", false},
-      {"two corners", "vertex 3", three, "2 V(0 1)\n", "", false},
-      {"id not a number", "vertex 3", three, "3 V(0 1 x)\n", "", false},
-      {"id beyond the vertices read", "vertex 3", three, "3 V(0 1 3)\n", "", false},
-      {"negative id", "vertex 3", three, "3 V(0 1 -1)\n", "", false},
-      {"id at the end of the int range", "vertex 3", three, "3 V(0 1 99999999999)\n", "", false},
-      {"no V group", "vertex 3", three, "3 M(0)\n", "", false},
-      {"two V groups", "vertex 3", three, "3 V(0 1 2) V(0 1 2)\n", "", false},
-      {"missing closing parenthesis", "vertex 3", three, "3 V(0 1 2\n", "", false},
-      {"missing opening parenthesis", "vertex 3", three, "3 V 0 1 2\n", "", false},
-      {"short UV group", "vertex 3", three, "3 V(0 1 2) UV(0 0 1 0 1)\n", "", false},
-      {"material not a number", "vertex 3", three, "3 V(0 1 2) M(x)\n", "", false},
-      {"more vertices declared than given", "vertex 4", three, "3 V(0 1 2)\n", "", false},
-      {"fewer vertices declared than given", "vertex 2", three, "3 V(0 1 2)\n", "", false},
-      {"negative vertex count", "vertex -1", three, "3 V(0 1 2)\n", "", false},
-      {"vertex not a number", "vertex 3", "0 0 0\n1 x 0\n0 1 0\n", "3 V(0 1 2)\n", "", false},
-      {"vertex with a plus sign", "vertex 3", "0 0 0\n+1 0 0\n0 1 0\n", "3 V(0 1 2)\n", "", false},
-      {"vertex with two values", "vertex 3", "0 0\n1 0\n0 1\n", "3 V(0 1 2)\n", "", true},
-      {"material line without its parenthesis", "vertex 3", three, "3 V(0 1 2)\n",
-       "Material 1 {\n\"m\" dif 0.5\n}\n", false},
-      {"material line with a short colour", "vertex 3", three, "3 V(0 1 2)\n",
-       "Material 1 {\n\"m\" col(1 1 1)\n}\n", false},
-      {"closing lines with no open chunk are ignored", "vertex 3", three, "3 V(0 1 2)\n",
-       "}\n}\n", true},
+       "3 M(0) junk(7) UV(0 0 1 0 0 1) V(0 1 2)\n", "", 0},
+      {"five corners", "vertex 3", three, "5 V(0 1 2 3 4)\n", "", 109, 8},
+      {"two corners", "vertex 3", three, "2 V(0 1)\n", "", 109, 8},
+      {"id not a number", "vertex 3", three, "3 V(0 1 x)\n", "", 106, 8},
+      {"id beyond the vertices read", "vertex 3", three, "3 V(0 1 3)\n", "", 108, 8},
+      {"negative id", "vertex 3", three, "3 V(0 1 -1)\n", "", 108, 8},
+      {"id at the end of the int range", "vertex 3", three, "3 V(0 1 99999999999)\n", "", 108, 8},
+      {"no V group", "vertex 3", three, "3 M(0)\n", "", 109, 8},
+      {"two V groups", "vertex 3", three, "3 V(0 1 2) V(0 1 2)\n", "", 109, 8},
+      {"missing closing parenthesis", "vertex 3", three, "3 V(0 1 2\n", "", 109, 8},
+      {"missing opening parenthesis", "vertex 3", three, "3 V 0 1 2\n", "", 109, 8},
+      {"short UV group", "vertex 3", three, "3 V(0 1 2) UV(0 0 1 0 1)\n", "", 107, 8},
+      {"material not a number", "vertex 3", three, "3 V(0 1 2) M(x)\n", "", 106, 8},
+      {"more vertices declared than given", "vertex 4", three, face, "", 107, 2},
+      {"fewer vertices declared than given", "vertex 2", three, face, "", 107, 2},
+      {"negative vertex count", "vertex -1", three, face, "", 107, 2},
+      {"vertex not a number", "vertex 3", "0 0 0\n1 x 0\n0 1 0\n", face, "", 106, 4},
+      {"vertex with a plus sign", "vertex 3", "0 0 0\n+1 0 0\n0 1 0\n", face, "", 106, 4},
+      {"vertex that is an infinity", "vertex 3", "0 0 0\ninf 0 0\n0 1 0\n", face, "", 106, 4},
+      // A value of number characters beyond the range is no number either.
+      {"vertex beyond the range", "vertex 3", "0 0 0\n1e999 0 0\n0 1 0\n", face, "", 106, 4},
+      {"vertex beyond the negative range", "vertex 3", "0 0 0\n1 -1e999 0\n0 1 0\n", face, "",
+       106, 4},
+      {"vertex with two values", "vertex 3", "0 0\n1 0\n0 1\n", face, "", 0},
+      // Texture coordinates and material values are kept in single precision.
+      {"UV beyond the range", "vertex 3", three, "3 V(0 1 2) UV(0 0 1e999 0 0 1)\n", "", 106, 8},
+      {"UV beyond the single range", "vertex 3", three, "3 V(0 1 2) UV(0 0 1 1e39 0 1)\n", "",
+       106, 8},
+      {"material line without its parenthesis", "vertex 3", three, face,
+       material + "\"m\" dif 0.5\n}\n", 109, 2},
+      {"material line with a short colour", "vertex 3", three, face,
+       material + "\"m\" col(1 1 1)\n}\n", 107, 2},
+      {"material colour beyond the single range", "vertex 3", three, face,
+       material + "\"m\" col(1e39 1 1 1)\n}\n", 106, 2},
+      {"material value beyond the single range", "vertex 3", three, face,
+       material + "\"m\" dif(-1e39)\n}\n", 106, 2},
+      {"material values of number characters", "vertex 3", three, face,
+       material + "\"m\" col(1 1-2 .5e 1) dif(1e-999)\n}\n", 0},
+      {"closing lines with no open chunk are ignored", "vertex 3", three, face, "}\n}\n", 0},
   };
   for (const Case& c : cases) {
     const std::string text = c.extra + "Object \"o\" {\n" + c.vertexHead + " {\n" + c.vertices +
                              "}\nface 1 {\n" + c.faces + "}\n}\nEof\n";
+    const std::string want =
+        c.code == 0 ? std::string()
+                    : zvtest::fullReport("zv_MQOParser", "ReadMQOBuffer", c.code,
+                                         zv_ReadReport::Message(
+                                             static_cast<zv_ReadReport::Code>(c.code), c.line));
     zv_IndexFaceSet set;
     zvtest::makeMarker(&set);
-    EXPECT_EQ(set.readMQOData(text.c_str(), "o", false, true, false), c.ok) << c.what;
-    if (!c.ok) {
-      EXPECT_TRUE(set.getPosVec(0) == zv_Vector(9, 9, 9)) << c.what;
+    {
+      zvtest::ReportCapture capture;
+      EXPECT_EQ(set.readMQOData(text.c_str(), "o", false, true, false), c.code == 0) << c.what;
+      EXPECT_EQ(capture.text(), want) << c.what;
     }
+    if (c.code != 0) {
+      EXPECT_TRUE(set.getPosVec(0) == zv_Vector(9, 9, 9)) << c.what;
+    } else {
+      for (const zv_Vector& p : zvtest::viewOf(set).positions) {
+        EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z)) << c.what;
+      }
+    }
+    zv_Solid solid;
+    zvtest::makeCube(solid.getParserData());
+    zv_MQOParser parser;
+    parser.SetTarget(solid.getParserData());
+    zvtest::ReportCapture capture;
+    EXPECT_EQ(parser.ReadMQOBuffer(text.c_str(), "o", -1, false), c.code == 0) << c.what;
+    EXPECT_EQ(capture.text(), want) << c.what << ", solid";
+    EXPECT_EQ(solid.getLoopNum(), c.code == 0 ? 1 : 6) << c.what << ", solid";
   }
   const std::string negativeFaces = "Object \"o\" {\nvertex 0 {\n}\nface -2 {\n}\n}\n";
   const std::string openVertexChunk = "Object \"o\" {\nvertex 3 {\n0 0 0\n1 0 0\n0 1 0\n";

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "report_capture.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
 
@@ -110,6 +112,72 @@ inline void makeCube(zv_ParserData* shape) {
                       {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
   ASSERT_TRUE(shape->Init());
   ASSERT_TRUE(shape->MakeMesh(&p, &f, nullptr, true));
+}
+
+// A solid of one loop through n vertices on the x axis: the loop has no
+// normal, nor, with more than four vertices, a tessellation.
+inline void makeCollinearLoop(zv_Solid* solid, int n) {
+  std::vector<zv_Vector> p;
+  std::vector<int> loop;
+  for (int i = 0; i < n; ++i) {
+    p.emplace_back(i, 0, 0);
+    loop.push_back(i + 1);
+  }
+  makeMesh(solid->getParserData(), p, {loop});
+}
+// What such a loop reports when a writer asks it for its normal.
+inline std::string noNormalReports() {
+  return fullReport("zv_Loop", "SetNormal", 1, "Normal Undefined Error") +
+         fullReport("zv_Loop", "getNormal", 1, "Normal Vector Error.");
+}
+
+// The unit cube after a legal edit that leaves a loop of two corners: an
+// edge across its first loop from the end of its one half to the start of
+// the half after the next, beside the half between them.
+inline void makeCubeWithTwoCornerLoop(zv_Solid* solid) {
+  makeCube(solid->getParserData());
+  zv_Loop* loop = solid->getNextLoop(nullptr);
+  ASSERT_NE(loop, nullptr);
+  zv_Half* half = loop->getOneHalf();
+  ASSERT_NE(solid->separateLoop(half, half->getNext()->getNext()), nullptr);
+  size_t smallest = 4;
+  for (zv_Loop* l = solid->getNextLoop(nullptr); l; l = solid->getNextLoop(l))
+    smallest = std::min(smallest, solid->getAllVerticesOfLoop(l).size());
+  ASSERT_EQ(smallest, 2u);
+  ASSERT_TRUE(solid->checkDB());
+}
+
+// A solid a writer refuses: how it is made and what the write reports.
+struct RefusedSolid {
+  const char* what;
+  void (*make)(zv_Solid*);
+  std::string report;
+};
+
+// Writes each solid with write over a file holding "old", then to a new
+// file: the first write must fail with exactly its report (a loop reports
+// its own failure only the first time) and leave the old file, the second
+// must make no file, and neither may leave a temporary.
+template <class Write>
+void expectRefused(const std::vector<RefusedSolid>& cases, const std::string& path, Write write) {
+  for (const RefusedSolid& c : cases) {
+    zv_Solid solid;
+    c.make(&solid);
+    {
+      std::ofstream old(path, std::ios::binary);
+      old << "old\n";
+    }
+    {
+      ReportCapture capture;
+      EXPECT_FALSE(write(solid, path)) << c.what;
+      EXPECT_EQ(capture.text(), c.report) << c.what;
+    }
+    EXPECT_EQ(readText(path), "old\n") << c.what;
+    std::remove(path.c_str());
+    EXPECT_FALSE(write(solid, path)) << c.what;
+    EXPECT_FALSE(fileExists(path)) << c.what;
+    EXPECT_FALSE(hasTemporaries(path)) << c.what;
+  }
 }
 
 }  // namespace zvtest

@@ -302,8 +302,11 @@ std::string xKey(const std::string& key) {
          "AnimationSet S {\n Animation {\n  { F }\n  AnimationKey {\n   2;\n   1;\n   " + key +
          "\n  }\n }\n}\n";
 }
-// The mesh step's own report.
-std::string xMesh(int code) { return fullReport("zv_D3DXShapeParser", "ReadMeshData", code, ""); }
+// The mesh step's own report, then the reader's code for the Mesh block.
+std::string xMesh(int code) {
+  return fullReport("zv_D3DXShapeParser", "ReadMeshData", code, "") +
+         fullReport("zv_D3DXParser", "ReadData", 2, "");
+}
 std::string srf(const std::string& secondVertex, const std::string& face) {
   return "SURF\n"               // 1
          "V 0 0 0\n"            // 2
@@ -436,8 +439,9 @@ std::vector<Case> cases() {
        mqoTextReport(107, "Line 5: Count Error.")},
       {"MQO text", "id out of range", mqo("vertex 3", "1 0 0", "3 V(0 1 3)"),
        mqoTextReport(108, "Line 11: ID Error.")},
-      // .x: the mesh block reports its own codes, once, without a message;
-      // the other blocks report the reader's block codes.
+      // .x: the mesh step reports its own codes, then the reader the Mesh
+      // block's, without a message; the other blocks report the reader's
+      // block codes.
       {".x", "bad number", xfile("1;0;q;", "3;0,1,2"), xMesh(2)},
       {".x", "count beyond what follows", "xof 0303txt 0032\nMesh {\n 5;\n 0;0;0;,\n 1;0;0;;\n",
        xMesh(2)},

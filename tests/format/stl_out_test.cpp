@@ -83,27 +83,20 @@ TEST(StlOut, FaceSetNormalFollowsTheWindingAndStaysZeroWhenDegenerate) {
   EXPECT_EQ(lines[8], " facet normal 0.000000e+00 0.000000e+00 0.000000e+00");
 }
 
-TEST(StlOut, SolidLoopWithoutNormalFailsAndKeepsTheOldFile) {
-  zv_Solid solid;
-  // Three collinear vertices: the loop has no normal.
-  const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
-  zvtest::makeMesh(solid.getParserData(), p, {{1, 2, 3}});
-  const std::string path = outPath("old.stl");
-  {
-    FILE* f = std::fopen(path.c_str(), "w");
-    ASSERT_NE(f, nullptr);
-    std::fputs("old\n", f);
-    std::fclose(f);
-  }
-  zvtest::ReportCapture capture;
-  EXPECT_FALSE(solid.writeSTLFile(path));
-  // The loop reports its own failure first.
-  EXPECT_NE(capture.text().find(
-                zvtest::fullReport("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.")),
-            std::string::npos)
-      << capture.text();
-  EXPECT_EQ(readText(path), "old\n");
-  EXPECT_FALSE(zvtest::hasTemporaries(path));
+TEST(StlOut, RefusedSolidLoopsFailAndKeepTheOldFile) {
+  using zvtest::fullReport;
+  zvtest::expectRefused(
+      {
+          // Three collinear vertices: no normal; the loop reports so first.
+          {"loop without normal", [](zv_Solid* solid) { zvtest::makeCollinearLoop(solid, 3); },
+           zvtest::noNormalReports() +
+               fullReport("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.")},
+          {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop,
+           fullReport("zv_STLOut", "WriteSTLFile", 3, "Loop Vertex Number Error.")},
+      },
+      outPath("old.stl"), [](zv_Solid& solid, const std::string& path) {
+        return solid.writeSTLFile(path);
+      });
 }
 
 TEST(StlOut, RoundTripKeepsTrianglesAndSharedVerticesWithMerging) {

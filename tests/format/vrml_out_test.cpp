@@ -6,6 +6,7 @@
 
 #include "format_test_util.h"
 #include "out_test_util.h"
+#include "report_capture.h"
 #include "format/zv_VRMLOut.h"
 
 namespace {
@@ -242,6 +243,23 @@ TEST(VrmlOut, NoSourceGivesFalseAndNoFileInBothForms) {
   EXPECT_FALSE(writer.WriteVRMLFile(path, nullptr, false));
   EXPECT_FALSE(writer.WriteVRMLFile(path, &times, &keys, nullptr, false));
   EXPECT_FALSE(zvtest::fileExists(path));
+}
+
+TEST(VrmlOut, SolidLoopOfTwoCornersFailsInBothFormsAndKeepsTheOldFile) {
+  // A face "1, 8, -1" would make a file no reader takes.
+  const std::vector<zvtest::RefusedSolid> cases = {
+      {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop,
+       zvtest::fullReport("zv_VRMLOut", "WriteVRMLFile", 3, "Loop Vertex Number Error.")}};
+  const std::string path = outPath("old.wrl");
+  zvtest::expectRefused(cases, path, [](zv_Solid& solid, const std::string& name) {
+    return solid.writeVRMLFile(name, nullptr, false);
+  });
+  // The animated form, with one key for the cube's eight points.
+  zvtest::expectRefused(cases, path, [](zv_Solid& solid, const std::string& name) {
+    const std::vector<double> times = {0.0};
+    const std::vector<zv_Vector> keys(8);
+    return zv_VRMLOut(&solid).WriteVRMLFile(name, &times, &keys, nullptr, false);
+  });
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "format_test_util.h"
+#include "out_test_util.h"
 #include "report_capture.h"
 #include "format/zv_D3DXAnimation.h"
 #include "format/zv_D3DXParser.h"
@@ -199,60 +200,137 @@ TEST(XFileReader, FailuresAndTheirCodes) {
   const std::string frame = "Frame A {\n FrameTransformMatrix {\n";
   const std::string identity = "  1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;;\n }\n";
   const std::string meshHead = "Mesh {\n 3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n";
+  const std::string faces = " 1;\n 3;0,1,2;;\n";
+  // The triangle with its second vertex, or its face list, given.
+  const auto vertex = [&](const std::string& v) {
+    return "Mesh {\n 3;\n 0;0;0;,\n " + v + ";,\n 0;1;0;;\n" + faces + "}\n";
+  };
+  const auto faceList = [&](const std::string& list) { return meshHead + list + "}\n"; };
+  const auto inMesh = [&](const std::string& block) { return meshHead + faces + block + "}\n"; };
+  const auto matrix = [&](const std::string& first) {
+    return frame + "  " + first + ",0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;;\n }\n" + kTriangle + "}\n";
+  };
+  // The triangle in frame F with skin weights for F: count, indices, weights.
+  const auto skin = [&](const std::string& entries) {
+    return "Frame F {\n" + inMesh(" SkinWeights {\n  \"F\";\n" + entries +
+                                  "  1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1;;\n }\n") +
+           "}\n";
+  };
+  // The triangle, then an animation of frame F with one position key.
+  const auto key = [&](const std::string& k) {
+    return kTriangle +
+           "AnimationSet S {\n Animation {\n  { F }\n  AnimationKey {\n   2;\n   1;\n   " + k +
+           "\n  }\n }\n}\n";
+  };
+  const int kReads = 0;
   struct Case {
     const char* name;
     std::string body;
+    // The reader's code for the block (kReads: the file reads).
     int code;
-    // The block codes are the reader's; the mesh step reports its own.
-    const char* className = "zv_D3DXParser";
-    const char* operation = "ReadData";
+    // For a Mesh block (code 2), the mesh step's own code, reported first.
+    int meshCode = 0;
+    // Skin weights and keys are read only into a face set; a solid, which
+    // has no animation, reads the mesh.
+    bool solidReads = false;
   };
-  const char* const shape = "zv_D3DXShapeParser";
-  const char* const mesh = "ReadMeshData";
   const std::vector<Case> cases = {
-      {"matrix token", frame + "  1,0,0,x,0,1,0,0,0,0,1,0,0,0,0,1;;\n }\n" + kTriangle + "}\n", 1},
+      {"matrix token", matrix("1,0,0,x"), 1},
       {"matrix cut short", frame + "  1,0,0,0;;\n", 1},
-      {"face of five", meshHead + " 1;\n 5;0,1,2,0,1;;\n}\n", 3, shape, mesh},
-      {"negative vertex count", "Mesh {\n -3;\n}\n", 2, shape, mesh},
-      {"vertex token", "Mesh {\n 1;\n a;0;0;;\n}\n", 2, shape, mesh},
-      {"texture token", meshHead + " 1;\n 3;0,1,2;;\n MeshTextureCoords {\n  3;\n  0;q;,\n }\n}\n",
-       3},
-      {"material out of range",
-       meshHead + " 1;\n 3;0,1,2;;\n MeshMaterialList {\n  1;\n  1;\n  1;;\n }\n}\n", 4},
-      {"negative skin count",
-       meshHead + " 1;\n 3;0,1,2;;\n SkinWeights {\n  \"A\";\n  -2;\n }\n}\n", 5},
+      {"matrix element with a plus sign", matrix("+1"), 1},
+      {"matrix element that is an infinity", matrix("inf"), 1},
+      {"face of five", faceList(" 1;\n 5;0,1,2,0,1;;\n"), 2, 3},
+      {"face of two", faceList(" 1;\n 2;0,1;;\n"), 2, 3},
+      {"negative vertex count", "Mesh {\n -3;\n}\n", 2, 2},
+      {"vertex token", "Mesh {\n 1;\n a;0;0;;\n}\n", 2, 2},
+      // Numbers are the characters of a number first: no sign '+', no letter
+      // but an exponent's; then read whole, and finite.
+      {"vertex with a plus sign", vertex("+1.0;0;0"), 2, 2},
+      {"vertex that is not a number", vertex("nan;0;0"), 2, 2},
+      {"vertex that is an infinity", vertex("1;inf;0"), 2, 2},
+      {"vertex that is a hexadecimal float", vertex("0x1p0;1;0"), 2, 2},
+      {"vertex beyond the range", vertex("1e999;0;0"), 2, 2},
+      {"vertex count with a plus sign", "Mesh {\n +3;\n 0;0;0;,\n 1;0;0;,\n 0;1;0;;\n" + faces +
+                                            "}\n",
+       2, 2},
+      {"face count with a plus sign", faceList(" +1;\n 3;0,1,2;;\n"), 2, 3},
+      {"corner count with a plus sign", faceList(" 1;\n +3;0,1,2;;\n"), 2, 3},
+      {"face index with a plus sign", faceList(" 1;\n 3;0,+1,2;;\n"), 2, 3},
+      {"texture token", inMesh(" MeshTextureCoords {\n  3;\n  0;q;,\n }\n"), 3},
+      {"texture coordinate that is not a number",
+       inMesh(" MeshTextureCoords {\n  3;\n  0;nan;,\n  0;0;,\n  0;0;;\n }\n"), 3},
+      // A coordinate is kept in single precision.
+      {"texture coordinate beyond the single range",
+       inMesh(" MeshTextureCoords {\n  3;\n  1e39;0;,\n  0;0;,\n  0;0;;\n }\n"), 3},
+      {"material out of range", inMesh(" MeshMaterialList {\n  1;\n  1;\n  1;;\n }\n"), 4},
+      // The material list reads a token of number characters as the integer
+      // it begins with.
+      {"material list of lenient numbers",
+       inMesh(" MeshMaterialList {\n  2.5;\n  1e999;\n  1.9;;\n }\n"), kReads},
+      {"material count with a plus sign", inMesh(" MeshMaterialList {\n  +1;\n  1;\n  0;;\n }\n"),
+       4},
+      {"negative skin count", inMesh(" SkinWeights {\n  \"A\";\n  -2;\n }\n"), 5, 0, true},
+      {"skin weight with a plus sign", skin("  1;\n  0;\n  +1.0;\n"), 5, 0, true},
+      {"skin weight beyond the range", skin("  1;\n  0;\n  1e999;\n"), 5, 0, true},
+      {"skin index with a plus sign", skin("  1;\n  +0;\n  1.0;\n"), 5, 0, true},
       {"key outside an animation",
-       kTriangle + "AnimationSet S {\n AnimationKey {\n  2;\n  0;\n }\n}\n", 6},
+       kTriangle + "AnimationSet S {\n AnimationKey {\n  2;\n  0;\n }\n}\n", 6, 0, true},
       {"key type",
        kTriangle + "AnimationSet S {\n Animation {\n  AnimationKey {\n  7;\n"
                    "  0;\n  }\n }\n}\n",
-       6},
+       6, 0, true},
       {"negative key count",
        kTriangle + "AnimationSet S {\n Animation {\n  AnimationKey {\n"
                    "  2;\n  -1;\n  }\n }\n}\n",
-       6},
+       6, 0, true},
+      {"position key with a plus sign and a NaN", key("0;3;+1.0,nan,0;;;"), 6, 0, true},
+      {"position key that is not a number", key("0;3;1.0,nan,0;;;"), 6, 0, true},
+      {"key time with a plus sign", key("+0;3;0,0,0;;;"), 6, 0, true},
+      {"key value count with a plus sign", key("0;+3;0,0,0;;;"), 6, 0, true},
+      {"sound position key", key("0;3;1.0,2.0,0;;;"), kReads},
       {"one brace too many", kTriangle + "}\n", 7},
       {"two blocks on one line", "Frame A { Frame B {\n" + kTriangle + "}\n}\n", 7},
       {"no mesh", frame + identity + "}\n", 8},
   };
   for (const Case& c : cases) {
-    zv_IndexFaceSet set;
-    zvtest::makeMarker(&set);
+    // The mesh step reports its own failure first, then the reader the
+    // Mesh block's code.
+    std::string want;
+    if (c.meshCode != 0)
+      want = zvtest::fullReport("zv_D3DXShapeParser", "ReadMeshData", c.meshCode, "");
+    if (c.code != kReads) want += zvtest::fullReport("zv_D3DXParser", "ReadData", c.code, "");
+    const std::string path = writeTemp("bad.x", kHeader + c.body);
+    {
+      zv_IndexFaceSet set;
+      zvtest::makeMarker(&set);
+      zvtest::ReportCapture capture;
+      EXPECT_EQ(set.readD3DXFile(path, "", false), c.code == kReads) << c.name;
+      EXPECT_EQ(capture.text(), want) << c.name;
+      if (c.code == kReads) {
+        EXPECT_EQ(viewOf(set).faces, (Faces{{1, 2, 3}})) << c.name;
+      } else {
+        // Every failure comes before the mesh is built: the old mesh stays.
+        EXPECT_EQ(set.getPosSize(), 3) << c.name;
+        EXPECT_DOUBLE_EQ(set.getPosVec(0).x, 9.0) << c.name;
+      }
+    }
+    zv_Solid solid;
+    zvtest::makeCube(solid.getParserData());
     zvtest::ReportCapture capture;
-    EXPECT_FALSE(set.readD3DXFile(writeTemp("bad.x", kHeader + c.body), "", false)) << c.name;
-    // Reported once.
-    EXPECT_EQ(capture.text(), zvtest::fullReport(c.className, c.operation, c.code, "")) << c.name;
-    // Every failure comes before the mesh is built: the old mesh stays.
-    EXPECT_EQ(set.getPosSize(), 3) << c.name;
-    EXPECT_DOUBLE_EQ(set.getPosVec(0).x, 9.0) << c.name;
+    const bool reads = c.code == kReads || c.solidReads;
+    EXPECT_EQ(solid.readD3DXFile(path, "", false), reads) << c.name << ", solid";
+    EXPECT_EQ(capture.text(), reads ? std::string() : want) << c.name << ", solid";
+    EXPECT_EQ(solid.getVertexNum(), reads ? 3 : 8) << c.name << ", solid";
   }
 
-  // The mesh's own step reports, and nothing else does.
+  // A frame matrix the mesh cannot take: the matrix step's report, then the
+  // mesh step's.
+  zv_D3DXShapeParser shape;
+  zvtest::MemoryFile file(" 3;\n");
   zvtest::ReportCapture capture;
-  zv_IndexFaceSet set;
-  EXPECT_FALSE(
-      set.readD3DXFile(writeTemp("face.x", kHeader + meshHead + " 1;\n 2;0,1;;\n}\n"), "", false));
-  EXPECT_EQ(capture.text(), zvtest::fullReport("zv_D3DXShapeParser", "ReadMeshData", 3, ""));
+  EXPECT_FALSE(shape.ReadMeshData(nullptr, file.get()));
+  EXPECT_EQ(capture.text(), zvtest::fullReport("zv_D3DXShapeParser", "SetFrameMatrix", 1, "") +
+                                zvtest::fullReport("zv_D3DXShapeParser", "ReadMeshData", 1, ""));
 }
 
 TEST(XFileReader, MeshNamingAVertexItLacksClearsTheSolid) {
