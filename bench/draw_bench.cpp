@@ -12,6 +12,10 @@
 //   Flat_vs_Immediate    face set, flat / one glBegin block of a face
 //                        normal and three vertices per triangle
 //   Solid_vs_Immediate   the same triangles as a solid, flat / the same block
+//   Solid_OtherEdited    the solid drawn flat while another solid, in no
+//                        scene, has one vertex moved before every frame /
+//                        the solid drawn flat alone; x_alone is the ratio
+//                        (raw_ms, extra_us read alone_ms, extra_us)
 //   Empty_vs_Clear       an empty scene / a bare clear of the same buffers
 //   Pick                 a 5-pixel pick at the sphere's centre
 // The argument d is the sphere's divide: 16 d^2 - 8 d triangles, 1520 at
@@ -20,7 +24,8 @@
 // triangles on, the face sets, flat and smooth, and the solid drawn flat
 // (sent from its copy of plain triangles) come within a few per cent of
 // the bare loops; an empty frame costs a few microseconds more than a bare
-// clear. Single figures move by 5 to 10 % from run to run on a loaded
+// clear. Another solid's edit leaves the flat solid's copy alone, so its
+// frames stay within a few per cent of those drawn alone. Single figures move by 5 to 10 % from run to run on a loaded
 // machine, those at d = 10 by more.
 #include <FL/Fl.H>
 #include <FL/Fl_Gl_Window.H>
@@ -148,8 +153,10 @@ zv_GraphicsEngine& engineFor(zv_DisplayLink* link) {
 // extra_us the difference of the two medians.
 using zvbench::median;
 
+// The counterpart's counters are named after it (raw_ms, x_raw).
 template <typename Engine, typename Raw>
-void timePaired(benchmark::State& state, Engine engineFrame, Raw rawFrame) {
+void timePaired(benchmark::State& state, Engine engineFrame, Raw rawFrame,
+                const std::string& counterpart = "raw") {
   using Clock = std::chrono::steady_clock;
   engineFrame();  // warm: uploads, normals, draw lists, tessellation, copies
   rawFrame();
@@ -175,8 +182,8 @@ void timePaired(benchmark::State& state, Engine engineFrame, Raw rawFrame) {
   const double engine = median(engineSeconds);
   if (raw <= 0) return;
   state.counters["frames"] = static_cast<double>(engineSeconds.size());
-  state.counters["raw_ms"] = raw * 1e3;
-  state.counters["x_raw"] = engine / raw;
+  state.counters[counterpart + "_ms"] = raw * 1e3;
+  state.counters["x_" + counterpart] = engine / raw;
   state.counters["extra_us"] = (engine - raw) * 1e6;
 }
 
@@ -304,6 +311,31 @@ void BM_Solid_vs_Immediate(benchmark::State& state) {
   engineFrames(state, false, true, rawImmediate);
 }
 
+// The solid drawn flat, each frame after one vertex of another solid (a
+// block in no scene) was moved, paired with its frames alone: the other
+// solid's edit must not make the drawn one rebuild its flat triangles.
+void BM_Solid_OtherEdited(benchmark::State& state) {
+  if (skipWithoutDisplay(state)) return;
+  SphereScene& s = sphereOf(static_cast<int>(state.range(0)));
+  s.model.setShape(s.solid().getParserData());
+  s.model.setSmoothMode(false);
+  zv_Solid other;
+  other.makeBlock(10, 10, 10);
+  zv_Vertex* moved = other.getVertex(1);
+  const zv_Vector home = moved->getPosition();
+  int frame = 0;
+  zv_GraphicsEngine& engine = engineFor(&s.scene);
+  timePaired(
+      state,
+      [&] {
+        other.moveVertex(moved, home + zv_Vector(0, 0, (++frame % 2) * 0.5));
+        engine.drawMono(false);
+      },
+      [&] { engine.drawMono(false); }, "alone");
+  state.counters["triangles"] = s.sphere.getFaceSize();
+  s.model.setShape(&s.sphere);
+}
+
 // An empty scene against a bare clear of the same buffers.
 void BM_Empty_vs_Clear(benchmark::State& state) {
   if (skipWithoutDisplay(state)) return;
@@ -351,6 +383,13 @@ BENCHMARK(BM_Flat_vs_Immediate)
 BENCHMARK(BM_Solid_vs_Immediate)
     ->ArgName("d")
     ->Arg(10)
+    ->Arg(79)
+    ->Arg(250)
+    ->MinTime(kPairedSeconds / kPairsPerIteration)
+    ->Unit(benchmark::kMillisecond)
+    ->UseManualTime();
+BENCHMARK(BM_Solid_OtherEdited)
+    ->ArgName("d")
     ->Arg(79)
     ->Arg(250)
     ->MinTime(kPairedSeconds / kPairsPerIteration)

@@ -5,7 +5,6 @@
 
 #include "render/zv_DrawShape.h"
 #include "render/zv_GL.h"
-#include "solid/zv_ElementEdits.h"
 #include "solid/zv_HalfEdge.h"
 #include "scene/zv_Model.h"
 
@@ -196,13 +195,10 @@ void appendLoopFlat(zv_Loop* loop, std::vector<float>* out, std::vector<const zv
 }
 
 // The solid's flat triangles in draw-list order, made again when the solid
-// or any element changed since they were made.
+// or one of its elements changed since they were made.
 const std::vector<float>& flatTriangles(zv_SolidBase* solid, const zv_DrawList<zv_Loop>& loops) {
   zv_DrawCopy& copy = solid->getDrawCopy();
-  if (copy.kind == kFlatTriangles && copy.changeCount == solid->getChangeCount() &&
-      copy.elementEdits == zv_GetElementEditCount()) {
-    return copy.data;
-  }
+  if (copy.kind == kFlatTriangles && copy.stamp == solid->getDrawStamp()) return copy.data;
   copy.data.clear();
   copy.data.reserve(loops.size() * kTriangleFloats);
   std::vector<const zv_Vector*> ring;
@@ -211,8 +207,7 @@ const std::vector<float>& flatTriangles(zv_SolidBase* solid, const zv_DrawList<z
       LoopVertices());
   // Counted after the walk, which may have computed normals and tessellations.
   copy.kind = kFlatTriangles;
-  copy.changeCount = solid->getChangeCount();
-  copy.elementEdits = zv_GetElementEditCount();
+  copy.stamp = solid->getDrawStamp();
   return copy.data;
 }
 

@@ -11,9 +11,10 @@
 // next; a smooth face set goes through one glDrawElements in array mode.
 // A solid drawn flat is sent from a copy of its triangles (12 floats each)
 // that the drawer keeps in the solid and makes again, when next drawn, once
-// the solid's change count or the count of direct element edits moved
-// (solid/zv_ElementEdits.h): any edit, undo, redo, move, normal or
-// tessellation change shows at the next frame.
+// the solid's change count or the edit count of its store moved
+// (zv_DrawCache::getDrawStamp): any edit, undo, redo, move, normal or
+// tessellation change of the solid shows at the next frame, and an edit of
+// another solid leaves the copy as it is.
 //
 // Before it draws, the drawer sets the culling and fill of the draw mode,
 // the shade model, lighting and the material (or colour) its picture needs;

@@ -5,8 +5,11 @@
 
 namespace {
 
+// Each change of the store's elements raises its edit count (edits).
 template <typename T>
-T* takeNew(zv_IDAdmin& admin, std::vector<T*>& slots, zv_ElementPool<T>& pool) {
+T* takeNew(std::uint64_t& edits, zv_IDAdmin& admin, std::vector<T*>& slots,
+           zv_ElementPool<T>& pool) {
+  ++edits;
   const int id = admin.allocID();
   const size_t slot = static_cast<size_t>(id - 1);
   if (slot == slots.size()) {
@@ -23,7 +26,9 @@ T* takeNew(zv_IDAdmin& admin, std::vector<T*>& slots, zv_ElementPool<T>& pool) {
 }
 
 template <typename T>
-T* takeNew(zv_IDAdmin& admin, std::vector<T*>& slots, zv_ElementPool<T>& pool, int id) {
+T* takeNew(std::uint64_t& edits, zv_IDAdmin& admin, std::vector<T*>& slots,
+           zv_ElementPool<T>& pool, int id) {
+  ++edits;
   if (id < 1 || static_cast<size_t>(id - 1) > slots.size()) return nullptr;
   if (!admin.allocID(id)) return nullptr;
   const size_t slot = static_cast<size_t>(id - 1);
@@ -36,7 +41,8 @@ T* takeNew(zv_IDAdmin& admin, std::vector<T*>& slots, zv_ElementPool<T>& pool, i
 }
 
 template <typename T>
-bool erase(zv_IDAdmin& admin, std::vector<T*>& slots, int id) {
+bool erase(std::uint64_t& edits, zv_IDAdmin& admin, std::vector<T*>& slots, int id) {
+  ++edits;
   if (id < 1 || static_cast<size_t>(id - 1) >= slots.size()) return false;
   if (!admin.freeID(id)) return false;
   slots[id - 1]->resetTopology();
@@ -184,20 +190,30 @@ zv_DataBase::zv_DataBase() : m_vertexIDs(1), m_halfIDs(1), m_edgeIDs(1), m_loopI
 
 zv_DataBase::~zv_DataBase() { allClear(); }
 
-zv_Vertex* zv_DataBase::getNewVertex() { return takeNew(m_vertexIDs, m_vertices, m_vertexPool); }
-zv_Half* zv_DataBase::getNewHalf() { return takeNew(m_halfIDs, m_halves, m_halfPool); }
-zv_Edge* zv_DataBase::getNewEdge() { return takeNew(m_edgeIDs, m_edges, m_edgePool); }
-zv_Loop* zv_DataBase::getNewLoop() { return takeNew(m_loopIDs, m_loops, m_loopPool); }
+zv_Vertex* zv_DataBase::getNewVertex() {
+  return takeNew(m_editCount, m_vertexIDs, m_vertices, m_vertexPool);
+}
+zv_Half* zv_DataBase::getNewHalf() { return takeNew(m_editCount, m_halfIDs, m_halves, m_halfPool); }
+zv_Edge* zv_DataBase::getNewEdge() { return takeNew(m_editCount, m_edgeIDs, m_edges, m_edgePool); }
+zv_Loop* zv_DataBase::getNewLoop() { return takeNew(m_editCount, m_loopIDs, m_loops, m_loopPool); }
 
-zv_Vertex* zv_DataBase::getNewVertex(int id) { return takeNew(m_vertexIDs, m_vertices, m_vertexPool, id); }
-zv_Half* zv_DataBase::getNewHalf(int id) { return takeNew(m_halfIDs, m_halves, m_halfPool, id); }
-zv_Edge* zv_DataBase::getNewEdge(int id) { return takeNew(m_edgeIDs, m_edges, m_edgePool, id); }
-zv_Loop* zv_DataBase::getNewLoop(int id) { return takeNew(m_loopIDs, m_loops, m_loopPool, id); }
+zv_Vertex* zv_DataBase::getNewVertex(int id) {
+  return takeNew(m_editCount, m_vertexIDs, m_vertices, m_vertexPool, id);
+}
+zv_Half* zv_DataBase::getNewHalf(int id) {
+  return takeNew(m_editCount, m_halfIDs, m_halves, m_halfPool, id);
+}
+zv_Edge* zv_DataBase::getNewEdge(int id) {
+  return takeNew(m_editCount, m_edgeIDs, m_edges, m_edgePool, id);
+}
+zv_Loop* zv_DataBase::getNewLoop(int id) {
+  return takeNew(m_editCount, m_loopIDs, m_loops, m_loopPool, id);
+}
 
-bool zv_DataBase::eraseVertex(int id) { return erase(m_vertexIDs, m_vertices, id); }
-bool zv_DataBase::eraseHalf(int id) { return erase(m_halfIDs, m_halves, id); }
-bool zv_DataBase::eraseEdge(int id) { return erase(m_edgeIDs, m_edges, id); }
-bool zv_DataBase::eraseLoop(int id) { return erase(m_loopIDs, m_loops, id); }
+bool zv_DataBase::eraseVertex(int id) { return erase(m_editCount, m_vertexIDs, m_vertices, id); }
+bool zv_DataBase::eraseHalf(int id) { return erase(m_editCount, m_halfIDs, m_halves, id); }
+bool zv_DataBase::eraseEdge(int id) { return erase(m_editCount, m_edgeIDs, m_edges, id); }
+bool zv_DataBase::eraseLoop(int id) { return erase(m_editCount, m_loopIDs, m_loops, id); }
 
 bool zv_DataBase::existVertex(int id) const { return m_vertexIDs.isUsed(id); }
 bool zv_DataBase::existHalf(int id) const { return m_halfIDs.isUsed(id); }
@@ -247,6 +263,7 @@ void zv_DataBase::reserve(size_t vNum, size_t hNum, size_t eNum, size_t lNum) {
 }
 
 void zv_DataBase::resizeData(int vNum, int hNum, int eNum, int lNum) {
+  ++m_editCount;
   resizeSlots(m_vertexIDs, m_vertices, m_vertexPool, vNum);
   resizeSlots(m_halfIDs, m_halves, m_halfPool, hNum);
   resizeSlots(m_edgeIDs, m_edges, m_edgePool, eNum);
@@ -260,6 +277,7 @@ void zv_DataBase::resizeData(const zv_DataBase& other) {
 
 void zv_DataBase::cloneData(const zv_DataBase& other) {
   if (&other == this) return;
+  ++m_editCount;
   resizeData(other);
   m_vertexIDs.copyFrom(other.m_vertexIDs);
   m_halfIDs.copyFrom(other.m_halfIDs);
@@ -318,6 +336,7 @@ bool zv_DataBase::compare(const zv_DataBase& other) const {
 }
 
 void zv_DataBase::allClear() {
+  ++m_editCount;
   m_vertexIDs.init(1);
   m_halfIDs.init(1);
   m_edgeIDs.init(1);

@@ -3,9 +3,15 @@
 // elements keep their object (id -1), which is re-initialised when the id is
 // handed out again, so ids stay stable and undo can bring an element back
 // under its old id.
+//
+// The store counts the edits of its elements (getEditCount): its vertices
+// and loops find the count through the head of the pool block that holds
+// them (solid/zv_ElementEdits.h), so it costs them no bytes. Elements are
+// made only by the store's own pools and never handed to another store.
 #ifndef ZV_DATABASE_H
 #define ZV_DATABASE_H
 
+#include <cstdint>
 #include <vector>
 
 #include "solid/zv_ElementPool.h"
@@ -87,6 +93,13 @@ public:
   // Deletes every element and starts the ids again from 1.
   void allClear();
 
+  // Raised by every edit of an element of this store made on the element
+  // itself (a vertex moved, a loop's draw skip or tessellation switch set,
+  // its normal dropped) and by every change the store makes to its
+  // elements (new, erased, resized, cloned, cleared); edits of another
+  // store's elements leave it alone.
+  std::uint64_t getEditCount() const { return m_editCount; }
+
   // One element, or with -1 every live element in slot order.
   void VPrint(int id) const;
   void HPrint(int id) const;
@@ -119,11 +132,13 @@ private:
   std::vector<zv_Half*> m_halves;
   std::vector<zv_Edge*> m_edges;
   std::vector<zv_Loop*> m_loops;
+  // Named by the head of every block of the pools below.
+  std::uint64_t m_editCount = 0;
   // The elements' memory, in blocks per kind.
-  zv_ElementPool<zv_Vertex> m_vertexPool;
-  zv_ElementPool<zv_Half> m_halfPool;
-  zv_ElementPool<zv_Edge> m_edgePool;
-  zv_ElementPool<zv_Loop> m_loopPool;
+  zv_ElementPool<zv_Vertex> m_vertexPool{&m_editCount};
+  zv_ElementPool<zv_Half> m_halfPool{&m_editCount};
+  zv_ElementPool<zv_Edge> m_edgePool{&m_editCount};
+  zv_ElementPool<zv_Loop> m_loopPool{&m_editCount};
 };
 
 #endif

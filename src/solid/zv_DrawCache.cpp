@@ -2,6 +2,7 @@
 
 #include "base/zv_ErrorQueue.h"
 #include "platform/zv_PlatformMemory.h"
+#include "solid/zv_ElementEdits.h"
 
 namespace {
 
@@ -35,6 +36,11 @@ void zv_DrawCache::StorePosition(const zv_Vertex* vertex) {
   const size_t slot = static_cast<size_t>(vertex->getID() - 1);
   if (m_vertexPos.size() <= slot) m_vertexPos.resize(slot + 1);
   m_vertexPos[slot] = vertex->getPosition();
+}
+
+zv_DrawStamp zv_DrawCache::getDrawStamp() const {
+  const zv_DataBase* store = getDataBase();
+  return {m_changeCount, store, store ? store->getEditCount() : 0, zv_GetStrayElementEditCount()};
 }
 
 void zv_DrawCache::makeVertexCache() {

@@ -12,13 +12,29 @@
 #include "solid/zv_DrawList.h"
 #include "solid/zv_MassProperty.h"
 
+// The counts that tell whether what a drawer copied out of a solid still
+// holds: the solid's change count, the store it was attached to with that
+// store's edit count, and the edits of elements in no store
+// (solid/zv_ElementEdits.h). Another solid's edits move none of them.
+struct zv_DrawStamp {
+  std::uint64_t changeCount = 0;
+  const zv_DataBase* store = nullptr;
+  std::uint64_t storeEdits = 0;
+  std::uint64_t strayEdits = 0;
+
+  bool operator==(const zv_DrawStamp& other) const {
+    return changeCount == other.changeCount && store == other.store &&
+           storeEdits == other.storeEdits && strayEdits == other.strayEdits;
+  }
+  bool operator!=(const zv_DrawStamp& other) const { return !(*this == other); }
+};
+
 // What a drawer copied out of a solid to draw it faster (the face drawer's
-// flat triangles), with the counts it was taken at. The solid keeps it for
+// flat triangles), with the stamp it was taken at. The solid keeps it for
 // the drawer and frees it with itself or its draw lists; it never reads it.
 struct zv_DrawCopy {
   std::vector<float> data;
-  std::uint64_t changeCount = 0;
-  std::uint64_t elementEdits = 0;
+  zv_DrawStamp stamp;
   int kind = -1;  // what the drawer made it for; -1: nothing yet
 };
 
@@ -94,10 +110,12 @@ public:
   // re-listed; a list rebuilt or emptied) and by the edits above this layer
   // that change what the elements show (a vertex moved, rings relinked or
   // turned round, tessellation switched, normals dropped), so also by every
-  // undo and redo. Changes made to elements directly raise the count of
-  // zv_ElementEdits.h instead.
+  // undo and redo. Changes made to elements directly raise the edit count
+  // of their store instead (zv_DataBase::getEditCount).
   std::uint64_t getChangeCount() const { return m_changeCount; }
   void noteChange() { ++m_changeCount; }
+  // The counts as they stand now; a copy taken at an equal stamp holds.
+  zv_DrawStamp getDrawStamp() const;
   zv_DrawCopy& getDrawCopy() const { return m_drawCopy; }
 
 private:

@@ -55,7 +55,7 @@ zv_Half* zv_Loop::setOneHalf(zv_Half* half) {
 void zv_Loop::invalidateNormal() {
   m_normalValid = false;
   m_tesselated = false;
-  zv_NoteElementEdit();
+  m_home.noteEdit(this);
 }
 
 void zv_Loop::ClearTesselation() {

@@ -28,12 +28,12 @@ public:
   int getDrawSkip() const { return m_drawSkip; }
   void setDrawSkip(int skip) {
     m_drawSkip = skip;
-    zv_NoteElementEdit();
+    m_home.noteEdit(this);
   }
   bool getTesselateMode() const { return m_tesselateEnabled; }
   void setTesselateMode(bool enabled) {
     m_tesselateEnabled = enabled;
-    zv_NoteElementEdit();
+    m_home.noteEdit(this);
   }
   std::vector<zv_Vertex*>& getTesselateVertex() { return m_tesselateVertex; }
   std::vector<int>& getTesselateIndex() { return m_tesselateIndex; }
@@ -75,6 +75,7 @@ public:
 
 private:
   friend class zv_DataBase;  // copies the normal state between stores
+  friend class zv_ElementPool<zv_Loop>;  // numbers the home
 
   void ClearTesselation();
 
@@ -88,6 +89,12 @@ private:
   std::vector<zv_Vertex*> m_tesselateVertex;
   std::vector<int> m_tesselateIndex;
   int m_indexTag = -1;
+  // Where the edits are counted (solid/zv_ElementEdits.h); it fills the
+  // padding at the end, so the loop is no larger for it.
+  zv_ElementHome m_home;
 };
+
+template <>
+struct zv_KeepsElementHome<zv_Loop> : std::true_type {};
 
 #endif

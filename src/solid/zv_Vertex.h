@@ -27,7 +27,7 @@ public:
   const zv_Vector* getPositionPtr() const { return &m_position; }
   void setPosition(const zv_Vector& position) {
     m_position = position;
-    zv_NoteElementEdit();
+    m_home.noteEdit(this);
   }
 
   zv_Half* getOneHalf() const { return m_oneHalf; }
@@ -56,6 +56,7 @@ public:
 
 private:
   friend class zv_DataBase;  // copies the normal state between stores
+  friend class zv_ElementPool<zv_Vertex>;  // numbers the home
 
   void UpdateNormal();
   void SetFailedNormal(bool resetStored);
@@ -64,8 +65,14 @@ private:
   std::unique_ptr<zv_Vector> m_normal;  // null until a normal is stored
   bool m_normalValid = false;
   bool m_normalFailed = false;
+  // Where the edits are counted (solid/zv_ElementEdits.h); it fills padding
+  // before the next pointer, so the vertex is no larger for it.
+  zv_ElementHome m_home;
   zv_Half* m_oneHalf = nullptr;
   double m_size = -1;
 };
+
+template <>
+struct zv_KeepsElementHome<zv_Vertex> : std::true_type {};
 
 #endif

@@ -252,8 +252,13 @@ TEST(FaceDraw, ReverseDrawModeChangesWhichCoplanarFaceWins) {
 }
 
 // A flat solid is drawn from a copy of its triangles: every way of changing
-// the solid shows at the next frame, undo and redo included. One context,
-// one frame per step; each step's pixels are checked in its own frame.
+// the solid shows at the next frame, undo and redo included, and drops that
+// solid's copy alone: another solid's copy stays as it was, and so do both
+// when a solid in no scene is edited. An edit of a vertex in no store may
+// concern any solid and drops every copy. One context, one frame per step;
+// each step's pixels are checked in its own frame. Which copies a step
+// dropped shows without timing: before each step both copies get a mark
+// past their last triangle, which only a copy kept to the frame still has.
 TEST(FaceDraw, FlatSolidFollowsEveryEdit) {
   RenderScene s;
   s.pixelOrtho();
@@ -278,6 +283,11 @@ TEST(FaceDraw, FlatSolidFollowsEveryEdit) {
   dartModel.setMaterial(colored(0, 1, 0));
   s.scene.addModel(&squaresModel);
   s.scene.addModel(&dartModel);
+  // Edited but never drawn.
+  zv_Solid offstage;
+  offstage.makeBlock(10, 10, 10);
+  offstage.setHistoryMode(true);
+  zv_Vertex loose(1);
 
   // Window pixels: inside the left square, where it grows to, inside the
   // right square, in the dart's notch and in the dart.
@@ -289,32 +299,47 @@ TEST(FaceDraw, FlatSolidFollowsEveryEdit) {
   const auto move = [&](int id, double x, double y) {
     EXPECT_TRUE(squares.moveVertex(squares.getVertex(id), zv_Vector(x, y, 0)));
   };
+  // The dart's notch corner, moved on the vertex itself.
+  const auto setNotch = [&](double y) { dart.getVertex(2)->setPosition(zv_Vector(0, y, 0)); };
+  // Which solids' copies the step drops.
+  struct Dropped {
+    bool squares, dart;
+    bool operator==(const Dropped& other) const {
+      return squares == other.squares && dart == other.dart;
+    }
+  };
+  const Dropped kSquares{true, false}, kDart{false, true}, kBoth{true, true}, kNone{false, false};
   struct Step {
     const char* what;
     std::function<void()> edit;
     RGB left, grown, right, notch, dart;
+    Dropped dropped;
   };
   const Step steps[] = {
-      {"first frame", [] {}, kRed, kBlack, kRed, kBlack, kGreen},
+      {"first frame", [] {}, kRed, kBlack, kRed, kBlack, kGreen, kBoth},
       {"moved",
        [&] {
          move(2, -10, -50);
          move(3, -10, 50);
          squares.setHistoryMark();
        },
-       kRed, kRed, kRed, kBlack, kGreen},
-      {"undone", [&] { EXPECT_TRUE(squares.undoHistory()); }, kRed, kBlack, kRed, kBlack, kGreen},
-      {"redone", [&] { EXPECT_TRUE(squares.redoHistory()); }, kRed, kRed, kRed, kBlack, kGreen},
-      {"skipped", [&] { squares.getLoop(2)->setDrawSkip(1); }, kRed, kRed, kBlack, kBlack, kGreen},
-      {"shown", [&] { squares.getLoop(2)->setDrawSkip(0); }, kRed, kRed, kRed, kBlack, kGreen},
+       kRed, kRed, kRed, kBlack, kGreen, kSquares},
+      {"undone", [&] { EXPECT_TRUE(squares.undoHistory()); }, kRed, kBlack, kRed, kBlack, kGreen,
+       kSquares},
+      {"redone", [&] { EXPECT_TRUE(squares.redoHistory()); }, kRed, kRed, kRed, kBlack, kGreen,
+       kSquares},
+      {"skipped", [&] { squares.getLoop(2)->setDrawSkip(1); }, kRed, kRed, kBlack, kBlack, kGreen,
+       kSquares},
+      {"shown", [&] { squares.getLoop(2)->setDrawSkip(0); }, kRed, kRed, kRed, kBlack, kGreen,
+       kSquares},
       {"turned away",
        [&] {
          EXPECT_TRUE(squares.reverseAllLoops());
          squares.setHistoryMark();
        },
-       kBlack, kBlack, kBlack, kBlack, kGreen},
+       kBlack, kBlack, kBlack, kBlack, kGreen, kSquares},
       {"turned back", [&] { EXPECT_TRUE(squares.undoHistory()); }, kRed, kRed, kRed, kBlack,
-       kGreen},
+       kGreen, kSquares},
       {"split",
        [&] {
          // A new edge across the right square: two loops, the same picture.
@@ -322,16 +347,67 @@ TEST(FaceDraw, FlatSolidFollowsEveryEdit) {
          zv_Half* first = loop->getOneHalf();
          EXPECT_TRUE(squares.separateLoop(first, first->getNext()->getNext()));
        },
-       kRed, kRed, kRed, kBlack, kGreen},
-      {"untessellated", [&] { dart.setTesselateMode(false); }, kRed, kRed, kRed, kGreen, kGreen},
-      {"tessellated", [&] { dart.setTesselateMode(true); }, kRed, kRed, kRed, kBlack, kGreen},
-      {"cleared", [&] { squares.allClear(false); }, kBlack, kBlack, kBlack, kBlack, kGreen},
+       kRed, kRed, kRed, kBlack, kGreen, kSquares},
+      {"untessellated", [&] { dart.setTesselateMode(false); }, kRed, kRed, kRed, kGreen, kGreen,
+       kDart},
+      {"tessellated", [&] { dart.setTesselateMode(true); }, kRed, kRed, kRed, kBlack, kGreen,
+       kDart},
+      {"loop untessellated", [&] { dart.getLoop(1)->setTesselateMode(false); }, kRed, kRed, kRed,
+       kGreen, kGreen, kDart},
+      {"loop tessellated", [&] { dart.getLoop(1)->setTesselateMode(true); }, kRed, kRed, kRed,
+       kBlack, kGreen, kDart},
+      {"notch moved in", [&] { setNotch(110); }, kRed, kRed, kRed, kGreen, kGreen, kDart},
+      {"notch moved back", [&] { setNotch(140); }, kRed, kRed, kRed, kBlack, kGreen, kDart},
+      {"normal dropped", [&] { dart.getLoop(1)->invalidateNormal(); }, kRed, kRed, kRed, kBlack,
+       kGreen, kDart},
+      {"offstage edited",
+       [&] {
+         zv_Vertex* corner = offstage.getVertex(1);
+         EXPECT_TRUE(offstage.moveVertex(corner, corner->getPosition() + zv_Vector(1, 0, 0)));
+         offstage.setHistoryMark();
+         corner->setPosition(corner->getPosition() + zv_Vector(0, 1, 0));
+         zv_Loop* side = offstage.getLoop(1);
+         side->setDrawSkip(1);
+         side->setTesselateMode(false);
+         side->invalidateNormal();
+         offstage.setTesselateMode(true);
+       },
+       kRed, kRed, kRed, kBlack, kGreen, kNone},
+      {"offstage undone and redone",
+       [&] {
+         EXPECT_TRUE(offstage.undoHistory());
+         EXPECT_TRUE(offstage.redoHistory());
+       },
+       kRed, kRed, kRed, kBlack, kGreen, kNone},
+      {"vertex of no store moved", [&] { loose.setPosition(zv_Vector(1, 2, 3)); }, kRed, kRed,
+       kRed, kBlack, kGreen, kBoth},
+      {"cleared", [&] { squares.allClear(false); }, kBlack, kBlack, kBlack, kBlack, kGreen,
+       kSquares},
   };
   const int count = static_cast<int>(sizeof(steps) / sizeof(steps[0]));
+  constexpr float kMark = -1e6f;  // no coordinate or normal of these solids
+  const auto mark = [&](zv_Solid& solid) { solid.getDrawCopy().data.push_back(kMark); };
+  const auto dropped = [&](const zv_Solid& solid) {
+    const std::vector<float>& data = solid.getDrawCopy().data;
+    return data.empty() || data.back() != kMark;
+  };
+  std::vector<Dropped> seen(static_cast<size_t>(count));
   std::vector<zvtest::Pixels> frames;
-  ASSERT_TRUE(s.drawFrames(count, [&](int i) { steps[i].edit(); }, &frames));
+  ASSERT_TRUE(s.drawFrames(
+      count,
+      [&](int i) {
+        if (i > 0) seen[static_cast<size_t>(i - 1)] = {dropped(squares), dropped(dart)};
+        mark(squares);
+        mark(dart);
+        steps[i].edit();
+      },
+      &frames));
+  seen.back() = {dropped(squares), dropped(dart)};
   for (int i = 0; i < count; ++i) {
     const Step& step = steps[i];
+    const Dropped& was = seen[static_cast<size_t>(i)];
+    EXPECT_TRUE(was == step.dropped) << step.what << ": copies dropped, squares " << was.squares
+                                     << ", dart " << was.dart;
     const std::pair<Probe, RGB> probes[] = {{left, step.left},
                                             {grown, step.grown},
                                             {right, step.right},

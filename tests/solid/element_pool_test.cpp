@@ -6,6 +6,7 @@
 
 #include "platform/zv_PlatformMemory.h"
 #include "solid/zv_DataBase.h"
+#include "solid/zv_ElementEdits.h"
 #include "solid/zv_ElementPool.h"
 
 namespace {
@@ -108,6 +109,17 @@ TEST(ElementPool, GrowsBlockByBlockWithoutMovingElements) {
   EXPECT_TRUE(kept);
   EXPECT_EQ(std::set<Item*>(items.begin(), items.end()).size(), items.size());
   for (Item* item : items) pool.destroy(item);
+}
+
+// A pool given no count to raise cannot say whose its elements are: their
+// edits count as those of elements in no store, never as nobody's.
+TEST(ElementPool, ElementsOfAPoolWithoutACountEditAsStray) {
+  zv_ElementPool<zv_Vertex> pool;
+  zv_Vertex* vertex = pool.make(1);
+  const std::uint64_t stray = zv_GetStrayElementEditCount();
+  vertex->setPosition(zv_Vector(1, 2, 3));
+  EXPECT_EQ(zv_GetStrayElementEditCount(), stray + 1);
+  pool.destroy(vertex);
 }
 
 TEST(ElementStore, ReservingRoomChangesNoElementOrId) {

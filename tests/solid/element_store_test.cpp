@@ -7,6 +7,8 @@
 #include "report_capture.h"
 #include "solid_fixtures.h"
 #include "solid/zv_DataAccess.h"
+#include "solid/zv_ElementEdits.h"
+#include "solid/zv_Solid.h"
 
 using zvtest::fullReport;
 using zvtest::ReportCapture;
@@ -24,7 +26,133 @@ std::vector<int> liveVertexIDs(const zv_DataBase& db) {
   return ids;
 }
 
+// Each edit made on the vertex and on the loop raises the count of holder
+// (the stray count when null) by one, and neither other's nor the stray
+// count (holder's count) besides.
+void expectEditsCountedBy(const zv_DataBase* holder, const zv_DataBase& other, zv_Vertex* vertex,
+                          zv_Loop* loop, const std::string& how) {
+  const std::pair<const char*, std::function<void()>> edits[] = {
+      {"moved", [&] { vertex->setPosition(vertex->getPosition() + zv_Vector(0, 0, 1)); }},
+      {"draw skip", [&] { loop->setDrawSkip(1); }},
+      {"tessellation switch", [&] { loop->setTesselateMode(false); }},
+      {"normal dropped", [&] { loop->invalidateNormal(); }},
+  };
+  for (const auto& edit : edits) {
+    const std::uint64_t mine = holder ? holder->getEditCount() : 0;
+    const std::uint64_t theirs = other.getEditCount();
+    const std::uint64_t stray = zv_GetStrayElementEditCount();
+    edit.second();
+    const std::string what = how + ", " + edit.first;
+    EXPECT_EQ(other.getEditCount(), theirs) << what;
+    if (holder) {
+      EXPECT_EQ(holder->getEditCount(), mine + 1) << what;
+      EXPECT_EQ(zv_GetStrayElementEditCount(), stray) << what;
+    } else {
+      EXPECT_EQ(zv_GetStrayElementEditCount(), stray + 1) << what;
+    }
+  }
+}
+
 }  // namespace
+
+// Wherever a store placed its element (a later block, far into a large
+// block, a recycled slot, a place freed by a shrink, a block refilled after a
+// clear), the element's edits reach that store's count alone; an element of
+// no store raises the stray count.
+TEST(ElementStore, AnElementsEditsRaiseTheCountOfItsOwnStoreOnly) {
+  zv_DataBase other;
+  zvtest::buildPolygon(other, kSquare, true, false);
+  {
+    zv_DataBase db;
+    zvtest::Polygon p = zvtest::buildPolygon(db, kSquare, true, false);
+    expectEditsCountedBy(&db, other, p.v[0], p.innerLoop, "first block");
+    expectEditsCountedBy(&other, db, other.getVertex(1), other.getLoop(1), "the other store");
+    for (int i = 0; i < 200; ++i) {
+      db.getNewVertex();
+      db.getNewLoop();
+    }
+    expectEditsCountedBy(&db, other, db.getLastVertex(), db.getLastLoop(), "third block");
+    db.eraseVertex(2);
+    db.eraseLoop(1);
+    expectEditsCountedBy(&db, other, db.getNewVertex(2), db.getNewLoop(1), "recycled id");
+    db.allClear();
+    zvtest::buildPolygon(db, kTriangle, true, false);
+    expectEditsCountedBy(&db, other, db.getVertex(3), db.getLoop(1), "refilled after a clear");
+  }
+  {
+    zv_DataBase db;
+    db.resizeData(3, 0, 0, 3);
+    db.resizeData(1, 0, 0, 1);
+    db.resizeData(3, 0, 0, 3);
+    expectEditsCountedBy(&db, other, db.getVertex(3), db.getLoop(2), "freed by a shrink");
+  }
+  {
+    // Blocks of this size come from the kernel.
+    const int large = 100000;
+    zv_DataBase db;
+    db.resizeData(large, 0, 0, large);
+    expectEditsCountedBy(&db, other, db.getVertex(large), db.getLoop(large), "large block");
+    expectEditsCountedBy(&db, other, db.getVertex(1), db.getLoop(1), "large block start");
+  }
+  zv_Vertex vertex(1);
+  zv_Loop loop(1);
+  expectEditsCountedBy(nullptr, other, &vertex, &loop, "no store");
+}
+
+// Every change the store makes to its elements raises its count too, and
+// no other store's.
+TEST(ElementStore, TheStoresOwnChangesRaiseItsCount) {
+  zv_DataBase db, source, other;
+  zvtest::buildPolygon(source, kSquare, true, false);
+  const std::pair<const char*, std::function<void()>> changes[] = {
+      {"new", [&] { db.getNewVertex(); }},
+      {"erased", [&] { db.eraseVertex(1); }},
+      {"new under an id", [&] { db.getNewVertex(1); }},
+      {"resized", [&] { db.resizeData(4, 2, 0, 1); }},
+      {"cloned", [&] { db.cloneData(source); }},
+      {"cleared", [&] { db.allClear(); }},
+  };
+  for (const auto& change : changes) {
+    const std::uint64_t mine = db.getEditCount();
+    const std::uint64_t theirs = source.getEditCount() + other.getEditCount();
+    change.second();
+    EXPECT_GT(db.getEditCount(), mine) << change.first;
+    EXPECT_EQ(source.getEditCount() + other.getEditCount(), theirs) << change.first;
+  }
+}
+
+// A clone's elements count in the clone's store, an element brought back by
+// undo or redo in its solid's, and neither in the solid they came from.
+TEST(ElementStore, ClonedAndReplayedElementsCountInTheirSolidsStore) {
+  zv_Solid original;
+  original.makeBlock(2, 2, 2);
+  zv_Solid clone;
+  clone.cloneShape(&original);
+  const zv_DataBase& originalStore = *original.getDataBase();
+  const zv_DataBase& cloneStore = *clone.getDataBase();
+  expectEditsCountedBy(&cloneStore, originalStore, clone.getVertex(1), clone.getLoop(1), "clone");
+  expectEditsCountedBy(&originalStore, cloneStore, original.getVertex(1), original.getLoop(1),
+                       "original");
+
+  clone.setHistoryMode(true);
+  zv_Half* first = clone.getLoop(2)->getOneHalf();
+  ASSERT_TRUE(clone.separateLoop(first, first->getNext()->getNext()));
+  clone.setHistoryMark();
+  const int newLoop = clone.getLastLoop()->getID();
+  ASSERT_TRUE(clone.makeVertex(zv_Vector(5, 5, 5)));
+  clone.setHistoryMark();
+  const int newVertex = clone.getLastVertex()->getID();
+  for (const char* step : {"undone", "redone"}) {
+    ASSERT_TRUE(clone.undoHistory());
+    ASSERT_TRUE(clone.undoHistory());
+    ASSERT_FALSE(clone.existVertex(newVertex));
+    ASSERT_FALSE(clone.existLoop(newLoop));
+    ASSERT_TRUE(clone.redoHistory());
+    ASSERT_TRUE(clone.redoHistory());
+    expectEditsCountedBy(&cloneStore, originalStore, clone.getVertex(newVertex),
+                         clone.getLoop(newLoop), step);
+  }
+}
 
 TEST(ElementStore, HandBuiltShapesPassTheFullCheck) {
   ReportCapture reports;
