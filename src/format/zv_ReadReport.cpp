@@ -120,6 +120,9 @@ std::string zv_ReadReport::MeshMessage(const zv_ParserData::MeshRefusal& why, in
           "An id beyond the vertices: " + face + " names vertex " + value + " of " + other + ".";
       break;
     case Refusal::kTooLarge: reason = "More corners than the shape can count."; break;
+    case Refusal::kPosition:
+      reason = "A position beyond the range of the shape: vertex " + value + ".";
+      break;
     case Refusal::kSurface:
       reason = why.face < 0 ? "The faces do not join into a surface."
                             : "The faces do not join into a surface: " + face +

@@ -120,6 +120,7 @@ public:
   //   kFewVertices   "Fewer than three vertices: N."
   //   kVertexID      "An id beyond the vertices: FACE names vertex I of N."
   //   kTooLarge      "More corners than the shape can count."
+  //   kPosition      "A position beyond the range of the shape: vertex N."
   //   kSurface       "The faces do not join into a surface: FACE does not fit the faces
   //                  before it." (without a face, the sentence ends at "surface.")
   static std::string MeshMessage(const zv_ParserData::MeshRefusal& why, int faceLine);

@@ -1,6 +1,7 @@
 #include "shape/zv_IndexFaceSet.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -38,6 +39,13 @@ bool zv_IndexFaceSet::MakeMesh(const std::vector<zv_Vector>* vertices,
       faces->size() > static_cast<size_t>(INT_MAX) / n)
     return refuseMesh(Refusal::kTooLarge);
   const int vertexCount = static_cast<int>(vertices->size());
+  // Positions are kept in single precision: a coordinate beyond its range
+  // (or one that is no number) would put an infinity into the set.
+  for (size_t v = 0; v < vertices->size(); ++v) {
+    const zv_Vector& p = (*vertices)[v];
+    if (!(std::fabs(p.x) <= FLT_MAX && std::fabs(p.y) <= FLT_MAX && std::fabs(p.z) <= FLT_MAX))
+      return refuseMesh(Refusal::kPosition, -1, static_cast<long long>(v) + 1);
+  }
   // Every id is checked before anything changes, so a refused mesh leaves
   // the set as it was and no later pass can index outside the positions.
   std::vector<int> indices;

@@ -529,6 +529,13 @@ std::vector<Case> cases() {
                   "#VRML V2.0 utf8\nShape {\n appearance Appearance {\n  material Material {\n"
                   "   shininess 1e39\n  }\n }\n}\n",
                   vrmlReport(106, "Line 5: Number Error.")});
+  // A face set keeps its positions as floats: a finite coordinate beyond
+  // their range is refused by the set, and a solid, which keeps doubles,
+  // takes it.
+  list.push_back({"STL", "coordinate beyond the float range",
+                  stl("   vertex 0 1e39 0", kSTLTail),
+                  stlReport(111, "Mesh Error. A position beyond the range of the shape: vertex 3."),
+                  kReads});
 
   // The mesh failure says why the shape refused the mesh, with the line of
   // the face at fault where the reader counts lines. A face set takes
@@ -778,6 +785,8 @@ TEST(ReadReports, MeshMessagesSayWhy) {
        "Mesh Error. The faces do not join into a surface: face 2 does not fit the faces before "
        "it."},
       {{Refusal::kSurface, -1, 0, 0}, 0, "Mesh Error. The faces do not join into a surface."},
+      {{Refusal::kPosition, -1, 7, 0}, 0,
+       "Mesh Error. A position beyond the range of the shape: vertex 7."},
   };
   for (const MeshCase& c : list) EXPECT_EQ(zv_ReadReport::MeshMessage(c.why, c.line), c.message);
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 
 #include "shape_test_util.h"
@@ -76,6 +77,8 @@ TEST(ParserData, MakeMeshRefusalsKeepThePreviousMesh) {
   const Faces quadPastEnd = {{1, 2, 3, 4}, {1, 2, 3, 9}};
   const Faces triangle = {{1, 2, 3}};
   const Faces quadThenTriangle = {{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3}};
+  const std::vector<zv_Vector> huge = {{0, 0, 0}, {1, 0, 0}, {0, -1e39, 0}};
+  const std::vector<zv_Vector> notNumber = {{0, 0, 0}, {0, 0, std::nan("")}, {0, 1, 0}};
   struct Case {
     const char* name;
     const std::vector<zv_Vector>* vertices;
@@ -95,6 +98,8 @@ TEST(ParserData, MakeMeshRefusalsKeepThePreviousMesh) {
       {"id past the vertices", &kSquare, &idPastEnd, Refusal::kVertexID, 0, 5, 4},
       {"negative id", &kSquare, &idNegative, Refusal::kVertexID, 0, -1, 4},
       {"bad id in a later face", &kSquare, &quadPastEnd, Refusal::kVertexID, 1, 9, 4},
+      {"position beyond float range", &huge, &triangle, Refusal::kPosition, -1, 3, 0},
+      {"position not a number", &notNumber, &triangle, Refusal::kPosition, -1, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
