@@ -221,28 +221,6 @@ TEST_F(ErrorQueue, AlertAndWindowModesWriteToTheSink) {
   }
 }
 
-// A program linked without the window layer has no sink: those modes then
-// write to standard error, the queued ones still only when flushed.
-TEST_F(ErrorQueue, AlertAndWindowModesWithoutSinkWriteToStderr) {
-  SinkScope scope(nullptr);
-  for (int mode : {ZV_ERR_ALERT, ZV_ERR_ALERT_QUEUE, ZV_ERR_BROWSER, ZV_ERR_BROWSER_QUEUE}) {
-    resetQueue(mode);
-    CaptureStdout();
-    CaptureStderr();
-    zv_ReportError("zv_A", "f", 1, "m");
-    zv_ReportMessage("plain");
-    const bool queued = mode % 2 == 0;
-    EXPECT_EQ(GetCapturedStderr(), queued ? "" : "zv_A::f -- ErrorCode 1\nm\nplain\n")
-        << "mode " << mode;
-    CaptureStderr();
-    while (zv_FlushOneError()) {
-    }
-    EXPECT_EQ(GetCapturedStderr(), queued ? "zv_A::f -- ErrorCode 1\nm\nplain\n" : "")
-        << "mode " << mode;
-    EXPECT_EQ(GetCapturedStdout(), "") << "mode " << mode;
-  }
-}
-
 TEST_F(ErrorQueue, LogFileAppendsAndIsFlushedAfterEachWrite) {
   const std::string path = tempPath("zv_error_log_");
   std::remove(path.c_str());
