@@ -10,40 +10,35 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bench_peer.h"
+#include "bench_temp_file.h"
 #include "image/zv_Image.h"
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-// Every file the benchmarks write, removed at exit.
-struct BenchFiles {
-  ~BenchFiles() {
-    for (const std::string& path : paths) std::remove(path.c_str());
-  }
-  std::vector<std::string> paths;
-};
-
-std::string benchFile(const std::string& name, int side, const std::string& extension) {
-  static BenchFiles files;
-  const std::string path =
-      "/tmp/zv_image_bench_" + name + "_" + std::to_string(side) + "." + extension;
-  files.paths.push_back(path);
-  return path;
+// A file the benchmarks write, kept until exit; write (may be null) fills
+// it first.
+const std::string& benchFile(const std::string& name, int side, const std::string& extension,
+                             const std::function<void(const std::string&)>& write = nullptr) {
+  return zvbench::keptFile("image_bench_" + name + "_" + std::to_string(side), "." + extension,
+                           write);
 }
 
 // A picture with smooth areas, edges and some noise, so that the coders do
 // realistic work.
 const zv_Image& picture(int side) {
-  static std::map<int, zv_Image*> pictures;
-  zv_Image*& image = pictures[side];
+  static std::map<int, std::unique_ptr<zv_Image>> pictures;
+  std::unique_ptr<zv_Image>& image = pictures[side];
   if (!image) {
-    image = new zv_Image(side, side);
+    image = std::make_unique<zv_Image>(side, side);
     unsigned seed = 12345;
     for (int y = 0; y < side; ++y) {
       for (int x = 0; x < side; ++x) {
@@ -60,17 +55,12 @@ const zv_Image& picture(int side) {
 
 // The picture written once per size and format, for the decoders.
 const std::string& encoded(const std::string& format, int side) {
-  static std::map<std::string, std::string> files;
-  std::string& path = files[format + std::to_string(side)];
-  if (path.empty()) {
-    path = benchFile(format, side, format);
-    const zv_Image& image = picture(side);
-    zv_Image copy(image);
+  return benchFile(format, side, format, [&](const std::string& path) {
+    zv_Image copy(picture(side));
     if (format == "png") copy.savePNGFile(path, false);
     if (format == "jpg") copy.saveJPEGFile(path, 90);
     if (format == "bmp") copy.saveBMPFile(path, false);
-  }
-  return path;
+  });
 }
 
 // The picture as top-first RGB rows, the form the libraries take.
@@ -154,7 +144,7 @@ void PngDecodeBare(benchmark::State& state) {
 void PngEncodeImage(benchmark::State& state) {
   const int side = int(state.range(0));
   zv_Image image(picture(side));
-  const std::string path = benchFile("out", side, "png");
+  const std::string& path = benchFile("out", side, "png");
   const zvbench::LoopClock clock;
   for (auto _ : state) {
     if (!image.savePNGFile(path, false)) state.SkipWithError("encode failed");
@@ -167,7 +157,7 @@ void PngEncodeBare(benchmark::State& state) {
   Bytes rgb = rgbRows(side);
   std::vector<png_bytep> rows(side);
   for (int r = 0; r < side; ++r) rows[r] = &rgb[size_t(r) * side * 3];
-  const std::string path = benchFile("out", side, "png");
+  const std::string& path = benchFile("out", side, "png");
   const zvbench::LoopClock clock;
   for (auto _ : state) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -232,7 +222,7 @@ void JpegDecodeBare(benchmark::State& state) {
 void JpegEncodeImage(benchmark::State& state) {
   const int side = int(state.range(0));
   zv_Image image(picture(side));
-  const std::string path = benchFile("out", side, "jpg");
+  const std::string& path = benchFile("out", side, "jpg");
   const zvbench::LoopClock clock;
   for (auto _ : state) {
     if (!image.saveJPEGFile(path, 90)) state.SkipWithError("encode failed");
@@ -245,7 +235,7 @@ void JpegEncodeBare(benchmark::State& state) {
   Bytes rgb = rgbRows(side);
   std::vector<JSAMPROW> rows(side);
   for (int r = 0; r < side; ++r) rows[r] = &rgb[size_t(r) * side * 3];
-  const std::string path = benchFile("out", side, "jpg");
+  const std::string& path = benchFile("out", side, "jpg");
   const zvbench::LoopClock clock;
   for (auto _ : state) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
@@ -315,7 +305,7 @@ void BmpDecodeBare(benchmark::State& state) {
 void BmpEncodeImage(benchmark::State& state) {
   const int side = int(state.range(0));
   zv_Image image(picture(side));
-  const std::string path = benchFile("out", side, "bmp");
+  const std::string& path = benchFile("out", side, "bmp");
   const zvbench::LoopClock clock;
   for (auto _ : state) {
     if (image.encodeBMPFile(path, false) != ZV_IMAGE_OK) state.SkipWithError("encode failed");
@@ -327,7 +317,7 @@ void BmpEncodeBare(benchmark::State& state) {
   const int side = int(state.range(0));
   const zv_Image& image = picture(side);
   const size_t rowBytes = (size_t(side) * 3 + 3) / 4 * 4;
-  const std::string path = benchFile("out", side, "bmp");
+  const std::string& path = benchFile("out", side, "bmp");
   const zvbench::LoopClock clock;
   for (auto _ : state) {
     std::FILE* file = std::fopen(path.c_str(), "wb");

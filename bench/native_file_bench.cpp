@@ -5,8 +5,6 @@
 // the binary form should beat building from face lists.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -14,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_temp_file.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
 
@@ -46,9 +45,6 @@ Sphere& sphereOf(int divide) {
   return *sphere;
 }
 
-std::string pathFor(int form) {
-  return "/tmp/zv_native_bench_" + std::to_string(::getpid()) + (form ? ".bin" : ".txt");
-}
 
 void setCounters(benchmark::State& state, const Sphere& sphere) {
   state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(sphere.faces.size()));
@@ -58,23 +54,21 @@ void setCounters(benchmark::State& state, const Sphere& sphere) {
 void BM_NativeSave(benchmark::State& state) {
   const int form = static_cast<int>(state.range(0));
   Sphere& sphere = sphereOf(static_cast<int>(state.range(1)));
-  const std::string path = pathFor(form);
-  for (auto _ : state) benchmark::DoNotOptimize(sphere.solid.writeDataFile(path, form));
+  const zvbench::TempFile file("native_bench", form ? ".bin" : ".txt");
+  for (auto _ : state) benchmark::DoNotOptimize(sphere.solid.writeDataFile(file.path(), form));
   setCounters(state, sphere);
-  std::remove(path.c_str());
 }
 
 void BM_NativeLoad(benchmark::State& state) {
   const int form = static_cast<int>(state.range(0));
   Sphere& sphere = sphereOf(static_cast<int>(state.range(1)));
-  const std::string path = pathFor(form);
-  sphere.solid.writeDataFile(path, form);
+  const zvbench::TempFile file("native_bench", form ? ".bin" : ".txt");
+  sphere.solid.writeDataFile(file.path(), form);
   zv_Solid loaded;
   for (auto _ : state) {
-    if (!loaded.readDataFile(path, true)) state.SkipWithError("load failed");
+    if (!loaded.readDataFile(file.path(), true)) state.SkipWithError("load failed");
   }
   setCounters(state, sphere);
-  std::remove(path.c_str());
 }
 
 // The reference: the same solid built from its face lists.

@@ -48,6 +48,7 @@
 
 #include "bench_fresh.h"
 #include "bench_medians.h"
+#include "bench_temp_file.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
 
@@ -103,22 +104,12 @@ void writeSphere(const std::string& path, int slices, int stacks) {
 // The sphere file of about n triangles, written on first use and removed at
 // exit.
 const std::string& sphereFile(int n) {
-  static std::map<int, std::string> files;
-  auto found = files.find(n);
-  if (found != files.end()) return found->second;
   // 2 * slices * (stacks - 1) = n with slices = 2 * (stacks - 1) roughly.
   int slices = 100, stacks = 51;
   if (n == 100000) slices = 250, stacks = 201;
   if (n == 1000000) slices = 1000, stacks = 501;
-  const std::string path =
-      "/tmp/zv_reader_bench_" + std::to_string(getpid()) + "_" + std::to_string(n) + ".stl";
-  writeSphere(path, slices, stacks);
-  if (files.empty()) {
-    std::atexit([] {
-      for (const auto& entry : files) std::remove(entry.second.c_str());
-    });
-  }
-  return files.emplace(n, path).first->second;
+  return zvbench::keptFile("reader_bench_" + std::to_string(n), ".stl",
+                           [&](const std::string& path) { writeSphere(path, slices, stacks); });
 }
 
 void setTriangles(benchmark::State& state) {
@@ -179,18 +170,15 @@ BENCHMARK(BM_AssimpJoin)->Apply(sizes);
 // first touched, tables first filled. It should cost what the file holds,
 // well under 0.5 ms, not a fixed price for buffers sized for large files.
 
+// Written on first use and removed at exit.
 const std::string& triangleFile() {
-  static const std::string path = [] {
-    const std::string p = "/tmp/zv_reader_bench_" + std::to_string(getpid()) + "_triangle.stl";
-    FILE* f = std::fopen(p.c_str(), "w");
+  return zvbench::keptFile("reader_bench_triangle", ".stl", [](const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "w");
     if (!f) std::abort();
     std::fputs("solid t\nfacet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\n"
                "vertex 0 1 0\nendloop\nendfacet\nendsolid t\n", f);
     std::fclose(f);
-    std::atexit([] { std::remove(triangleFile().c_str()); });
-    return p;
-  }();
-  return path;
+  });
 }
 
 // The child's side (bench_fresh.h measures it): one read of the file into

@@ -18,8 +18,6 @@
 //   renaming the file weighs in: 70 to 160 MB/s.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +27,7 @@
 #include <vector>
 
 #include "bench_medians.h"
+#include "bench_temp_file.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
 
@@ -86,9 +85,10 @@ zv_Solid& solidTorus(int triangles) {
   return *solid;
 }
 
-std::string pathOf(const char* what, int triangles, Format format) {
-  return "/tmp/zv_writer_bench_" + std::to_string(getpid()) + "_" + what + "_" +
-         std::to_string(triangles) + kExtensions[format];
+// The file of one shape kind, size and format, removed at exit.
+const std::string& pathOf(const char* what, int triangles, Format format) {
+  return zvbench::keptFile("writer_bench_" + std::string(what) + "_" + std::to_string(triangles),
+                           kExtensions[format], nullptr);
 }
 
 long fileSize(const std::string& path) {
@@ -128,17 +128,6 @@ bool readShape(zv_ParserData* shape, bool solid, Format format, const std::strin
   }
 }
 
-// Every file written is removed at exit.
-void removeAtExit(const std::string& path) {
-  static std::vector<std::string> paths;
-  if (paths.empty()) {
-    std::atexit([] {
-      for (const std::string& p : paths) std::remove(p.c_str());
-    });
-  }
-  paths.push_back(path);
-}
-
 void setRates(benchmark::State& state, long bytes) {
   state.SetItemsProcessed(state.iterations() * state.range(0));
   if (bytes > 0) {
@@ -154,8 +143,7 @@ void BM_Write(benchmark::State& state) {
   const bool solid = state.range(2) != 0;
   zv_ParserData* shape = solid ? solidTorus(triangles).getParserData()
                                : const_cast<zv_IndexFaceSet*>(&torus(triangles));
-  const std::string path = pathOf(solid ? "solid" : "set", triangles, format);
-  removeAtExit(path);
+  const std::string& path = pathOf(solid ? "solid" : "set", triangles, format);
   for (auto _ : state) {
     if (!writeShape(shape, solid, format, path)) state.SkipWithError("write failed");
   }
@@ -167,11 +155,10 @@ void BM_Read(benchmark::State& state) {
   const int triangles = static_cast<int>(state.range(0));
   const Format format = static_cast<Format>(state.range(1));
   const bool solid = state.range(2) != 0;
-  const std::string path = pathOf(solid ? "solid" : "set", triangles, format);
+  const std::string& path = pathOf(solid ? "solid" : "set", triangles, format);
   if (fileSize(path) <= 0) {
     zv_ParserData* shape = solid ? solidTorus(triangles).getParserData()
                                  : const_cast<zv_IndexFaceSet*>(&torus(triangles));
-    removeAtExit(path);
     if (!writeShape(shape, solid, format, path)) state.SkipWithError("write failed");
   }
   for (auto _ : state) {
@@ -224,9 +211,8 @@ std::unique_ptr<aiScene> sceneOf(const zv_IndexFaceSet& set) {
 void BM_AssimpSTLExport(benchmark::State& state) {
   const int triangles = static_cast<int>(state.range(0));
   const std::unique_ptr<aiScene> scene = sceneOf(torus(triangles));
-  const std::string path = "/tmp/zv_writer_bench_" + std::to_string(getpid()) + "_assimp_" +
-                           std::to_string(triangles) + ".stl";
-  removeAtExit(path);
+  const std::string& path =
+      zvbench::keptFile("writer_bench_assimp_" + std::to_string(triangles), ".stl", nullptr);
   Assimp::Exporter exporter;
   for (auto _ : state) {
     if (exporter.Export(scene.get(), "stl", path) != aiReturn_SUCCESS)

@@ -1,5 +1,5 @@
-// Helpers shared by the image fuzz targets: a scratch file for the readers
-// that take file names, a zero-padded copy for the readers that trust their
+// Helpers shared by the fuzz targets: a scratch file for the readers that
+// take file names, a zero-padded copy for the readers that trust their
 // block, and a bounded look at what a reader made.
 #ifndef ZV_FUZZ_SUPPORT_H
 #define ZV_FUZZ_SUPPORT_H
@@ -32,6 +32,7 @@ public:
     const bool ok = size == 0 || std::fwrite(data, 1, size, file) == size;
     return std::fclose(file) == 0 && ok ? m_path.c_str() : nullptr;
   }
+  const std::string& path() const { return m_path; }
 
 private:
   std::string m_path;

@@ -8,8 +8,6 @@
 #ifndef ZV_FUZZ_READER_FUZZ_UTIL_H
 #define ZV_FUZZ_READER_FUZZ_UTIL_H
 
-#include <unistd.h>
-
 #include <climits>
 #include <cmath>
 #include <cstddef>
@@ -18,31 +16,20 @@
 #include <cstdlib>
 #include <string>
 
+#include "fuzz_support.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "format/zv_ParserBase.h"
 #include "solid/zv_Solid.h"
 
 namespace zvfuzz {
 
-// The process's temporary file, removed at exit; in memory where the system
-// offers it, since every input is written once and read several times.
-inline const std::string& inputPath() {
-  static const std::string path = [] {
-    const char* dir = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp";
-    std::string p = std::string(dir) + "/zv_reader_fuzz_" + std::to_string(getpid());
-    std::atexit([] { std::remove(inputPath().c_str()); });
-    return p;
-  }();
-  return path;
-}
-
+// The process's input file, written anew for every input and removed when
+// the scratch file ends at exit; in memory where the system offers it, since
+// every input is written once and read several times.
 inline const std::string& writeInput(const uint8_t* data, size_t size) {
-  const std::string& path = inputPath();
-  if (FILE* f = std::fopen(path.c_str(), "wb")) {
-    std::fwrite(data, 1, size, f);
-    std::fclose(f);
-  }
-  return path;
+  static const ScratchFile scratch("_reader");
+  scratch.write(data, size);
+  return scratch.path();
 }
 
 // Every position and index the set claims must be readable.

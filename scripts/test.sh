@@ -2,10 +2,13 @@
 # Checks the include layers and the README's example first, installs what is
 # missing, then builds and runs the whole suite twice: a normal build and an
 # AddressSanitizer + UndefinedBehaviorSanitizer build. A skipped or disabled
-# test fails the run like a failed one. Also checks the installed package
-# with a consumer program and the README's example, builds and runs the fuzz
-# targets for a bounded time, and smoke-runs the benchmarks. Window tests run
-# under Xvfb when no display is set.
+# test fails the run like a failed one. In the normal build each test
+# program is also run whole once, its tests shuffled. The image corpus tests
+# are built only when the corpus is found (ZV_CORPUS_DIR, by default
+# ../shared/corpus); a line says so when it is not. Also checks the
+# installed package with a consumer program and the README's example, builds
+# and runs the fuzz targets for a bounded time, and smoke-runs the
+# benchmarks. Window tests run under Xvfb when no display is set.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -58,6 +61,31 @@ step "normal build"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DZV_BUILD_BENCH=ON
 cmake --build build/release
 (cd build/release && run_ctest)
+# The build leaves this one line when it found no image corpus.
+if [ -f build/release/tests/corpus_not_found.txt ]; then
+  cat build/release/tests/corpus_not_found.txt
+fi
+
+step "test programs run whole, in shuffled order"
+# ctest runs each test in a process of its own; a developer runs a program
+# whole. Each program must then run to its end in any order: no test may
+# leave a window shown or a mode set for the next. One program at a time
+# (the input tests drive the display's pointer), each with a time bound, so
+# that a hang fails the run instead of blocking it; a failing program's log
+# names the seed that reproduces its order.
+for program in build/release/tests/zv_test_*; do
+  [ -f "$program" ] && [ -x "$program" ] || continue
+  log="$work/whole-${program##*/}.log"
+  rc=0
+  timeout --kill-after=10 300 "$program" --gtest_shuffle > "$log" 2>&1 || rc=$?
+  if [ "$rc" != 0 ]; then
+    grep -m1 'Randomizing tests' "$log" || true
+    tail -n 60 "$log"
+    [ "$rc" = 124 ] && echo "${program##*/} did not end within 300 s"
+    echo "${program##*/} failed when run whole and shuffled"
+    exit 1
+  fi
+done
 
 step "sanitizer build"
 cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON

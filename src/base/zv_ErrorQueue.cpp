@@ -108,10 +108,19 @@ bool zv_ErrorQueue::flushOne() {
   const std::string text = m_records.front()->text();
   m_records.pop_front();
 
-  switch (m_mode) {
+  // The alert and window modes need the window layer's sink. A program that
+  // was linked without that layer (by hand, without the library's link
+  // options) has none: its reports then go to standard error rather than
+  // nowhere.
+  int writeMode = m_mode;
+  const bool toWindow = m_mode == ZV_ERR_ALERT || m_mode == ZV_ERR_ALERT_QUEUE ||
+                        m_mode == ZV_ERR_BROWSER || m_mode == ZV_ERR_BROWSER_QUEUE;
+  if (toWindow && !g_windowSink) writeMode = ZV_ERR_STDERR;
+
+  switch (writeMode) {
     case ZV_ERR_ALERT:
     case ZV_ERR_ALERT_QUEUE:
-      if (g_windowSink) g_windowSink->showMessageBox(text);
+      g_windowSink->showMessageBox(text);
       break;
     case ZV_ERR_STDERR:
     case ZV_ERR_STDERR_QUEUE:
@@ -125,7 +134,7 @@ bool zv_ErrorQueue::flushOne() {
       break;
     case ZV_ERR_BROWSER:
     case ZV_ERR_BROWSER_QUEUE:
-      if (g_windowSink) g_windowSink->putText(text);
+      g_windowSink->putText(text);
       break;
     case ZV_ERR_FILE:
       if (m_logOpen) {

@@ -11,7 +11,10 @@
 
 // Output modes. Odd modes write each record at once; even modes queue it
 // until zv_FlushOneError. The reporter starts in mode 0: every report is
-// dropped until the program calls zv_SetErrorMode.
+// dropped until the program calls zv_SetErrorMode. The alert modes (1, 2)
+// and the error-window modes (7, 8) write through the window sink below;
+// while no sink is registered they write to standard error as mode 3 does
+// (the queued ones still wait for zv_FlushOneError).
 enum zv_ErrorOutputMode {
   ZV_ERR_NONE = 0,
   ZV_ERR_ALERT = 1,
@@ -62,8 +65,11 @@ private:
 // Where the alert modes (1, 2) and the error-window modes (7, 8) write. The
 // window layer's error window (window/zv_ErrorBrowser.h) registers itself as
 // the sink while the program's static objects are built, so that the
-// reporter itself needs nothing above this folder. Without a sink, records
-// in those modes are consumed and written nowhere.
+// reporter itself needs nothing above this folder. It is linked into a
+// program by the library's link options (--undefined=zv_ErrorWindowLink, in
+// the CMake package and the pkg-config file); a program linked without them,
+// or one that clears the sink, has none, and records in those modes are then
+// written to standard error.
 class zv_ErrorWindowSink {
 public:
   virtual ~zv_ErrorWindowSink() = default;

@@ -114,7 +114,13 @@ public:
   void fillImage(const zv_Color& color);
   void fillImage(int r, int g, int b, int a);
 
-  // Stored unchanged; see zv_TextureMode and zv_RenderQuality.
+  // Stored unchanged; see zv_TextureMode and zv_RenderQuality. The default,
+  // ZV_TEXTURE_MODULATE, multiplies the image by the lit colour of the
+  // model's material, so the image's own colours show only under a white
+  // lit colour: with the default material (ambient 0.3 grey, diffuse black)
+  // under a light of ambient and diffuse 1 (the application's), an image
+  // pixel (40, 200, 80) shows as (15, 73, 29). ZV_TEXTURE_REPLACE shows the
+  // image's colours as they are.
   void setTextureMode(int mode) { m_textureMode = mode; }
   int getTextureMode() const { return m_textureMode; }
   void setRenderQuality(int quality) { m_renderQuality = quality; }

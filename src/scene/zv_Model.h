@@ -1,10 +1,11 @@
 // zv_Model: the scene-graph node. A placement that shows one shape (not
 // owned) with its own material, optional point and line colours, draw and
 // material modes, point size, line width and flags for picking, smooth
-// shading and reverse drawing order. Models form a parent/child hierarchy
-// kept in one process-wide named tree (root "modelTree", a node "m<id>" per
-// model that takes part), so that a child's placement is relative to its
-// parent.
+// shading and reverse drawing order. A new model's pick mode is off: picking
+// (zv_Window::pickModels) finds it only after setPickMode(true). Models form
+// a parent/child hierarchy kept in one process-wide named tree (root
+// "modelTree", a node "m<id>" per model that takes part), so that a child's
+// placement is relative to its parent.
 //
 // The model reports nothing itself (the placement's own checks may report
 // when keepWorld re-places a model under a degenerate scale): an operation
@@ -130,6 +131,7 @@ public:
   void setLineWidth(double width);
   double getLineWidth() const { return m_lineWidth; }
 
+  // Off in a new model: only models with it on take part in picking.
   void setPickMode(bool on) { m_pickMode = on; }
   bool getPickMode() const { return m_pickMode; }
   void setSmoothMode(bool on) { m_smoothMode = on; }

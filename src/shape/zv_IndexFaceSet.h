@@ -67,10 +67,11 @@ public:
   // 1..vertex count: the set is then unchanged. getMeshRefusal names the
   // fault: the first face's corner count, else the vertex count, else the
   // first position out of range, else the first face whose corner count
-  // differs from the first face's or that names no vertex. An empty face list is true and changes nothing.
-  // Otherwise rebuilds every array, the edge list and all normals; the
-  // material ids are taken only when there is one per face. The solid flag
-  // is ignored.
+  // differs from the first face's or that names no vertex. An empty face
+  // list is true and changes nothing. Otherwise rebuilds every array, the
+  // edge list and all normals; the material ids are taken only when there
+  // is one per face. MakeMesh ignores the solid flag; several readers act on
+  // it before they call MakeMesh (see the file operations below).
   bool MakeMesh(const std::vector<zv_Vector>* vertices,
                 const std::vector<std::vector<int>>* faces, const std::vector<int>* materialIDs,
                 bool solid) override;
@@ -79,7 +80,26 @@ public:
 
   // The file operations (format/zv_IndexFaceSetFile.cpp): each runs the
   // reader or writer of its format once. A failed read leaves the set as the
-  // reader left it; a failed write leaves no file behind.
+  // reader left it; a failed write leaves no file behind. What the readers'
+  // flags do in a face set:
+  //   readSMFFile, readHRCFile: no flag; every vertex of the file is kept.
+  //   readVRMLFile: merge (the reader's solid flag) makes equal points,
+  //     within 1e-12, one vertex across all Shapes; material makes the
+  //     material mode 2, a palette material per face, when the file gave
+  //     any material, else 1 (the palette is the file's either way).
+  //   readSTLFile: solid makes equal corners, within 1e-12, one vertex, so
+  //     that facets share their corners; false gives each facet three
+  //     vertices of its own. The double is not used.
+  //   readRDSFile: solid makes equal positions within one vertex group one
+  //     vertex.
+  //   readDXFFile: merge (the reader's solid flag) makes equal corners,
+  //     within 1e-12, one vertex.
+  //   readMQOFile, readMQOData: solid changes nothing in a face set (it only
+  //     reaches MakeMesh). textureMode copies a vertex whose corners carry
+  //     different texture coordinates once per further coordinate;
+  //     materialMode makes the material mode 2, a palette material per face,
+  //     when the file has materials, else 1.
+  //   readD3DXFile: solid changes nothing in a face set.
   bool readSMFFile(std::string fileName) override;
   bool readVRMLFile(std::string fileName, bool material, bool merge) override;
   bool readSTLFile(std::string fileName, bool solid, double unused) override;

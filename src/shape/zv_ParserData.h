@@ -61,6 +61,12 @@ public:
   };
   const MeshRefusal& getMeshRefusal() const { return m_meshRefusal; }
 
+  // The readers. The STL, VRML, RDS and DXF readers make equal positions
+  // one vertex with their solid or merge flag (RDS within one vertex
+  // group); every reader hands the flag on to MakeMesh (the SMF and HRC
+  // readers, which take none, hand on true), where a solid shares edges by
+  // it and a face set ignores it. The shape classes' headers say what each
+  // flag does for them.
   virtual bool readSMFFile(std::string fileName) = 0;
   virtual bool readVRMLFile(std::string fileName, bool material, bool merge) = 0;
   // The double is accepted for compatibility and ignored by the reader.

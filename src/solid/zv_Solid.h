@@ -56,7 +56,22 @@ public:
 
   // The file operations (zv_SolidFile.cpp). Each read empties the draw lists
   // first; what a failed read leaves behind is the reader's business. A
-  // failed write leaves no file behind.
+  // failed write leaves no file behind. What the readers' flags do in a
+  // solid: the solid or merge flag of every reader reaches MakeMesh, where
+  // it makes faces that meet at a vertex pair share one edge and closes the
+  // open boundary into rings (a pair taken a third time, or twice the same
+  // way, is then refused); without it each face keeps edges of its own.
+  //   readSMFFile, readHRCFile: no flag; the mesh is built as with it.
+  //   readVRMLFile (merge), readSTLFile (solid), readDXFFile (merge): the
+  //     flag also makes equal positions, within 1e-12, one vertex first.
+  //     readVRMLFile's material makes the material mode 2, a palette
+  //     material per face, when the file gave any material, else 1;
+  //     readSTLFile's double is not used.
+  //   readRDSFile: solid also makes equal positions within one vertex
+  //     group one vertex.
+  //   readMQOFile, readD3DXFile: the flag only reaches MakeMesh; MQO's
+  //     textureMode and materialMode act as in a face set
+  //     (shape/zv_IndexFaceSet.h).
   bool readSMFFile(std::string fileName) override;
   bool readVRMLFile(std::string fileName, bool material, bool merge) override;
   bool readSTLFile(std::string fileName, bool solid, double unused) override;

@@ -11,7 +11,9 @@
 // reporter's window sink (zv_SetErrorWindowSink) while the program's static
 // objects are built, before the entry point runs; it clears the sink again
 // at exit, when that instance deletes the window. Every program linking the
-// toolkit links that instance (the library's link options name it).
+// toolkit links that instance (the library's link options name it); one
+// linked without those options has no sink, and the reporter writes the
+// alert and window modes' records to standard error instead.
 class zv_ErrorBrowser : public zv_ErrorWindowSink {
 public:
   zv_ErrorBrowser();

@@ -148,7 +148,9 @@ public:
 
   // Picking at a view position with a square of pixelSize pixels; the forms
   // without a position (or with waitClick true) take it from
-  // waitClickPosition. Null data does nothing.
+  // waitClickPosition. Null data does nothing. Only models whose pick mode
+  // is on are found, and a new model's is off (zv_Model::setPickMode): with
+  // the defaults every pick has 0 hits.
   void pickModels(zv_PickData* data, int pixelSize, int x, int y);
   void pickModels(zv_PickData* data, int pixelSize);
   void pickModels(bool waitClick, zv_PickData* data, int pixelSize, int x, int y);

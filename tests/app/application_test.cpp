@@ -19,6 +19,8 @@
 #include "platform/zv_PlatformDisplay.h"
 #include "platform/zv_PlatformKeys.h"
 #include "base/zv_PresetMaterial.h"
+#include "image/zv_Image.h"
+#include "image/zv_Texture.h"
 #include "window/zv_Window.h"
 #include "app/zvut_Application.h"
 
@@ -294,6 +296,36 @@ ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, PacesAtSixtyOrDrawsEveryStepAtZero) {
   for (int i = 0; i < 5; ++i) ASSERT_TRUE(app->update());
   EXPECT_EQ(clock.getSleepCount(), 0);
   EXPECT_EQ(app->frameControl.frameCount, 4u);
+}
+
+// A texture in the default mode modulates the lit colour of the default
+// material under the application's light: an image of (40, 200, 80) shows
+// as (15, 73, 29); in replace mode as itself.
+ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, DefaultTextureModeModulatesTheDefaultMaterial) {
+  zv_Image image;
+  ASSERT_TRUE(image.newImage(8, 8, true));
+  image.fillColor(40, 200, 80, 255);
+  zv_RectTexture texture(&image);
+  texture.setTextureSize(40, 40);
+  zv_Model model(&texture);
+  app->scene.addModel(&model);
+  openAt(0, 0);
+  struct Case {
+    int mode;
+    int r, g, b;
+  };
+  const Case cases[] = {{ZV_TEXTURE_MODULATE, 15, 73, 29}, {ZV_TEXTURE_REPLACE, 40, 200, 80}};
+  ASSERT_EQ(texture.getTextureMode(), ZV_TEXTURE_MODULATE);
+  for (const Case& c : cases) {
+    texture.setTextureMode(c.mode);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(app->update());
+    zv_Image shot;
+    ASSERT_TRUE(app->view->snapImage(&shot, 1));
+    const int x = shot.getWidth() / 2, y = shot.getHeight() / 2;
+    EXPECT_NEAR(shot.getR(x, y), c.r, 1) << "mode " << c.mode;
+    EXPECT_NEAR(shot.getG(x, y), c.g, 1) << "mode " << c.mode;
+    EXPECT_NEAR(shot.getB(x, y), c.b, 1) << "mode " << c.mode;
+  }
 }
 
 ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, ClosingTheMainWindowEndsTheLoop) {

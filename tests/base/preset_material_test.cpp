@@ -92,10 +92,25 @@ void expectAllPresets() {
 
 }  // namespace
 
-TEST(PresetMaterial, DefaultsUntilInitThenTheTable) {
-  const zv_Material defaults;
-  for (int i = 0; i < 40; ++i) EXPECT_TRUE(*kPresets[i] == defaults) << "preset " << i + 1;
-  expectRGB(zv_PresetMaterial01.getDiffuse(), 0, 0, 0);
+// The defaults are seen in a fresh process: any test that called the
+// initialisation before this one would have set the table.
+TEST(PresetMaterialDeathTest, DefaultsUntilInitThenTheTable) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        const zv_Material defaults;
+        int differing = 0;
+        for (int i = 0; i < 40; ++i) {
+          if (!(*kPresets[i] == defaults)) {
+            std::fprintf(stderr, "preset %d is not the default material\n", i + 1);
+            ++differing;
+          }
+        }
+        const zv_Color* diffuse = zv_PresetMaterial01.getDiffuse();
+        const bool black = diffuse->getR() == 0 && diffuse->getG() == 0 && diffuse->getB() == 0;
+        std::exit(differing == 0 && black ? 0 : 1);
+      },
+      testing::ExitedWithCode(0), "");
   zv_InitPresetMaterials();
   expectRGB(zv_PresetMaterial01.getDiffuse(), 0, 0.5f, 0.5f);
   EXPECT_EQ(zv_PresetMaterial01.getShininess(), 60.0f);

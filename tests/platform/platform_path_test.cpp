@@ -23,10 +23,15 @@ TEST(PlatformPath, PathsThatDoNotFitFail) {
 }
 
 TEST(PlatformPath, ChangeDirectory) {
+  char before[ZV_PATH_BUFFER_SIZE];
+  ASSERT_GT(zv_PlatformCurrentDirectory(before, sizeof before), 0u);
   EXPECT_FALSE(zv_PlatformChangeDirectory("/nonexistent-folder"));
   EXPECT_FALSE(zv_PlatformChangeDirectory(nullptr));
   ASSERT_TRUE(zv_PlatformChangeDirectory("/"));
   char buffer[ZV_PATH_BUFFER_SIZE];
-  ASSERT_EQ(zv_PlatformCurrentDirectory(buffer, sizeof buffer), 1u);
+  EXPECT_EQ(zv_PlatformCurrentDirectory(buffer, sizeof buffer), 1u);
   EXPECT_STREQ(buffer, "/");
+  // The folder the program started in, for the tests after this one ("/"
+  // would fit the buffers that are meant to be too small).
+  EXPECT_TRUE(zv_PlatformChangeDirectory(before));
 }

@@ -1,6 +1,7 @@
 // Captures what the error reporter writes while a test runs: the reporter is
 // drained of earlier records, set to write at once to standard error, and
-// stderr is captured until text() is called (or the capture ends).
+// stderr is captured until text() is called (or the capture ends), when the
+// reporter gets back the mode it had.
 #ifndef ZV_TESTS_REPORT_CAPTURE_H
 #define ZV_TESTS_REPORT_CAPTURE_H
 
@@ -14,7 +15,7 @@ namespace zvtest {
 
 class ReportCapture {
 public:
-  ReportCapture() {
+  ReportCapture() : m_mode(zv_GetErrorMode()) {
     zv_SetErrorMode(ZV_ERR_STDERR_QUEUE);
     while (zv_FlushOneError()) {
     }
@@ -25,18 +26,19 @@ public:
   ReportCapture(const ReportCapture&) = delete;
   ReportCapture& operator=(const ReportCapture&) = delete;
 
-  // Everything reported since construction; ends the capture and makes the
-  // reporter silent again.
+  // Everything reported since construction; ends the capture and gives the
+  // reporter back its mode.
   const std::string& text() {
     if (m_open) {
       m_text = testing::internal::GetCapturedStderr();
-      zv_SetErrorMode(ZV_ERR_NONE);
+      zv_SetErrorMode(m_mode);
       m_open = false;
     }
     return m_text;
   }
 
 private:
+  const int m_mode;
   bool m_open = true;
   std::string m_text;
 };

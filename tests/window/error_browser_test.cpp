@@ -23,17 +23,33 @@ bool contains(const std::vector<std::string>& labels, const std::string& text) {
   return std::find(labels.begin(), labels.end(), text) != labels.end();
 }
 
+// Each test gives back the reporter's mode and hides the error window it
+// opened: the window stays shown otherwise, and the view's wait for the last
+// window to close would never end.
+class ErrorWindow : public testing::Test {
+protected:
+  ~ErrorWindow() override {
+    drain();
+    zv_SetErrorMode(m_mode);
+    if (Fl_Window* window = zvtest::findWindow("ZV Error Window")) window->hide();
+    Fl::check();
+  }
+
+private:
+  const int m_mode = zv_GetErrorMode();
+};
+
 }  // namespace
 
 // The window layer is linked into every program and registers the error
 // window as the reporter's sink before main: this file names nothing of it.
-TEST(ErrorWindow, IsTheReportersSinkFromStartUp) {
+TEST_F(ErrorWindow, IsTheReportersSinkFromStartUp) {
   zv_ErrorWindowSink* sink = zv_GetErrorWindowSink();
   ASSERT_NE(sink, nullptr);
   EXPECT_NE(std::string(typeid(*sink).name()).find("zv_ErrorBrowser"), std::string::npos);
 }
 
-TEST(ErrorWindow, BrowserModesAppendToTheErrorWindow) {
+TEST_F(ErrorWindow, BrowserModesAppendToTheErrorWindow) {
   ASSERT_TRUE(zvtest::hasDisplay());
   drain();
   zv_SetErrorMode(ZV_ERR_BROWSER);
@@ -57,7 +73,7 @@ TEST(ErrorWindow, BrowserModesAppendToTheErrorWindow) {
   EXPECT_STREQ(browser->text(3), "later\t\t\t ");
 }
 
-TEST(ErrorWindow, AlertModesShowTheTextVerbatim) {
+TEST_F(ErrorWindow, AlertModesShowTheTextVerbatim) {
   ASSERT_TRUE(zvtest::hasDisplay());
   drain();
   zv_SetErrorMode(ZV_ERR_ALERT);

@@ -41,11 +41,26 @@ std::string readFile(const std::string& path) {
   return s.str();
 }
 
+// Each test gives back the output mode it found and closes the file or
+// window it opened.
+class PutStr : public testing::Test {
+protected:
+  ~PutStr() override {
+    zv_SetPutStrMode(m_mode);
+    zv_ReleasePutStrOutputs();
+  }
+
+private:
+  const int m_mode = zv_GetPutStrMode();
+};
+
+class PutStrWindow : public PutStr {};
+
 }  // namespace
 
-TEST(PutStr, InitialModeIsTheWindow) { EXPECT_EQ(zv_GetPutStrMode(), ZV_PUTSTR_WINDOW); }
+TEST_F(PutStr, InitialModeIsTheWindow) { EXPECT_EQ(zv_GetPutStrMode(), ZV_PUTSTR_WINDOW); }
 
-TEST(PutStr, StreamsGetTextAndLineEnd) {
+TEST_F(PutStr, StreamsGetTextAndLineEnd) {
   zv_SetPutStrMode(ZV_PUTSTR_STDOUT);
   CaptureStdout();
   zv_PutStr("to stdout");
@@ -57,7 +72,7 @@ TEST(PutStr, StreamsGetTextAndLineEnd) {
   EXPECT_EQ(GetCapturedStderr(), "7 to stderr\n");
 }
 
-TEST(PutStr, OtherModesDiscard) {
+TEST_F(PutStr, OtherModesDiscard) {
   for (int mode : {0, 5, -1}) {
     zv_SetPutStrMode(mode);
     CaptureStdout();
@@ -69,7 +84,7 @@ TEST(PutStr, OtherModesDiscard) {
   EXPECT_EQ(zvtest::findWindow("ZV PutStr Window"), nullptr);
 }
 
-TEST(PutStr, FileModeAppends) {
+TEST_F(PutStr, FileModeAppends) {
   const std::string path = testing::TempDir() + "zv_putstr_" + std::to_string(::getpid());
   std::remove(path.c_str());
   zv_SetPutStrMode(ZV_PUTSTR_FILE);
@@ -88,7 +103,7 @@ TEST(PutStr, FileModeAppends) {
   std::remove(path.c_str());
 }
 
-TEST(PutStr, PrintfCutsAt65534Characters) {
+TEST_F(PutStr, PrintfCutsAt65534Characters) {
   zv_SetPutStrMode(ZV_PUTSTR_STDOUT);
   const std::string longText(70000, 'y');
   CaptureStdout();
@@ -96,7 +111,7 @@ TEST(PutStr, PrintfCutsAt65534Characters) {
   EXPECT_EQ(GetCapturedStdout(), std::string(65534, 'y') + "\n");
 }
 
-TEST(PutStrWindow, SplitsLinesAndAddsTheSuffix) {
+TEST_F(PutStrWindow, SplitsLinesAndAddsTheSuffix) {
   ASSERT_TRUE(zvtest::hasDisplay());
   zv_SetPutStrMode(ZV_PUTSTR_WINDOW);
   zv_PutStr("a\nb");

@@ -1,0 +1,81 @@
+// The entry point of every test program. Beside GoogleTest's own run, it
+// checks after each test that the test left no window shown and the error
+// reporter and the text output as it found them (their modes, the
+// reporter's window sink). A test program must
+// run whole, alone and in any order (--gtest_shuffle): a window left shown
+// blocks every later wait for the last window to close, and a mode left set
+// makes later tests write where they do not expect. A test that leaves any of
+// these behind fails, named; its windows are then hidden and the modes put
+// back, so that the tests after it see a clean start.
+#include <gtest/gtest.h>
+
+#include <FL/Fl.H>
+#include <FL/Fl_Window.H>
+
+#include <string>
+
+#include "base/zv_ErrorQueue.h"
+#include "window/zv_PutStr.h"
+
+namespace {
+
+class LeftBehindCheck : public testing::EmptyTestEventListener {
+public:
+  void OnTestStart(const testing::TestInfo&) override {
+    m_mode = zv_GetErrorMode();
+    m_sink = zv_GetErrorWindowSink();
+    m_putStrMode = zv_GetPutStrMode();
+  }
+
+  void OnTestEnd(const testing::TestInfo&) override {
+    std::string shown;
+    // Bounded: a window that will not hide must not hang the program.
+    for (int i = 0; i < 100; ++i) {
+      Fl_Window* window = topLevelWindow();
+      if (!window) break;
+      shown += std::string(shown.empty() ? "" : ", ") + '"' +
+               (window->label() ? window->label() : "") + '"';
+      window->hide();
+    }
+    if (!shown.empty()) {
+      Fl::check();
+      ADD_FAILURE() << "the test left windows shown: " << shown;
+    }
+    if (zv_GetErrorMode() != m_mode) {
+      ADD_FAILURE() << "the test left the reporter in mode " << zv_GetErrorMode()
+                    << " (it found mode " << m_mode << ")";
+      zv_SetErrorMode(m_mode);
+    }
+    if (zv_GetErrorWindowSink() != m_sink) {
+      ADD_FAILURE() << "the test left another window sink registered";
+      zv_SetErrorWindowSink(m_sink);
+    }
+    if (zv_GetPutStrMode() != m_putStrMode) {
+      ADD_FAILURE() << "the test left the text output in mode " << zv_GetPutStrMode()
+                    << " (it found mode " << m_putStrMode << ")";
+      zv_SetPutStrMode(m_putStrMode);
+    }
+  }
+
+private:
+  static Fl_Window* topLevelWindow() {
+    for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+      if (!w->window()) return w;
+    }
+    return nullptr;
+  }
+
+  int m_mode = ZV_ERR_NONE;
+  zv_ErrorWindowSink* m_sink = nullptr;
+  int m_putStrMode = 0;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  testing::InitGoogleTest(&argc, argv);
+  // Appended after the result printer, so it hears of a test's end before
+  // the printer does: its failures count for that test.
+  testing::UnitTest::GetInstance()->listeners().Append(new LeftBehindCheck);
+  return RUN_ALL_TESTS();
+}
