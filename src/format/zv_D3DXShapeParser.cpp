@@ -49,14 +49,9 @@ int zv_D3DXShapeParser::GetVertexID(int fileVertex) const {
 // --- Reading -----------------------------------------------------------------------
 
 bool zv_D3DXShapeParser::ToReal(const std::string& token, double* value) {
-  // The characters come first: the whole-token conversion alone would take
-  // a sign '+', "nan", "inf" and hexadecimal forms. A decimal beyond the
-  // range (1e999) is no number either, so no list holds a non-finite value.
-  double v = 0;
-  if (!IsRealString(token) || !zv_ReadReport::ToDouble(token, &v) || !std::isfinite(v))
-    return false;
-  *value = v;
-  return true;
+  // The characters come first: the whole-token conversion would take a
+  // sign '+'. It refuses what is not finite itself ("nan", "inf", 1e999).
+  return IsRealString(token) && zv_ReadReport::ToDouble(token, value);
 }
 
 bool zv_D3DXShapeParser::ToInteger(const std::string& token, int* value) {
