@@ -31,7 +31,7 @@ zv_SolidWalk::zv_SolidWalk(const zv_Solid& solid) {
   m_positions.reserve(m_vertices.size());
   for (size_t i = 0; i < m_vertices.size(); ++i) {
     m_numberByID[m_vertices[i]->getID() - 1] = static_cast<int>(i);
-    m_positions.push_back(*m_vertices[i]->getPositionPtr());
+    m_positions.push_back(m_vertices[i]->getPosition());
   }
 
   // The rings as vertex pointers first: this pass only follows halves.

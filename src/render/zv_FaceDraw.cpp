@@ -14,7 +14,7 @@ namespace {
 // in order; a triangle naming a vertex the loop does not hold is left out
 // whole, and so are the indices after the last full triangle.
 template <typename F>
-void forEachTessellationTriangle(zv_Loop* loop, F&& f) {
+void forEachTessellationTriangle(const zv_Loop* loop, F&& f) {
   const std::vector<zv_Vertex*>& vertices = loop->getTesselateVertex();
   const std::vector<int>& indices = loop->getTesselateIndex();
   const int count = static_cast<int>(vertices.size());
@@ -54,14 +54,16 @@ void drawRing(zv_Loop* loop, zv_GLBlock* block, bool vertexNormals) {
   do {
     zv_Vertex* vertex = half->getVertex();
     if (vertex) {
+      // Read as const: the position handed out for writing counts as an edit.
+      const zv_Vector* position = std::as_const(*vertex).getPositionPtr();
       if (vertexNormals) {
         const zv_Vector* normal = vertex->getNormalPtr();
         if (normal) {
           glNormal3dv(&normal->x);
-          glVertex3dv(&vertex->getPositionPtr()->x);
+          glVertex3dv(&position->x);
         }
       } else {
-        glVertex3dv(&vertex->getPositionPtr()->x);
+        glVertex3dv(&position->x);
       }
     }
     half = half->getNext();
@@ -96,18 +98,20 @@ void drawLoopPick(zv_Loop* loop) {
 }
 
 // Prefetch stages of a loop walk: its tessellation lists, then its
-// tessellation vertices.
+// tessellation vertices. Like every reader here they read through const,
+// as the lists and positions handed out for writing count as edits.
 struct LoopLists {
-  void operator()(zv_Loop* loop) const {
+  void operator()(const zv_Loop* loop) const {
     __builtin_prefetch(loop->getTesselateVertex().data());
     __builtin_prefetch(loop->getTesselateIndex().data());
   }
 };
 struct LoopVertices {
-  void operator()(zv_Loop* loop) const {
+  void operator()(const zv_Loop* loop) const {
     const std::vector<zv_Vertex*>& vertices = loop->getTesselateVertex();
     for (std::size_t i = 0; i < vertices.size() && i < 4; ++i) {
-      if (vertices[i]) __builtin_prefetch(vertices[i]->getPositionPtr());
+      const zv_Vertex* vertex = vertices[i];
+      if (vertex) __builtin_prefetch(vertex->getPositionPtr());
     }
   }
 };

@@ -12,9 +12,12 @@
 // A solid drawn flat is sent from a copy of its triangles (12 floats each)
 // that the drawer keeps in the solid and makes again, when next drawn, once
 // the solid's change count or the edit count of its store moved
-// (zv_DrawCache::getDrawStamp): any edit, undo, redo, move, normal or
-// tessellation change of the solid shows at the next frame, and an edit of
-// another solid leaves the copy as it is.
+// (zv_DrawCache::getDrawStamp): any edit, undo, redo or move of the solid,
+// and any change of what the copy reads of its elements (a position, a
+// half's links, a loop's one half, draw skip, normal, tessellation, each
+// counted by the element, solid/zv_ElementEdits.h), shows at the next
+// frame, and an edit of another solid leaves the copy as it is. The
+// drawers read elements through const, so that drawing counts no edit.
 //
 // Before it draws, the drawer sets the culling and fill of the draw mode,
 // the shade model, lighting and the material (or colour) its picture needs;

@@ -24,12 +24,15 @@ void drawEdge(zv_Edge* edge, zv_GLBlock& block) {
     glEnd();
     return;
   }
-  zv_Half* left = edge->getLeftHalf();
-  zv_Half* right = edge->getRightHalf();
+  const zv_Half* left = edge->getLeftHalf();
+  const zv_Half* right = edge->getRightHalf();
   if (!left || !right || !left->getVertex() || !right->getVertex()) return;
+  // Read as const: the position handed out for writing counts as an edit.
+  const zv_Vertex* start = left->getVertex();
+  const zv_Vertex* end = right->getVertex();
   block.begin(GL_LINES);
-  glVertex3dv(&left->getVertex()->getPositionPtr()->x);
-  glVertex3dv(&right->getVertex()->getPositionPtr()->x);
+  glVertex3dv(&start->getPositionPtr()->x);
+  glVertex3dv(&end->getPositionPtr()->x);
 }
 
 double edgeWidth(const zv_Edge* edge, double defaultWidth) {

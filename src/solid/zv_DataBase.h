@@ -4,9 +4,9 @@
 // handed out again, so ids stay stable and undo can bring an element back
 // under its old id.
 //
-// The store counts the edits of its elements (getEditCount): its vertices
-// and loops find the count through the head of the pool block that holds
-// them (solid/zv_ElementEdits.h), so it costs them no bytes. Elements are
+// The store counts the edits of its elements (getEditCount): its vertices,
+// halves and loops find the count through the head of the pool block that
+// holds them (solid/zv_ElementEdits.h), so it costs them no bytes. Elements are
 // made only by the store's own pools and never handed to another store.
 #ifndef ZV_DATABASE_H
 #define ZV_DATABASE_H
@@ -94,8 +94,9 @@ public:
   void allClear();
 
   // Raised by every edit of an element of this store made on the element
-  // itself (a vertex moved, a loop's draw skip or tessellation switch set,
-  // its normal dropped) and by every change the store makes to its
+  // itself (a vertex moved, a half relinked, a loop's one half, draw skip,
+  // tessellation switch, normal or tessellation changed: the element
+  // headers list them) and by every change the store makes to its
   // elements (new, erased, resized, cloned, cleared); edits of another
   // store's elements leave it alone.
   std::uint64_t getEditCount() const { return m_editCount; }

@@ -1,17 +1,19 @@
-// Changes made to half-edge elements one by one, by whoever makes them: a
-// vertex moved, a loop's draw-skip value or tessellation switch changed,
-// its normal and tessellation dropped. Each is counted by the element store
-// that holds the element (zv_DataBase::getEditCount), so that together with
-// a solid's own change count (zv_DrawCache) it tells a drawer when what it
-// copied out of that solid's elements no longer holds, and an edit of one
-// solid leaves the copies of every other solid standing.
+// Changes made to half-edge elements one by one, by whoever makes them:
+// every change of what a drawer's copy of a solid reads of its vertices,
+// halves and loops (each class's header lists its own). Each is counted by
+// the element store that holds the element (zv_DataBase::getEditCount), so
+// that together with a solid's own change count (zv_DrawCache) it tells a
+// drawer when what it copied out of that solid's elements no longer holds,
+// and an edit of one solid leaves the copies of every other solid standing.
+// Edges are read by no copy and keep no home.
 //
 // How an element finds its store's count without a field of its own: a
 // store makes every element of its own in the blocks of its pools
 // (zv_ElementPool.h), and every block begins with a head naming the store's
 // count. The element keeps its place number in its block (zv_ElementHome,
-// four bytes in what was padding in the vertex and the loop), and its
-// address less that many places leads back to the head. No operation moves
+// four bytes in what was padding in the vertex, the half and the loop), and
+// its address less that many places leads back to the head. A count costs
+// an edit a few instructions and no memory beyond the block's head. No operation moves
 // an element object to another store: a clone copies values into the
 // store's own objects, and undo and redo bring an element back in its own
 // slot, so the block's head always names the store that holds the element.

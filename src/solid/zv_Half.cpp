@@ -5,7 +5,9 @@
 #include "base/zv_ErrorQueue.h"
 #include "solid/zv_HalfEdge.h"
 
-zv_Half::zv_Half(int id) { init(id); }
+// A new half has no edits to count: its pool numbers its home only after
+// the constructor.
+zv_Half::zv_Half(int id) { Reset(id); }
 
 zv_Half::zv_Half(const zv_Half& other)
     : zv_Topology(),
@@ -16,6 +18,11 @@ zv_Half::zv_Half(const zv_Half& other)
       m_parentLoop(other.m_parentLoop) {}
 
 void zv_Half::init(int id) {
+  Reset(id);
+  m_home.noteEdit(this);
+}
+
+void zv_Half::Reset(int id) {
   initTopology(id, ZV_TOPO_HALF);
   m_vertex = nullptr;
   m_next = nullptr;
@@ -25,22 +32,27 @@ void zv_Half::init(int id) {
 }
 
 zv_Vertex* zv_Half::setVertex(zv_Vertex* vertex) {
+  m_home.noteEdit(this);
   return std::exchange(m_vertex, vertex);
 }
 
 zv_Half* zv_Half::setNext(zv_Half* next) {
+  m_home.noteEdit(this);
   return std::exchange(m_next, next);
 }
 
 zv_Half* zv_Half::setPrev(zv_Half* prev) {
+  m_home.noteEdit(this);
   return std::exchange(m_prev, prev);
 }
 
 zv_Edge* zv_Half::setParentEdge(zv_Edge* edge) {
+  m_home.noteEdit(this);
   return std::exchange(m_parentEdge, edge);
 }
 
 zv_Loop* zv_Half::setParentLoop(zv_Loop* loop) {
+  m_home.noteEdit(this);
   return std::exchange(m_parentLoop, loop);
 }
 

@@ -32,9 +32,16 @@ struct PlaneProjector {
 
 }  // namespace
 
-zv_Loop::zv_Loop(int id) { init(id); }
+// A new loop has no edits to count: its pool numbers its home only after
+// the constructor.
+zv_Loop::zv_Loop(int id) { Reset(id); }
 
 void zv_Loop::init(int id) {
+  Reset(id);
+  m_home.noteEdit(this);
+}
+
+void zv_Loop::Reset(int id) {
   initTopology(id, ZV_TOPO_LOOP);
   m_oneHalf = nullptr;
   m_normal.setZero();
@@ -49,6 +56,7 @@ void zv_Loop::init(int id) {
 }
 
 zv_Half* zv_Loop::setOneHalf(zv_Half* half) {
+  m_home.noteEdit(this);
   return std::exchange(m_oneHalf, half);
 }
 
@@ -125,6 +133,7 @@ bool zv_Loop::SetNormal() {
     return false;
   }
   m_normal = sum;
+  m_home.noteEdit(this);
   return true;
 }
 
@@ -138,6 +147,7 @@ const zv_Vector* zv_Loop::getNormal() {
   m_normalFailed = true;
   // Triangles of an earlier shape would be drawn for a loop without normal.
   ClearTesselation();
+  m_home.noteEdit(this);
   return nullptr;
 }
 
@@ -154,6 +164,8 @@ void zv_Loop::MakeTesselateData() {
   if (!normalPtr) return;
   const zv_Vector normal = *normalPtr;
 
+  // The lists are made again, or emptied, or tessellation is switched off.
+  m_home.noteEdit(this);
   ClearTesselation();
   const zv_Half* half = m_oneHalf;
   do {

@@ -1,5 +1,13 @@
 // zv_Loop: a face of a half-edge solid, bounded by one ring of halves, with
 // its lazily computed normal and ear-clipping tessellation.
+//
+// Everything that changes what the face drawers read of a loop counts as an
+// edit of its store (solid/zv_ElementEdits.h), so that a drawer's copy of
+// the solid shows it at the next frame: init, the one half, the draw skip,
+// the tessellation switch, a normal computed (SetNormal, and getNormal when
+// it computes or fails), dropped or failed, a tessellation made, and the
+// tessellation lists handed out for writing. The index tag and the
+// material are read by no copy and do not count.
 #ifndef ZV_LOOP_H
 #define ZV_LOOP_H
 
@@ -19,6 +27,7 @@ public:
   zv_Loop(const zv_Loop&) = delete;
   zv_Loop& operator=(const zv_Loop&) = delete;
 
+  // Re-initialises a recycled loop (see the fields below).
   void init(int id);
 
   zv_Half* getOneHalf() const { return m_oneHalf; }
@@ -35,8 +44,20 @@ public:
     m_tesselateEnabled = enabled;
     m_home.noteEdit(this);
   }
-  std::vector<zv_Vertex*>& getTesselateVertex() { return m_tesselateVertex; }
-  std::vector<int>& getTesselateIndex() { return m_tesselateIndex; }
+  // The tessellation lists for writing count as an edit when handed out:
+  // a write made through them before the next frame shows in it, but a
+  // reference kept past a frame and written after it does not (take it
+  // again). Readers take the const forms, which count nothing.
+  std::vector<zv_Vertex*>& getTesselateVertex() {
+    m_home.noteEdit(this);
+    return m_tesselateVertex;
+  }
+  std::vector<int>& getTesselateIndex() {
+    m_home.noteEdit(this);
+    return m_tesselateIndex;
+  }
+  const std::vector<zv_Vertex*>& getTesselateVertex() const { return m_tesselateVertex; }
+  const std::vector<int>& getTesselateIndex() const { return m_tesselateIndex; }
   int getIndexTag() const { return m_indexTag; }
   void setIndexTag(int tag) { m_indexTag = tag; }
 
@@ -77,6 +98,7 @@ private:
   friend class zv_DataBase;  // copies the normal state between stores
   friend class zv_ElementPool<zv_Loop>;  // numbers the home
 
+  void Reset(int id);
   void ClearTesselation();
 
   zv_Half* m_oneHalf = nullptr;
@@ -96,5 +118,8 @@ private:
 
 template <>
 struct zv_KeepsElementHome<zv_Loop> : std::true_type {};
+
+// The home costs the loop no bytes (64-bit layout).
+static_assert(sizeof(void*) != 8 || sizeof(zv_Loop) == 152, "a loop is 152 bytes");
 
 #endif

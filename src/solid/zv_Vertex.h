@@ -1,5 +1,11 @@
 // zv_Vertex: a point of a half-edge solid, with its lazily computed normal
 // (the normalised sum of the normals of the loops around it).
+//
+// A change of the position counts as an edit of the vertex's store
+// (solid/zv_ElementEdits.h), so that a drawer's copy of the solid shows it
+// at the next frame; so does handing out the position for writing. The one
+// half, the size, the normal and the material are read by no copy (the
+// drawers read them every frame) and do not count.
 #ifndef ZV_VERTEX_H
 #define ZV_VERTEX_H
 
@@ -23,7 +29,14 @@ public:
   void init(int id);
 
   zv_Vector getPosition() const { return m_position; }
-  zv_Vector* getPositionPtr() { return &m_position; }
+  // The position for writing counts as an edit when handed out: a write
+  // made through it before the next frame shows in it, but a pointer kept
+  // past a frame and written after it does not (take it again, or use
+  // setPosition). Readers take the const form, which counts nothing.
+  zv_Vector* getPositionPtr() {
+    m_home.noteEdit(this);
+    return &m_position;
+  }
   const zv_Vector* getPositionPtr() const { return &m_position; }
   void setPosition(const zv_Vector& position) {
     m_position = position;
@@ -74,5 +87,8 @@ private:
 
 template <>
 struct zv_KeepsElementHome<zv_Vertex> : std::true_type {};
+
+// The home costs the vertex no bytes (64-bit layout).
+static_assert(sizeof(void*) != 8 || sizeof(zv_Vertex) == 112, "a vertex is 112 bytes");
 
 #endif

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "render_test_util.h"
+#include "report_capture.h"
 #include "solid/zv_HalfEdge.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "scene/zv_Light.h"
@@ -16,6 +19,37 @@ using zvtest::RGB;
 namespace {
 
 zv_Material colored(float r, float g, float b) { return zvtest::ambientMaterial(r, g, b); }
+
+// A white parallel light shining along -z, toward the camera's view: a
+// white diffuse face then reads 255 times the z of its normal.
+struct FrontLight {
+  explicit FrontLight(zv_Scene* scene) : model(&light) {
+    model.setMaterial(zvtest::diffuseMaterial(1, 1, 1));
+    model.glVec(0, 0, -1);
+    scene->addModel(&model);
+  }
+  zv_Light light{ZV_LIGHT_PARALLEL};
+  zv_Model model;
+};
+
+// The corner of the unit square (x, y) of half side 100, turned by degrees
+// about the y axis: its normal becomes (sin, 0, cos).
+zv_Vector turnedCorner(double x, double y, double degrees) {
+  const double a = degrees * M_PI / 180;
+  return zv_Vector(100 * x * std::cos(a), 100 * y, -100 * x * std::sin(a));
+}
+
+int differingPixels(const zvtest::Pixels& a, const zvtest::Pixels& b) {
+  if (a.rgba.size() != b.rgba.size()) return -1;
+  int count = 0;
+  for (std::size_t i = 0; i < a.rgba.size(); i += 4) {
+    if (a.rgba[i] != b.rgba[i] || a.rgba[i + 1] != b.rgba[i + 1] ||
+        a.rgba[i + 2] != b.rgba[i + 2]) {
+      ++count;
+    }
+  }
+  return count;
+}
 
 // A solid of the given faces (lists of 1-based ids).
 void makeSolid(zv_Solid* solid, const std::vector<zv_Vector>& vertices,
@@ -416,6 +450,169 @@ TEST(FaceDraw, FlatSolidFollowsEveryEdit) {
     for (const auto& probe : probes) {
       EXPECT_TRUE(colorNear(s.at(frames[i], probe.first.x, probe.first.y), probe.second, 0))
           << step.what << " at " << probe.first.x << ", " << probe.first.y;
+    }
+  }
+}
+
+// A lit face turned on its corners keeps its normal, as the normal is kept
+// until computed again; computing it (SetNormal) shows at the next frame,
+// which equals the frame after a later edit. Drawing the solid's faces,
+// lines and points then changes nothing: the next frame keeps the copy.
+TEST(FaceDraw, FlatSolidShowsANormalComputedAtTheNextFrame) {
+  RenderScene s;
+  s.pixelOrtho();
+  FrontLight front(&s.scene);
+  // The white face reads 94 turned by the first angle and 234 by the second.
+  const double before = 68.4;
+  const double after = 23.4;
+  const double corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
+  std::vector<zv_Vector> positions;
+  for (const auto& c : corners) positions.push_back(turnedCorner(c[0], c[1], before));
+  zv_Solid face;
+  makeSolid(&face, positions, {{1, 2, 3, 4}});
+  zv_Model model(&face);
+  model.setMaterial(zvtest::diffuseMaterial(1, 1, 1));
+  model.setDrawMode(ZV_DRAW_FACES | ZV_DRAW_LINES | ZV_DRAW_POINTS);
+  s.scene.addModel(&model);
+  zv_Loop* loop = face.getLoop(1);
+  constexpr float kMark = -1e6f;  // no coordinate or normal of the face
+  std::vector<zvtest::Pixels> frames;
+  ASSERT_TRUE(s.drawFrames(
+      5,
+      [&](int i) {
+        if (i == 1) {
+          for (int k = 0; k < 4; ++k) {
+            face.getVertex(k + 1)->setPosition(turnedCorner(corners[k][0], corners[k][1], after));
+          }
+        }
+        if (i == 2) {
+          EXPECT_TRUE(loop->SetNormal());
+        }
+        if (i == 3) loop->setDrawSkip(0);
+        if (i == 4) face.getDrawCopy().data.push_back(kMark);
+      },
+      &frames));
+  const std::vector<float>& copy = face.getDrawCopy().data;
+  const bool kept = !copy.empty() && copy.back() == kMark;
+  const auto shade = [&](int frame) { return s.at(frames[frame], 480, 272)[0]; };
+  const auto expected = [](double degrees) { return 255 * std::cos(degrees * M_PI / 180); };
+  EXPECT_NEAR(shade(0), expected(before), 2);
+  EXPECT_NEAR(shade(1), expected(before), 2);  // turned, with the normal it had
+  EXPECT_NEAR(shade(2), expected(after), 2);
+  EXPECT_EQ(differingPixels(frames[2], frames[3]), 0);
+  EXPECT_EQ(differingPixels(frames[3], frames[4]), 0);
+  EXPECT_TRUE(kept) << "a frame without an edit made the copy again";
+}
+
+// Every setter of what the flat copy reads, one after the other on a solid
+// drawn before each: the frame after the edit equals the frame drawn from a
+// copy made anew, and differs from the frame before the edit (so the row
+// shows the edit at all). The dart's notch is filled by a fan from its
+// corner A and left empty from its notch B or by its tessellation.
+TEST(FaceDraw, FlatSolidShowsEverySetterAtTheNextFrame) {
+  RenderScene s;
+  s.pixelOrtho();
+  FrontLight front(&s.scene);
+  zv_Solid solid;
+  makeSolid(&solid,
+            {{-100, -100, 0},
+             {0, -20, 0},
+             {100, -100, 0},
+             {0, 100, 0},
+             {150, -50, 0},
+             {250, -50, 0},
+             {250, 50, 0},
+             {150, 50, 0}},
+            {{1, 2, 3, 4}, {5, 6, 7, 8}});
+  zv_Model model(&solid);
+  model.setMaterial(zvtest::diffuseMaterial(1, 1, 1));
+  s.scene.addModel(&model);
+  zv_Loop* dart = solid.getLoop(1);
+  zv_Vertex* a = solid.getVertex(1);
+  zv_Vertex* b = solid.getVertex(2);
+  zv_Vertex* c = solid.getVertex(3);
+  zv_Vertex* d = solid.getVertex(4);
+  zv_Vertex* squareCorner = solid.getVertex(8);
+  const auto halfAt = [&](const zv_Vertex* v) {
+    zv_Half* half = dart->getOneHalf();
+    while (half->getVertex() != v) half = half->getNext();
+    return half;
+  };
+  zv_Half* ha = halfAt(a);
+  zv_Half* hb = halfAt(b);
+  zv_Half* hc = halfAt(c);
+  zv_Half* hd = halfAt(d);
+  zv_Edge* edgeA = ha->getParentEdge();
+  dart->setOneHalf(ha);
+  dart->setTesselateMode(false);
+  const auto placeOf = [&](const zv_Vertex* v) {
+    const std::vector<zv_Vertex*>& corners = dart->getTesselateVertex();
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+      if (corners[i] == v) return i;
+    }
+    ADD_FAILURE() << "no such corner";
+    return std::size_t{0};
+  };
+  const auto turn = [](zv_Vertex* v) {
+    // 60 degrees about the x axis: the normal's z becomes 0.5.
+    const zv_Vector p = v->getPosition();
+    v->setPosition(zv_Vector(p.x, p.y * 0.5, p.y * std::sqrt(0.75)));
+  };
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+  };
+  const Step steps[] = {
+      {"first frame", [] {}},
+      {"loop's one half", [&] { dart->setOneHalf(hb); }},
+      {"half's next", [&] { hb->setNext(hd); }},
+      {"half's next back", [&] { hb->setNext(hc); }},
+      {"half's vertex", [&] { hc->setVertex(squareCorner); }},
+      {"half's vertex back", [&] { hc->setVertex(c); }},
+      {"half re-initialised", [&] { ha->init(ha->getID()); }},
+      {"half relinked",
+       [&] {
+         ha->setVertex(a);
+         ha->setNext(hb);
+         ha->setPrev(hd);
+         ha->setParentEdge(edgeA);
+         ha->setParentLoop(dart);
+       }},
+      {"loop's one half back", [&] { dart->setOneHalf(ha); }},
+      {"tessellation on", [&] { dart->setTesselateMode(true); }},
+      {"tessellation indices written", [&] { dart->getTesselateIndex().resize(3); }},
+      {"tessellation made", [&] { dart->MakeTesselateData(); }},
+      {"tessellation vertices written",
+       [&] { dart->getTesselateVertex()[placeOf(c)] = squareCorner; }},
+      {"normal dropped", [&] { dart->invalidateNormal(); }},
+      {"position handed out", [&] { *d->getPositionPtr() = zv_Vector(0, 150, 0); }},
+      {"corners moved", [&] {
+         for (zv_Vertex* v : {a, b, c, d}) turn(v);
+       }},
+      {"normal computed", [&] { EXPECT_TRUE(dart->SetNormal()); }},
+      {"loop re-initialised", [&] { dart->init(dart->getID()); }},
+  };
+  const int count = static_cast<int>(sizeof(steps) / sizeof(steps[0]));
+  std::vector<zvtest::Pixels> frames;
+  zvtest::ReportCapture reports;  // the re-initialised loop has no normal
+  // Frame 2i after step i, frame 2i + 1 from a copy made anew.
+  ASSERT_TRUE(s.drawFrames(
+      2 * count,
+      [&](int i) {
+        if (i % 2 == 0) {
+          steps[i / 2].edit();
+        } else {
+          solid.getDrawCopy() = zv_DrawCopy();
+        }
+      },
+      &frames));
+  EXPECT_NE(reports.text().find("Normal Vector Error."), std::string::npos);
+  for (int i = 0; i < count; ++i) {
+    const zvtest::Pixels& shown = frames[static_cast<size_t>(2 * i)];
+    EXPECT_EQ(differingPixels(shown, frames[static_cast<size_t>(2 * i + 1)]), 0) << steps[i].what;
+    if (i > 0) {
+      EXPECT_GT(differingPixels(shown, frames[static_cast<size_t>(2 * i - 1)]), 0)
+          << steps[i].what << " changed nothing";
     }
   }
 }

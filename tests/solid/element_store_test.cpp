@@ -26,16 +26,26 @@ std::vector<int> liveVertexIDs(const zv_DataBase& db) {
   return ids;
 }
 
-// Each edit made on the vertex and on the loop raises the count of holder
-// (the stray count when null) by one, and neither other's nor the stray
-// count (holder's count) besides.
+// Each edit made on the vertex, the half and the loop raises the count of
+// holder (the stray count when null) by one, and neither other's nor the
+// stray count (holder's count) besides. The links are set to what they
+// are, so that the shape stays whole.
 void expectEditsCountedBy(const zv_DataBase* holder, const zv_DataBase& other, zv_Vertex* vertex,
-                          zv_Loop* loop, const std::string& how) {
+                          zv_Half* half, zv_Loop* loop, const std::string& how) {
   const std::pair<const char*, std::function<void()>> edits[] = {
       {"moved", [&] { vertex->setPosition(vertex->getPosition() + zv_Vector(0, 0, 1)); }},
+      {"position handed out", [&] { vertex->getPositionPtr()->z += 1; }},
+      {"half's vertex", [&] { half->setVertex(half->getVertex()); }},
+      {"half's next", [&] { half->setNext(half->getNext()); }},
+      {"half's prev", [&] { half->setPrev(half->getPrev()); }},
+      {"half's edge", [&] { half->setParentEdge(half->getParentEdge()); }},
+      {"half's loop", [&] { half->setParentLoop(half->getParentLoop()); }},
+      {"one half", [&] { loop->setOneHalf(loop->getOneHalf()); }},
       {"draw skip", [&] { loop->setDrawSkip(1); }},
       {"tessellation switch", [&] { loop->setTesselateMode(false); }},
       {"normal dropped", [&] { loop->invalidateNormal(); }},
+      {"tessellation vertices handed out", [&] { loop->getTesselateVertex(); }},
+      {"tessellation indices handed out", [&] { loop->getTesselateIndex(); }},
   };
   for (const auto& edit : edits) {
     const std::uint64_t mine = holder ? holder->getEditCount() : 0;
@@ -65,38 +75,48 @@ TEST(ElementStore, AnElementsEditsRaiseTheCountOfItsOwnStoreOnly) {
   {
     zv_DataBase db;
     zvtest::Polygon p = zvtest::buildPolygon(db, kSquare, true, false);
-    expectEditsCountedBy(&db, other, p.v[0], p.innerLoop, "first block");
-    expectEditsCountedBy(&other, db, other.getVertex(1), other.getLoop(1), "the other store");
+    expectEditsCountedBy(&db, other, p.v[0], p.inner[0], p.innerLoop, "first block");
+    expectEditsCountedBy(&other, db, other.getVertex(1), other.getHalf(1), other.getLoop(1),
+                         "the other store");
     for (int i = 0; i < 200; ++i) {
       db.getNewVertex();
+      db.getNewHalf();
       db.getNewLoop();
     }
-    expectEditsCountedBy(&db, other, db.getLastVertex(), db.getLastLoop(), "third block");
+    expectEditsCountedBy(&db, other, db.getLastVertex(), db.getLastHalf(), db.getLastLoop(),
+                         "third block");
     db.eraseVertex(2);
+    db.eraseHalf(3);
     db.eraseLoop(1);
-    expectEditsCountedBy(&db, other, db.getNewVertex(2), db.getNewLoop(1), "recycled id");
+    expectEditsCountedBy(&db, other, db.getNewVertex(2), db.getNewHalf(3), db.getNewLoop(1),
+                         "recycled id");
     db.allClear();
     zvtest::buildPolygon(db, kTriangle, true, false);
-    expectEditsCountedBy(&db, other, db.getVertex(3), db.getLoop(1), "refilled after a clear");
+    expectEditsCountedBy(&db, other, db.getVertex(3), db.getHalf(2), db.getLoop(1),
+                         "refilled after a clear");
   }
   {
     zv_DataBase db;
-    db.resizeData(3, 0, 0, 3);
-    db.resizeData(1, 0, 0, 1);
-    db.resizeData(3, 0, 0, 3);
-    expectEditsCountedBy(&db, other, db.getVertex(3), db.getLoop(2), "freed by a shrink");
+    db.resizeData(3, 3, 0, 3);
+    db.resizeData(1, 1, 0, 1);
+    db.resizeData(3, 3, 0, 3);
+    expectEditsCountedBy(&db, other, db.getVertex(3), db.getHalf(3), db.getLoop(2),
+                         "freed by a shrink");
   }
   {
     // Blocks of this size come from the kernel.
     const int large = 100000;
     zv_DataBase db;
-    db.resizeData(large, 0, 0, large);
-    expectEditsCountedBy(&db, other, db.getVertex(large), db.getLoop(large), "large block");
-    expectEditsCountedBy(&db, other, db.getVertex(1), db.getLoop(1), "large block start");
+    db.resizeData(large, large, 0, large);
+    expectEditsCountedBy(&db, other, db.getVertex(large), db.getHalf(large), db.getLoop(large),
+                         "large block");
+    expectEditsCountedBy(&db, other, db.getVertex(1), db.getHalf(1), db.getLoop(1),
+                         "large block start");
   }
   zv_Vertex vertex(1);
+  zv_Half half(1);
   zv_Loop loop(1);
-  expectEditsCountedBy(nullptr, other, &vertex, &loop, "no store");
+  expectEditsCountedBy(nullptr, other, &vertex, &half, &loop, "no store");
 }
 
 // Every change the store makes to its elements raises its count too, and
@@ -130,9 +150,10 @@ TEST(ElementStore, ClonedAndReplayedElementsCountInTheirSolidsStore) {
   clone.cloneShape(&original);
   const zv_DataBase& originalStore = *original.getDataBase();
   const zv_DataBase& cloneStore = *clone.getDataBase();
-  expectEditsCountedBy(&cloneStore, originalStore, clone.getVertex(1), clone.getLoop(1), "clone");
-  expectEditsCountedBy(&originalStore, cloneStore, original.getVertex(1), original.getLoop(1),
-                       "original");
+  expectEditsCountedBy(&cloneStore, originalStore, clone.getVertex(1), clone.getHalf(1),
+                       clone.getLoop(1), "clone");
+  expectEditsCountedBy(&originalStore, cloneStore, original.getVertex(1), original.getHalf(1),
+                       original.getLoop(1), "original");
 
   clone.setHistoryMode(true);
   zv_Half* first = clone.getLoop(2)->getOneHalf();
@@ -150,7 +171,7 @@ TEST(ElementStore, ClonedAndReplayedElementsCountInTheirSolidsStore) {
     ASSERT_TRUE(clone.redoHistory());
     ASSERT_TRUE(clone.redoHistory());
     expectEditsCountedBy(&cloneStore, originalStore, clone.getVertex(newVertex),
-                         clone.getLoop(newLoop), step);
+                         clone.getLoop(newLoop)->getOneHalf(), clone.getLoop(newLoop), step);
   }
 }
 
