@@ -6,8 +6,8 @@
 //
 // The store counts the edits of its elements (getEditCount): its vertices,
 // halves and loops find the count through the head of the pool block that
-// holds them (solid/zv_ElementEdits.h), so it costs them no bytes. Elements are
-// made only by the store's own pools and never handed to another store.
+// holds them (solid/zv_ElementEdits.h), so it costs them no bytes. Elements
+// are made only by the store's own pools and never handed to another store.
 #ifndef ZV_DATABASE_H
 #define ZV_DATABASE_H
 

@@ -12,11 +12,12 @@
 // (zv_ElementPool.h), and every block begins with a head naming the store's
 // count. The element keeps its place number in its block (zv_ElementHome,
 // four bytes in what was padding in the vertex, the half and the loop), and
-// its address less that many places leads back to the head. A count costs
-// an edit a few instructions and no memory beyond the block's head. No operation moves
-// an element object to another store: a clone copies values into the
-// store's own objects, and undo and redo bring an element back in its own
-// slot, so the block's head always names the store that holds the element.
+// its address less that many places leads back to the head: a count costs
+// an edit a few instructions and no memory beyond the block's head. No
+// operation moves an element object to another store: a clone copies values
+// into the store's own objects, and undo and redo bring an element back in
+// its own slot, so the block's head always names the store that holds the
+// element.
 //
 // An element made anywhere else (on the stack, with new, or in a block of
 // a type that is not exactly its own) has no place: its edits raise the
