@@ -32,8 +32,8 @@ struct FrontLight {
   zv_Model model;
 };
 
-// The corner of the unit square (x, y) of half side 100, turned by degrees
-// about the y axis: its normal becomes (sin, 0, cos).
+// The corner (x, y), each -1 or 1, of a square of half side 100 facing +z,
+// turned by degrees about the y axis: its normal becomes (sin, 0, cos).
 zv_Vector turnedCorner(double x, double y, double degrees) {
   const double a = degrees * M_PI / 180;
   return zv_Vector(100 * x * std::cos(a), 100 * y, -100 * x * std::sin(a));
@@ -606,7 +606,7 @@ TEST(FaceDraw, FlatSolidShowsEverySetterAtTheNextFrame) {
         }
       },
       &frames));
-  EXPECT_NE(reports.text().find("Normal Vector Error."), std::string::npos);
+  EXPECT_EQ(reports.text(), zvtest::fullReport("zv_Loop", "getNormal", 1, "Normal Vector Error."));
   for (int i = 0; i < count; ++i) {
     const zvtest::Pixels& shown = frames[static_cast<size_t>(2 * i)];
     EXPECT_EQ(differingPixels(shown, frames[static_cast<size_t>(2 * i + 1)]), 0) << steps[i].what;
