@@ -9,6 +9,7 @@
 #include "format/zv_DataFileFormat.h"
 #include "base/zv_ErrorQueue.h"
 #include "format/zv_ReadReport.h"
+#include "platform/zv_PlatformPath.h"
 
 namespace fmt = zv_DataFileFormat;
 
@@ -136,7 +137,7 @@ bool zv_FileInput::GetDoubles(FILE* file, double* values, int count) {
 // ---- Files and forms
 
 int zv_FileInput::CheckFileType(const std::string& fileName) {
-  FILE* file = std::fopen(fileName.c_str(), "rb");
+  FILE* file = zv_PlatformOpenRead(fileName.c_str(), "rb");
   if (!file) return 2;
   int magic;
   const bool haveInt = GetInts(file, &magic, 1);
@@ -144,7 +145,7 @@ int zv_FileInput::CheckFileType(const std::string& fileName) {
   if (!haveInt) return 2;
   if (magic == fmt::kMagic) return fmt::kBinary;
 
-  file = std::fopen(fileName.c_str(), "r");
+  file = zv_PlatformOpenRead(fileName.c_str(), "r");
   if (!file) return 2;
   char head[fmt::kTextHeaderLength + 1] = {};
   const size_t got = std::fread(head, 1, fmt::kTextHeaderLength, file);
@@ -167,7 +168,7 @@ bool zv_FileInput::ReadDetected(const std::string& fileName, const char* operati
   const int form = CheckFileType(fileName);
   if (!knownForm(form)) {
     // Why the form is unknown: no file, an empty one, or neither form.
-    FILE* probe = std::fopen(fileName.c_str(), "rb");
+    FILE* probe = zv_PlatformOpenRead(fileName.c_str(), "rb");
     if (!probe) return openFailed();
     const bool empty = zv_ReadReport::IsEmpty(probe);
     int line = 1;
@@ -178,7 +179,7 @@ bool zv_FileInput::ReadDetected(const std::string& fileName, const char* operati
     m_failLine = line;
     return false;
   }
-  FILE* file = std::fopen(fileName.c_str(), form == fmt::kText ? "r" : "rb");
+  FILE* file = zv_PlatformOpenRead(fileName.c_str(), form == fmt::kText ? "r" : "rb");
   if (!file) return openFailed();
   const bool ok = body(form, file);
   std::fclose(file);

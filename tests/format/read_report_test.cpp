@@ -1,8 +1,8 @@
 // What every model-file reader reports when it refuses a file: for each
-// reader and each target it fills, a missing file, an empty file, a file that
-// is not text, a number that is not one, a count beyond what follows and an
-// index out of range (where the format has counts and indices), each with
-// its exact report; and the readers without a target.
+// reader and each target it fills, a missing file, a folder, an empty file, a
+// file that is not text, a number that is not one, a count beyond what
+// follows and an index out of range (where the format has counts and
+// indices), each with its exact report; and the readers without a target.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,6 +40,8 @@ const std::string kNoFile = "\x01no file";
 const std::string kNoFileAbsolute = "\x01no file, absolute";
 const std::string kMissing = "no_such_folder/missing";
 const std::string kMissingAbsolute = "/no_such_folder/missing";
+// The name is a folder's: the test build folder.
+const std::string kFolder = "\x01folder";
 // The solid's expected report when it is the face set's.
 const std::string kSame = "\x01same";
 // The read succeeds (no report).
@@ -133,6 +135,7 @@ const std::vector<Reader>& readers() {
 std::string pathOf(const std::string& text, const std::string& name) {
   if (text == kNoFile) return kMissing;
   if (text == kNoFileAbsolute) return kMissingAbsolute;
+  if (text == kFolder) return ZV_TEST_BINARY_DIR;
   return writeTemp(name, text);
 }
 
@@ -142,6 +145,11 @@ std::string openMessage(const std::string& path) {
   std::string text = "File Open Error. \"" + path + "\"";
   if (path[0] != '/') text += " (looked up in " + std::filesystem::current_path().string() + ")";
   return text + ": No such file or directory.";
+}
+
+// The open failure's message for the folder.
+std::string folderMessage() {
+  return "File Open Error. \"" + std::string(ZV_TEST_BINARY_DIR) + "\": Is a directory.";
 }
 
 std::string smfReport(int code, const std::string& message) {
@@ -330,12 +338,12 @@ std::vector<Case> cases() {
   // The files every reader refuses the same way.
   struct Common {
     const char* reader;
-    std::string missing, missingAbsolute, empty, notText;
+    std::string missing, missingAbsolute, folder, empty, notText;
   };
   const auto each = [](std::string (*report)(int, const std::string&)) {
     return Common{nullptr, report(102, openMessage(kMissing)),
-                  report(102, openMessage(kMissingAbsolute)), report(103, "Empty File Error."),
-                  report(104, "Line 1: Not Text Error.")};
+                  report(102, openMessage(kMissingAbsolute)), report(102, folderMessage()),
+                  report(103, "Empty File Error."), report(104, "Line 1: Not Text Error.")};
   };
   std::vector<Common> common = {
       each(smfReport), each(stlReport), each(hrcReport), each(rdsReport),
@@ -344,16 +352,19 @@ std::vector<Case> cases() {
   for (size_t i = 0; i < common.size(); ++i) common[i].reader = names[i];
   common.push_back({".x", xReport("CheckHeader", 102, openMessage(kMissing)),
                     xReport("CheckHeader", 102, openMessage(kMissingAbsolute)),
+                    xReport("CheckHeader", 102, folderMessage()),
                     xReport("CheckHeader", 103, "Empty File Error."),
                     xReport("CheckHeader", 104, "Line 1: Not Text Error.")});
   common.push_back({"SRF", srfReport("ReadSRFFile", 102, openMessage(kMissing)),
                     srfReport("ReadSRFFile", 102, openMessage(kMissingAbsolute)),
+                    srfReport("ReadSRFFile", 102, folderMessage()),
                     srfReport("CheckHeader", 103, "Empty File Error."),
                     srfReport("CheckHeader", 104, "Line 1: Not Text Error.")});
   for (const Common& c : common) {
     list.push_back({c.reader, "missing file", kNoFile, c.missing});
     list.push_back({c.reader, "missing file named from the root", kNoFileAbsolute,
                     c.missingAbsolute});
+    list.push_back({c.reader, "a folder", kFolder, c.folder});
     list.push_back({c.reader, "empty file", "", c.empty});
     list.push_back({c.reader, "binary STL", binary, c.notText});
   }
@@ -658,6 +669,7 @@ TEST(ReadReports, BVHSaysWhyItRefuses) {
       {"missing file", kNoFile, report(102, openMessage(kMissing))},
       {"missing file named from the root", kNoFileAbsolute,
        report(102, openMessage(kMissingAbsolute))},
+      {"a folder", kFolder, report(102, folderMessage())},
       {"empty file", "", report(103, "Empty File Error.")},
       {"binary STL", binarySTL(), report(104, "Line 1: Not Text Error.")},
       {"no hierarchy", "Frames: 1\n", report(105, "Line 1: Header Error.")},
