@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -19,6 +20,13 @@ constexpr int kRecordLine = 254;
 constexpr int kCountLine = 510;
 
 bool knownForm(int form) { return form == fmt::kText || form == fmt::kBinary; }
+
+bool allFinite(const double* values, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(values[i])) return false;
+  }
+  return true;
+}
 
 // Reads blank-separated numbers from a line the way the C scanners do (white
 // space skipped, text after the last field ignored), but never beyond the
@@ -272,6 +280,9 @@ bool zv_FileInput::GetVertexData(int form, FILE* file, int id) {
     int ints[3];
     double doubles[4] = {0, 0, 0, -1};
     if (!GetInts(file, ints, 3) || !GetDoubles(file, doubles, m_sizeMode ? 4 : 3)) return false;
+    // A binary double may hold any bit pattern: what the text form refuses
+    // as no number, an infinity or a NaN, is refused here too.
+    if (!allFinite(doubles, 4)) return false;
     r = {ints[0], ints[1], ints[2], doubles[0], doubles[1], doubles[2], doubles[3]};
   } else {
     std::string line;
@@ -319,7 +330,7 @@ bool zv_FileInput::GetEdgeData(int form, FILE* file, int id) {
   if (form == fmt::kBinary) {
     int ints[4];
     if (!GetInts(file, ints, 4)) return false;
-    if (m_sizeMode && !GetDoubles(file, &r.width, 1)) return false;
+    if (m_sizeMode && (!GetDoubles(file, &r.width, 1) || !allFinite(&r.width, 1))) return false;
     r = {ints[0], ints[1], ints[2], ints[3], r.width};
   } else {
     std::string line;
@@ -707,6 +718,9 @@ bool zv_FileInput::GetMaterial(int form, FILE* file, zv_Material* material) {
   float v[14];
   if (form == fmt::kBinary) {
     if (!GetFloats(file, v, 14)) return Fail(zv_ReadReport::kEnd, file, true);
+    for (float value : v) {
+      if (!std::isfinite(value)) return Fail(zv_ReadReport::kNumber, file);
+    }
   } else {
     // Six lines: a word and one value (alpha), a word and three (ambient,
     // diffuse, specular, emission), a word and one (shininess).
