@@ -636,6 +636,13 @@ std::vector<Case> cases() {
                   fullReport("zv_IFSetHandle", "SearchUndefLoop", 1, "Half Edge Count Error.") +
                       stlReport(111, "Mesh Error. The faces do not join into a surface: the face "
                                      "at line 7 joins a corner to itself.")});
+  list.push_back({"SRF", "a face of one corner at a corner of another",
+                  "SURF\nV 0 0 0\nV 1 0 0\nV 0 1 0\nF\nV 0 1 2\nE\nF\nV 0\nE\n",
+                  srfReport("ReadSRFFile", 111, "Mesh Error. Faces of mixed corner counts: face 2 "
+                                                "has 1 corners, the first face 3."),
+                  fullReport("zv_IFSetHandle", "SearchUndefLoop", 1, "Half Edge Count Error.") +
+                      srfReport("ReadSRFFile", 111, "Mesh Error. The faces do not join into a "
+                                                    "surface: face 2 joins a corner to itself.")});
 
   // The mesh failure says why the shape refused the mesh, with the line of
   // the face at fault where the reader counts lines. A face set takes
