@@ -613,8 +613,8 @@ std::vector<Case> cases() {
                   dxfReport(111, beyondSixth), kReads});
 
   // The .x reader hands over a quad as two triangles: a face is named by its
-  // number in the file's face list all the same (the third, not the fourth
-  // triangle).
+  // number in the file's face list all the same (face 3, which is the
+  // mesh's fourth triangle).
   list.push_back({".x", "a third face on an edge, after a quad",
                   "xof 0303txt 0032\nMesh {\n 6;\n 0;0;0;,\n 1;0;0;,\n 1;1;0;,\n 0;1;0;,\n"
                   " 0;0;1;,\n 0;0;-1;;\n 3;\n 4;0,1,2,3;,\n 3;1,0,4;,\n 3;1,0,5;;\n}\n",
