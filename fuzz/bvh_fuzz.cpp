@@ -4,6 +4,7 @@
 #include "format/zv_BVHMotion.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  zvfuzz::reportToNowhere();
   const std::string& path = zvfuzz::writeInput(data, size);
   zv_BVHMotion motion;
   if (!motion.ReadBVHFile(path)) return 0;

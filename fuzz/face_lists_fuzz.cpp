@@ -6,10 +6,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "fuzz_support.h"
 #include "solid/zv_Solid.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 2) return 0;
+  zvfuzz::reportToNowhere();
   // Byte 0: vertex count and the solid flag; then per face a length byte
   // (0..7) and that many id bytes, ids running from -1 past the last vertex.
   const int vertexCount = data[0] & 31;

@@ -1,6 +1,7 @@
-// Helpers shared by the fuzz targets: a scratch file for the readers that
-// take file names, a zero-padded copy for the readers that trust their
-// block, and a bounded look at what a reader made.
+// Helpers shared by the fuzz targets: the reporter turned on into a sink
+// that keeps nothing, a scratch file for the readers that take file names, a
+// zero-padded copy for the readers that trust their block, and a bounded
+// look at what a reader made.
 #ifndef ZV_FUZZ_SUPPORT_H
 #define ZV_FUZZ_SUPPORT_H
 
@@ -13,9 +14,31 @@
 #include <cstring>
 #include <string>
 
+#include "base/zv_ErrorQueue.h"
 #include "image/zv_Image.h"
 
 namespace zvfuzz {
+
+// The reporter on, writing each report at once to a window sink of its own
+// that reads the text and keeps nothing. A silent reporter drops a report
+// before its words are made: with it on, the code that words every refusal
+// (file names, lines, the face or vertex named, the builders' dumps) runs
+// under the sanitizers too, and nothing is printed. Called for every input,
+// so that no input leaves it otherwise; the sink is never destroyed, so a
+// report made during exit still finds it.
+inline void reportToNowhere() {
+  struct Discard : zv_ErrorWindowSink {
+    void putText(const std::string& text) override { read(text); }
+    void showMessageBox(const std::string& text) override { read(text); }
+    static void read(const std::string& text) {
+      volatile unsigned char sum = 0;
+      for (char c : text) sum = static_cast<unsigned char>(sum + static_cast<unsigned char>(c));
+    }
+  };
+  static Discard* const sink = new Discard;
+  zv_SetErrorWindowSink(sink);
+  zv_SetErrorMode(ZV_ERR_BROWSER);
+}
 
 // One file per fuzzing process, removed at exit.
 class ScratchFile {

@@ -55,6 +55,7 @@ void checkFixed(double value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size < 1) return 0;
+  zvfuzz::reportToNowhere();
   const uint8_t mode = data[0];
   // The reader takes zero-terminated text: anything after a zero byte is
   // not part of it.

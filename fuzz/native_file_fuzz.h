@@ -2,6 +2,7 @@
 // data of one form into a solid. A refused file must leave the solid empty; an
 // accepted one must be a store the rest of the toolkit can walk: draw lists,
 // loop normals and tessellation, the store's own check and a write back.
+// Reports are on, into a sink that keeps nothing (reportToNowhere).
 #ifndef ZV_FUZZ_NATIVE_FILE_FUZZ_H
 #define ZV_FUZZ_NATIVE_FILE_FUZZ_H
 
@@ -9,12 +10,14 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz_support.h"
 #include "format/zv_FileInput.h"
 #include "format/zv_FileOutput.h"
 #include "solid/zv_Solid.h"
 
 inline int zvFuzzNativeFile(const uint8_t* data, size_t size, int form) {
   if (size == 0) return 0;
+  zvfuzz::reportToNowhere();
   FILE* file = fmemopen(const_cast<uint8_t*>(data), size, form ? "rb" : "r");
   if (!file) return 0;
   zv_Solid solid;

@@ -4,7 +4,8 @@
 // through its file operation, with the reader's flag off and on. A reader
 // without a target must refuse; a refused read must leave the shapes sound;
 // an accepted one is walked. The parser base's token walk runs over the
-// same file.
+// same file. Every target reports into a sink that keeps nothing
+// (reportToNowhere), so that each refusal's words are made.
 #ifndef ZV_FUZZ_READER_FUZZ_UTIL_H
 #define ZV_FUZZ_READER_FUZZ_UTIL_H
 
@@ -82,6 +83,7 @@ inline void scanTokens(const std::string& path) {
 // the solid's file operation for the same format.
 template <class Parser, class Run, class Entry>
 void readAll(const uint8_t* data, size_t size, Run run, Entry entry) {
+  reportToNowhere();
   const std::string& path = writeInput(data, size);
   scanTokens(path);
   for (bool flag : {false, true}) {

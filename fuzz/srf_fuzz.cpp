@@ -3,6 +3,7 @@
 #include "format/zv_SRFParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  zvfuzz::reportToNowhere();
   const std::string& path = zvfuzz::writeInput(data, size);
   zvfuzz::scanTokens(path);
   zv_SRFParser untargeted;

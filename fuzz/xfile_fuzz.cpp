@@ -5,6 +5,7 @@
 #include "format/zv_D3DXParser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  zvfuzz::reportToNowhere();
   const std::string& path = zvfuzz::writeInput(data, size);
   zvfuzz::scanTokens(path);
   // The reader itself: without a target it refuses; into a face set without

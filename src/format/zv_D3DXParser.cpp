@@ -277,7 +277,10 @@ bool zv_D3DXParser::MakeShape(int materialID, bool solid) {
     if (m_target) m_target->Init();
     return report.fail(zv_ReadReport::kID, m_shape->GetFailedFaceLine());
   }
-  if (m_target && !m_shape->MakeTargetMesh(m_target, solid)) return report.failMesh(*m_target);
+  if (m_target && !m_shape->MakeTargetMesh(m_target, solid)) {
+    const std::vector<int> places = m_shape->GetVertexPlaces();
+    return report.failMeshAs(m_shape->GetFileRefusal(m_target->getMeshRefusal()), 0, &places);
+  }
   if (m_texture) m_shape->SetTextureCoords(m_texture);
   zv_D3DXAnimation* animation = m_filling ? m_filling : m_animation;
   if (animation) animation->MakeSkinMap(m_shape.get());

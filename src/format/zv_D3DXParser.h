@@ -28,7 +28,10 @@
 //   ReadData:     102 the file cannot be opened;
 //   MakeShape:    108 a face of the chosen material names a vertex the mesh
 //                 does not have (the line of that face);  111 MakeMesh
-//                 refuses the mesh.
+//                 refuses the mesh (a face or vertex it names is named by
+//                 its number in the file's lists, counting from 1, though
+//                 the mesh holds only the faces chosen, as triangles, and
+//                 the vertices they use).
 // A read that fails before the shape is built leaves the target and the
 // animation as they were; the shape step clears the target first, so a
 // failure there leaves it empty.

@@ -30,6 +30,7 @@ void zv_D3DXShapeParser::Clear() {
   m_shapeVertices.clear();
   m_fileFaces.clear();
   m_shapeFaces.clear();
+  m_shapeFileFaces.clear();
   m_fileTexCoords.clear();
   m_shapeTexCoords.clear();
   m_materialIDs.clear();
@@ -116,9 +117,9 @@ bool zv_D3DXShapeParser::ReadTexCoord(FILE* file, std::string* line, size_t* at,
   double st[2];
   for (double& c : st) {
     std::string token;
-    // A coordinate is kept in single precision: beyond its range it would
-    // become an infinity.
-    if (!GetToken(file, kBlanks, line, at, &token) || !ToReal(token, &c) || std::fabs(c) > FLT_MAX)
+    // A coordinate is kept in single precision: rounded beyond its range it
+    // would become an infinity.
+    if (!GetToken(file, kBlanks, line, at, &token) || !ToReal(token, &c) || !zv_FitsFloat(c))
       return false;
   }
   uv->set(st[0], 1.0 - st[1]);
@@ -232,11 +233,13 @@ void zv_D3DXShapeParser::AddFace(int fileFace) {
     m_shapeFaces.push_back({face[0], face[1], face[2]});
     m_shapeFaces.push_back({face[0], face[2], face[3]});
   }
+  m_shapeFileFaces.resize(m_shapeFaces.size(), fileFace);
 }
 
 bool zv_D3DXShapeParser::MakeMeshData(int materialID) {
   m_shapeVertices.clear();
   m_shapeFaces.clear();
+  m_shapeFileFaces.clear();
   m_shapeTexCoords.clear();
   m_vertexMap.clear();
 
@@ -287,6 +290,18 @@ int zv_D3DXShapeParser::GetFailedFaceLine() const {
     if (bad.first == m_failedFace) return m_faceListLine + bad.second - 1;
   }
   return 0;
+}
+
+zv_ParserData::MeshRefusal zv_D3DXShapeParser::GetFileRefusal(
+    const zv_ParserData::MeshRefusal& why) const {
+  zv_ParserData::MeshRefusal inFile = why;
+  if (why.face >= 0 && static_cast<unsigned long long>(why.face) < m_shapeFileFaces.size())
+    inFile.face = m_shapeFileFaces[static_cast<size_t>(why.face)];
+  return inFile;
+}
+
+std::vector<int> zv_D3DXShapeParser::GetVertexPlaces() const {
+  return zv_ReadReport::FirstPlaces(m_vertexMap, m_shapeVertices.size());
 }
 
 bool zv_D3DXShapeParser::MakeTargetMesh(zv_ParserData* target, bool solid) {

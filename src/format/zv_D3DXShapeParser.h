@@ -75,6 +75,12 @@ public:
   void AddFace(int fileFace);
   // The target's Init, then its MakeMesh with the shape lists.
   bool MakeTargetMesh(zv_ParserData* target, bool solid);
+  // For the report of a refused mesh: the refusal with its face numbered as
+  // in the file's face list (counting from 0, as the refusal counts), and
+  // the place in the file's vertex list (counting from 1) of each shape
+  // vertex.
+  zv_ParserData::MeshRefusal GetFileRefusal(const zv_ParserData::MeshRefusal& why) const;
+  std::vector<int> GetVertexPlaces() const;
   // Every corner's coordinate into the texture; nothing without coordinates.
   void SetTextureCoords(zv_IFSTexture* texture) const;
 
@@ -101,6 +107,7 @@ private:
   std::vector<zv_Vector> m_shapeVertices;
   std::vector<std::vector<int>> m_fileFaces;
   std::vector<std::vector<int>> m_shapeFaces;
+  std::vector<int> m_shapeFileFaces;  // the file face each shape face came from
   std::vector<zv_UVCoord> m_fileTexCoords;
   std::vector<zv_UVCoord> m_shapeTexCoords;
   std::vector<int> m_materialIDs;

@@ -184,7 +184,9 @@ bool zv_DXFParser::ReadDXFFile(std::string fileName, bool solid) {
   if (badNumber > 0) return report.fail(zv_ReadReport::kNumber, badNumber);
   file.reset();
   m_target->Init();
-  if (!m_target->MakeMesh(&state.vertices, &state.faces, nullptr, solid))
-    return report.failMesh(*m_target, &state.faceLines);
+  if (!m_target->MakeMesh(&state.vertices, &state.faces, nullptr, solid)) {
+    const std::vector<int> places = zv_ReadReport::CornerPlaces(state.faces, state.vertices.size());
+    return report.failMesh(*m_target, &state.faceLines, &places);
+  }
   return true;
 }

@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
@@ -9,6 +10,7 @@
 #include "format/zv_DataFileFormat.h"
 #include "base/zv_ErrorQueue.h"
 #include "format/zv_ReadReport.h"
+#include "platform/zv_PlatformPath.h"
 
 namespace fmt = zv_DataFileFormat;
 
@@ -18,6 +20,13 @@ constexpr int kRecordLine = 254;
 constexpr int kCountLine = 510;
 
 bool knownForm(int form) { return form == fmt::kText || form == fmt::kBinary; }
+
+bool allFinite(const double* values, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (!std::isfinite(values[i])) return false;
+  }
+  return true;
+}
 
 // Reads blank-separated numbers from a line the way the C scanners do (white
 // space skipped, text after the last field ignored), but never beyond the
@@ -136,7 +145,7 @@ bool zv_FileInput::GetDoubles(FILE* file, double* values, int count) {
 // ---- Files and forms
 
 int zv_FileInput::CheckFileType(const std::string& fileName) {
-  FILE* file = std::fopen(fileName.c_str(), "rb");
+  FILE* file = zv_PlatformOpenRead(fileName.c_str(), "rb");
   if (!file) return 2;
   int magic;
   const bool haveInt = GetInts(file, &magic, 1);
@@ -144,7 +153,7 @@ int zv_FileInput::CheckFileType(const std::string& fileName) {
   if (!haveInt) return 2;
   if (magic == fmt::kMagic) return fmt::kBinary;
 
-  file = std::fopen(fileName.c_str(), "r");
+  file = zv_PlatformOpenRead(fileName.c_str(), "r");
   if (!file) return 2;
   char head[fmt::kTextHeaderLength + 1] = {};
   const size_t got = std::fread(head, 1, fmt::kTextHeaderLength, file);
@@ -167,7 +176,7 @@ bool zv_FileInput::ReadDetected(const std::string& fileName, const char* operati
   const int form = CheckFileType(fileName);
   if (!knownForm(form)) {
     // Why the form is unknown: no file, an empty one, or neither form.
-    FILE* probe = std::fopen(fileName.c_str(), "rb");
+    FILE* probe = zv_PlatformOpenRead(fileName.c_str(), "rb");
     if (!probe) return openFailed();
     const bool empty = zv_ReadReport::IsEmpty(probe);
     int line = 1;
@@ -178,7 +187,7 @@ bool zv_FileInput::ReadDetected(const std::string& fileName, const char* operati
     m_failLine = line;
     return false;
   }
-  FILE* file = std::fopen(fileName.c_str(), form == fmt::kText ? "r" : "rb");
+  FILE* file = zv_PlatformOpenRead(fileName.c_str(), form == fmt::kText ? "r" : "rb");
   if (!file) return openFailed();
   const bool ok = body(form, file);
   std::fclose(file);
@@ -271,6 +280,9 @@ bool zv_FileInput::GetVertexData(int form, FILE* file, int id) {
     int ints[3];
     double doubles[4] = {0, 0, 0, -1};
     if (!GetInts(file, ints, 3) || !GetDoubles(file, doubles, m_sizeMode ? 4 : 3)) return false;
+    // A binary double may hold any bit pattern: what the text form refuses
+    // as no number, an infinity or a NaN, is refused here too.
+    if (!allFinite(doubles, 4)) return false;
     r = {ints[0], ints[1], ints[2], doubles[0], doubles[1], doubles[2], doubles[3]};
   } else {
     std::string line;
@@ -318,7 +330,7 @@ bool zv_FileInput::GetEdgeData(int form, FILE* file, int id) {
   if (form == fmt::kBinary) {
     int ints[4];
     if (!GetInts(file, ints, 4)) return false;
-    if (m_sizeMode && !GetDoubles(file, &r.width, 1)) return false;
+    if (m_sizeMode && (!GetDoubles(file, &r.width, 1) || !allFinite(&r.width, 1))) return false;
     r = {ints[0], ints[1], ints[2], ints[3], r.width};
   } else {
     std::string line;
@@ -706,6 +718,9 @@ bool zv_FileInput::GetMaterial(int form, FILE* file, zv_Material* material) {
   float v[14];
   if (form == fmt::kBinary) {
     if (!GetFloats(file, v, 14)) return Fail(zv_ReadReport::kEnd, file, true);
+    for (float value : v) {
+      if (!std::isfinite(value)) return Fail(zv_ReadReport::kNumber, file);
+    }
   } else {
     // Six lines: a word and one value (alpha), a word and three (ambient,
     // diffuse, specular, emission), a word and one (shininess).

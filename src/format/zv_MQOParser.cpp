@@ -86,7 +86,7 @@ bool finiteFloat(const std::string& token, float* value) {
 }
 // Texture coordinates are kept in single precision.
 bool finiteCoord(const std::string& token, double* value) {
-  return finiteDouble(token, value) && std::fabs(*value) <= FLT_MAX;
+  return finiteDouble(token, value) && zv_FitsFloat(*value);
 }
 
 // A material value its setter would refuse is left at the default, without
@@ -123,6 +123,7 @@ void zv_MQOParser::clear() {
   m_vertexChunkOpen = false;
   m_readVertices.clear();
   m_meshVertices.clear();
+  m_meshPlaces.clear();
   m_faces.clear();
   m_faceCoords.clear();
   m_materials.clear();
@@ -200,7 +201,7 @@ bool zv_MQOParser::report(const char* operation, const std::string& fileName) co
   const zv_ReadReport failure("zv_MQOParser", operation);
   if (m_failCode == zv_ReadReport::kOpen) return failure.failOpen(fileName, errno);
   if (m_failCode == zv_ReadReport::kMesh && m_target)
-    return failure.failMesh(*m_target, &m_faceLines);
+    return failure.failMesh(*m_target, &m_faceLines, &m_meshPlaces);
   return failure.fail(static_cast<zv_ReadReport::Code>(m_failCode), m_failLine);
 }
 
@@ -491,9 +492,11 @@ void zv_MQOParser::MakeIndexData() {
     for (int id : face) number[id - 1] = 1;
   }
   m_meshVertices.clear();
+  m_meshPlaces.clear();
   for (size_t v = 0; v < number.size(); ++v) {
     if (!number[v]) continue;
     m_meshVertices.push_back(m_readVertices[v]);
+    m_meshPlaces.push_back(static_cast<int>(v) + 1);
     number[v] = static_cast<int>(m_meshVertices.size());
   }
   for (std::vector<int>& face : m_faces) {
@@ -528,6 +531,7 @@ void zv_MQOParser::SplitVerticesByUV() {
       }
       const int n = static_cast<int>(m_meshVertices.size());
       m_meshVertices.push_back(m_meshVertices[m]);
+      m_meshPlaces.push_back(m_meshPlaces[m]);
       list.push_back({n, coords[k]});
       face[k] = n + 1;
     }

@@ -35,7 +35,9 @@
 //   corners, a face without exactly one V group, a missing parenthesis;
 //   110 the file ends within its first two lines or inside a vertex chunk;
 //   111 the target's MakeMesh refuses the mesh (a solid target has then
-//   been cleared) or a mesh texture refuses the triangle count.
+//   been cleared; a vertex it names is named by its place in the object's
+//   vertex list, counting from 1, though the mesh holds only the vertices
+//   the faces use) or a mesh texture refuses the triangle count.
 #ifndef ZV_MQOPARSER_H
 #define ZV_MQOPARSER_H
 
@@ -146,6 +148,9 @@ private:
 
   std::vector<zv_Vector> m_readVertices;
   std::vector<zv_Vector> m_meshVertices;
+  // The place in the object's vertex list (counting from 1) of each mesh
+  // vertex, which the mesh failure names.
+  std::vector<int> m_meshPlaces;
   std::vector<std::vector<int>> m_faces;
   std::vector<std::vector<zv_UVCoord>> m_faceCoords;
   std::vector<zv_Material> m_materials;

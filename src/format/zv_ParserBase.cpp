@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "platform/zv_PlatformPath.h"
+
 namespace {
 
 constexpr const char* kWordBoundaries = " \t\n\r,{}[]";
@@ -86,7 +88,7 @@ bool writeBlock(const T* buffer, int count, FILE* file) {
 zv_ParserBase::zv_ParserBase() : m_target(nullptr) {}
 
 zv_ParserBase::File zv_ParserBase::OpenRead(const std::string& fileName) {
-  return File(std::fopen(fileName.c_str(), "r"));
+  return File(zv_PlatformOpenRead(fileName.c_str(), "r"));
 }
 
 zv_ParserBase::~zv_ParserBase() = default;

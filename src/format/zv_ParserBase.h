@@ -60,7 +60,8 @@ public:
     }
   };
   using File = std::unique_ptr<FILE, FileCloser>;
-  // Opens the file for reading in text mode; null when it cannot be opened.
+  // Opens the file for reading in text mode; null when it cannot be opened,
+  // a folder included (errno then says why).
   static File OpenRead(const std::string& fileName);
 
   // --- Line reading

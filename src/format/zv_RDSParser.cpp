@@ -147,7 +147,9 @@ bool zv_RDSParser::ReadRDSFile(std::string fileName, bool solid) {
   if (!ReadPolygons(file.get(), vertexMap, &faces, &faceLines)) return false;
   file.reset();
   m_target->Init();
-  if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid))
-    return report.failMesh(*m_target, &faceLines);
+  if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid)) {
+    const std::vector<int> places = zv_ReadReport::FirstPlaces(vertexMap, vertices.size());
+    return report.failMesh(*m_target, &faceLines, &places);
+  }
   return true;
 }

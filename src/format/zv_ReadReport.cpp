@@ -74,16 +74,56 @@ bool zv_ReadReport::failOpen(const std::string& fileName, int error) const {
   return false;
 }
 
-bool zv_ReadReport::failMesh(const zv_ParserData& target, const std::vector<int>* faceLines) const {
+bool zv_ReadReport::failMesh(const zv_ParserData& target, const std::vector<int>* faceLines,
+                             const std::vector<int>* vertexPlaces) const {
   const long long face = target.getMeshRefusal().face;
   const bool known = faceLines && face >= 0 && static_cast<size_t>(face) < faceLines->size();
-  return failMeshAt(target, known ? (*faceLines)[static_cast<size_t>(face)] : 0);
+  return failMeshAt(target, known ? (*faceLines)[static_cast<size_t>(face)] : 0, vertexPlaces);
 }
 
-bool zv_ReadReport::failMeshAt(const zv_ParserData& target, int faceLine) const {
-  if (zv_GetErrorMode() != ZV_ERR_NONE)
-    zv_ReportError(m_class, m_func, kMesh, MeshMessage(target.getMeshRefusal(), faceLine));
+bool zv_ReadReport::failMeshAt(const zv_ParserData& target, int faceLine,
+                               const std::vector<int>* vertexPlaces) const {
+  return failMeshAs(target.getMeshRefusal(), faceLine, vertexPlaces);
+}
+
+bool zv_ReadReport::failMeshAs(zv_ParserData::MeshRefusal why, int faceLine,
+                               const std::vector<int>* vertexPlaces) const {
+  if (zv_GetErrorMode() == ZV_ERR_NONE) return false;
+  // Only a position refusal names a vertex by its number in the mesh.
+  if (vertexPlaces && why.kind == zv_ParserData::MeshRefusal::kPosition && why.value >= 1 &&
+      static_cast<unsigned long long>(why.value) <= vertexPlaces->size()) {
+    const int place = (*vertexPlaces)[static_cast<size_t>(why.value - 1)];
+    if (place > 0) why.value = place;
+  }
+  zv_ReportError(m_class, m_func, kMesh, MeshMessage(why, faceLine));
   return false;
+}
+
+std::vector<int> zv_ReadReport::CornerPlaces(const std::vector<std::vector<int>>& faces,
+                                             size_t vertexCount) {
+  std::vector<int> places(vertexCount, 0);
+  long long corner = 0;
+  for (const std::vector<int>& face : faces) {
+    for (int id : face) {
+      // A place beyond the ints stays unknown (0).
+      if (++corner > INT_MAX) return places;
+      const size_t v = static_cast<size_t>(id) - 1;
+      if (id >= 1 && v < vertexCount && places[v] == 0) places[v] = static_cast<int>(corner);
+    }
+  }
+  return places;
+}
+
+std::vector<int> zv_ReadReport::FirstPlaces(const std::vector<int>& fileToMesh,
+                                            size_t vertexCount) {
+  std::vector<int> places(vertexCount, 0);
+  const size_t count = std::min(fileToMesh.size(), static_cast<size_t>(INT_MAX));
+  for (size_t i = 0; i < count; ++i) {
+    const size_t v = static_cast<size_t>(fileToMesh[i]);
+    if (fileToMesh[i] >= 0 && v < vertexCount && places[v] == 0)
+      places[v] = static_cast<int>(i) + 1;
+  }
+  return places;
 }
 
 std::string zv_ReadReport::OpenMessage(const std::string& fileName, int error) {
@@ -126,7 +166,8 @@ std::string zv_ReadReport::MeshMessage(const zv_ParserData::MeshRefusal& why, in
     case Refusal::kSurface:
       reason = why.face < 0 ? "The faces do not join into a surface."
                             : "The faces do not join into a surface: " + face +
-                                  " does not fit the faces before it.";
+                                  (why.value == 1 ? " joins a corner to itself."
+                                                  : " does not fit the faces before it.");
       break;
   }
   return reason.empty() ? std::string(Text(kMesh)) : std::string(Text(kMesh)) + " " + reason;

@@ -34,7 +34,9 @@
 // Two reports say more after their message: the open failure names the file
 // as given, the directory a relative name was looked up in, and why the
 // system refused it; the mesh failure says why the shape refused the mesh,
-// naming the face at fault by its line where the reader knows the lines:
+// naming the face at fault by its line where the reader knows the lines,
+// and a vertex by its place among the file's vertices (counting from 1),
+// whatever the reader merged or left out of the mesh:
 //   File Open Error. "box.stl" (looked up in /home/me): No such file or directory.
 //   File Open Error. "/data/box.stl": Permission denied.
 //   Mesh Error. Faces of mixed corner counts: the face at line 12 has 4 corners, the first face 3.
@@ -95,11 +97,30 @@ public:
   bool failOpen(const std::string& fileName, int error) const;
   // The mesh failure, saying why the target refused the mesh it was given
   // last; faceLines, when the reader knows them, holds the line of each of
-  // the mesh's faces.
-  bool failMesh(const zv_ParserData& target, const std::vector<int>* faceLines = nullptr) const;
+  // the mesh's faces. vertexPlaces is for a reader whose mesh numbers its
+  // vertices otherwise than the file (vertices merged, or only those the
+  // faces use): the place in the file, counting from 1, of each of the
+  // mesh's vertices, by which the refusal's vertex is named (see
+  // CornerPlaces and FirstPlaces).
+  bool failMesh(const zv_ParserData& target, const std::vector<int>* faceLines = nullptr,
+                const std::vector<int>* vertexPlaces = nullptr) const;
   // The same for a reader that finds the line of the refused face (the
   // refusal's face) only once it is refused; 0 for none.
-  bool failMeshAt(const zv_ParserData& target, int faceLine) const;
+  bool failMeshAt(const zv_ParserData& target, int faceLine,
+                  const std::vector<int>* vertexPlaces = nullptr) const;
+  // The same for a refusal whose face the reader has put back in the
+  // file's numbering.
+  bool failMeshAs(zv_ParserData::MeshRefusal why, int faceLine,
+                  const std::vector<int>* vertexPlaces = nullptr) const;
+  // The places of a mesh's vertices for a reader that makes a vertex for
+  // every corner of its faces in file order and merges equal ones: a
+  // vertex's place is that of the first corner that names it.
+  static std::vector<int> CornerPlaces(const std::vector<std::vector<int>>& faces,
+                                       size_t vertexCount);
+  // The same for a reader that maps each vertex of its file to one of the
+  // mesh (fileToMesh[i], counting from 0; negative for a vertex left out):
+  // a vertex's place is that of the first file vertex mapped to it.
+  static std::vector<int> FirstPlaces(const std::vector<int>& fileToMesh, size_t vertexCount);
 
   // The message of a code ("Number Error.").
   static const char* Text(Code code);
@@ -122,7 +143,9 @@ public:
   //   kTooLarge      "More corners than the shape can count."
   //   kPosition      "A position beyond the range of the shape: vertex N."
   //   kSurface       "The faces do not join into a surface: FACE does not fit the faces
-  //                  before it." (without a face, the sentence ends at "surface.")
+  //                  before it.", or for a face to blame on its own (value 1) "... FACE
+  //                  joins a corner to itself." (without a face, the sentence ends at
+  //                  "surface.")
   static std::string MeshMessage(const zv_ParserData::MeshRefusal& why, int faceLine);
 
   // For readers that do not count their lines: the number of the line that

@@ -187,8 +187,11 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
     }
   }
   if (inLoop) return report.fail(zv_ReadReport::kEnd, count.next());
-  if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid))
-    return report.failMeshAt(*m_target, FacetLine(file.get(), m_target->getMeshRefusal().face));
+  if (!m_target->MakeMesh(&vertices, &faces, nullptr, solid)) {
+    const std::vector<int> places = zv_ReadReport::CornerPlaces(faces, vertices.size());
+    return report.failMeshAt(*m_target, FacetLine(file.get(), m_target->getMeshRefusal().face),
+                             &places);
+  }
   return true;
 }
 

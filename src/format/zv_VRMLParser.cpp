@@ -209,9 +209,13 @@ bool zv_VRMLParser::ReadCoordinate(const std::string& text, size_t begin, size_t
     rest = rest.substr(0, rest.find('}'));
     zv_Vector v;
     if (!zv_ReadReport::PopVector(&rest, &v)) return Fail(mesh, zv_ReadReport::kNumber, point);
+    ++mesh->points;
     if (mesh->solid) {
       const int id = mesh->distinct.getID(v);
-      if (id > static_cast<int>(mesh->vertices.size())) mesh->vertices.push_back(v);
+      if (id > static_cast<int>(mesh->vertices.size())) {
+        mesh->vertices.push_back(v);
+        mesh->places.push_back(mesh->points);
+      }
       pointMap->push_back(id);
     } else {
       mesh->vertices.push_back(v);
@@ -315,7 +319,7 @@ bool zv_VRMLParser::ReadVRMLFile(std::string fileName, bool material, bool solid
   if (!m_target->MakeMesh(&mesh.vertices, &mesh.faces, &mesh.materialIDs, solid)) {
     std::vector<int> faceLines;
     for (size_t at : mesh.faceAt) faceLines.push_back(LineOf(starts, at));
-    return report.failMesh(*m_target, &faceLines);
+    return report.failMesh(*m_target, &faceLines, solid ? &mesh.places : nullptr);
   }
   m_target->setMaterialMode(material && m_target->getPaletteSize() > 0 ? 2 : 1);
   return true;

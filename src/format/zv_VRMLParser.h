@@ -54,6 +54,10 @@ private:
     std::vector<std::vector<int>> faces;
     std::vector<int> materialIDs;
     std::vector<size_t> faceAt;  // where in the shape text each face begins
+    // The points read, and when merging, the place among them (counting
+    // from 1) of each vertex's first point.
+    int points = 0;
+    std::vector<int> places;
     std::vector<zv_Material> materials;
     zv_HeapBase<zv_Vector> distinct;
     // Why and where in the shape text the read failed.

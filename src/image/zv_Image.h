@@ -55,7 +55,7 @@ public:
 // Result of the image readers and writers.
 enum zv_ImageStatus {
   ZV_IMAGE_OK = 0,
-  ZV_IMAGE_CANNOT_OPEN = 1,  // also: the file could not be written
+  ZV_IMAGE_CANNOT_OPEN = 1,  // a folder too; also: the file could not be written
   ZV_IMAGE_BAD_DATA = 2,     // bad, unsupported or missing data; nothing to write
   ZV_IMAGE_NO_MEMORY = 3,
 };

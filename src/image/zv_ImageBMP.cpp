@@ -10,6 +10,7 @@
 #include <new>
 
 #include "image/zv_Image.h"
+#include "platform/zv_PlatformPath.h"
 
 namespace {
 
@@ -241,7 +242,7 @@ int zv_Image::decodeBMPFile(const std::string& name) {
 }
 
 int zv_Image::parseBMPFile(const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  std::FILE* file = zv_PlatformOpenRead(name.c_str(), "rb");
   if (!file) return ZV_IMAGE_CANNOT_OPEN;
   // FileSource buffers the file itself.
   std::setvbuf(file, nullptr, _IONBF, 0);
@@ -318,7 +319,7 @@ int zv_Image::encodeBMPFile(const std::string& name, bool alpha) {
 }
 
 bool zv_Image::isBMPFile(const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  std::FILE* file = zv_PlatformOpenRead(name.c_str(), "rb");
   if (!file) return false;
   unsigned char signature[2];
   const bool ok = std::fread(signature, 1, 2, file) == 2;

@@ -15,6 +15,7 @@
 #include <jerror.h>
 
 #include "image/zv_Image.h"
+#include "platform/zv_PlatformPath.h"
 
 namespace {
 
@@ -167,7 +168,7 @@ JSAMPARRAY storeRows(unsigned char* store, std::size_t bufferWidth, std::size_t 
 }  // namespace
 
 bool zv_Image::loadJPEGFile(const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  std::FILE* file = zv_PlatformOpenRead(name.c_str(), "rb");
   if (!file) return false;
   jpeg_decompress_struct codec;
   std::memset(&codec, 0, sizeof codec);

@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "image/zv_Image.h"
+#include "platform/zv_PlatformPath.h"
 
 namespace {
 
@@ -308,7 +309,7 @@ int zv_Image::decodePNG(std::FILE* file, const unsigned char* data, std::size_t 
 }
 
 int zv_Image::decodePNGFile(const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  std::FILE* file = zv_PlatformOpenRead(name.c_str(), "rb");
   if (!file) return ZV_IMAGE_CANNOT_OPEN;
   unsigned char signature[kSignatureBytes];
   int status = ZV_IMAGE_BAD_DATA;
@@ -331,7 +332,7 @@ int zv_Image::decodePNGMemory(const unsigned char* data, std::size_t size) {
 }
 
 bool zv_Image::isPNGFile(const std::string& name) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  std::FILE* file = zv_PlatformOpenRead(name.c_str(), "rb");
   if (!file) return false;
   unsigned char signature[kSignatureBytes];
   const bool ok = std::fread(signature, 1, kSignatureBytes, file) == kSignatureBytes &&

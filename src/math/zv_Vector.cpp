@@ -183,3 +183,9 @@ zv_FVector& zv_FVector::operator=(const zv_Vector& v) {
   z = static_cast<float>(v.z);
   return *this;
 }
+
+bool zv_FitsFloat(double value) {
+  // The rounding itself decides: the last doubles below the first one that
+  // rounds to infinity lie beyond the largest float yet round to it.
+  return std::isfinite(static_cast<float>(value));
+}

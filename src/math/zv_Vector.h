@@ -113,4 +113,9 @@ public:
   float x, y, z;
 };
 
+// Whether the double stays finite rounded to the nearest float, as
+// zv_FVector keeps it: 3.4028235e38, which rounds to the largest float,
+// does; a NaN does not.
+bool zv_FitsFloat(double value);
+
 #endif

@@ -1,7 +1,9 @@
 #include "platform/zv_PlatformPath.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 std::size_t zv_PlatformExePath(char* buffer, std::size_t size) {
@@ -28,3 +30,19 @@ std::size_t zv_PlatformCurrentDirectory(char* buffer, std::size_t size) {
 }
 
 bool zv_PlatformChangeDirectory(const char* path) { return path && chdir(path) == 0; }
+
+std::FILE* zv_PlatformOpenRead(const char* path, const char* mode) {
+  if (!path || !mode) {
+    errno = EINVAL;
+    return nullptr;
+  }
+  std::FILE* file = std::fopen(path, mode);
+  if (!file) return nullptr;
+  struct stat status;
+  if (fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+    std::fclose(file);
+    errno = EISDIR;
+    return nullptr;
+  }
+  return file;
+}

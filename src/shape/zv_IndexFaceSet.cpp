@@ -1,7 +1,6 @@
 #include "shape/zv_IndexFaceSet.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 
@@ -39,11 +38,11 @@ bool zv_IndexFaceSet::MakeMesh(const std::vector<zv_Vector>* vertices,
       faces->size() > static_cast<size_t>(INT_MAX) / n)
     return refuseMesh(Refusal::kTooLarge);
   const int vertexCount = static_cast<int>(vertices->size());
-  // Positions are kept in single precision: a coordinate beyond its range
-  // (or one that is no number) would put an infinity into the set.
+  // Positions are kept in single precision: a coordinate that rounds beyond
+  // its range (or one that is no number) would put an infinity into the set.
   for (size_t v = 0; v < vertices->size(); ++v) {
     const zv_Vector& p = (*vertices)[v];
-    if (!(std::fabs(p.x) <= FLT_MAX && std::fabs(p.y) <= FLT_MAX && std::fabs(p.z) <= FLT_MAX))
+    if (!(zv_FitsFloat(p.x) && zv_FitsFloat(p.y) && zv_FitsFloat(p.z)))
       return refuseMesh(Refusal::kPosition, -1, static_cast<long long>(v) + 1);
   }
   // Every id is checked before anything changes, so a refused mesh leaves

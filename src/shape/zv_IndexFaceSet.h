@@ -62,8 +62,8 @@ public:
 
   // --- Data sink -----------------------------------------------------------
   // False for null vertices or faces, for faces that are not all triangles or
-  // all quads, for fewer than 3 vertices, for a position beyond the float
-  // range the set keeps (or not a number) and for a face id outside
+  // all quads, for fewer than 3 vertices, for a position that rounds beyond
+  // the float range the set keeps (or not a number) and for a face id outside
   // 1..vertex count: the set is then unchanged. getMeshRefusal names the
   // fault: the first face's corner count, else the vertex count, else the
   // first position out of range, else the first face whose corner count

@@ -52,6 +52,7 @@ public:
       kVertexID,      // face names the vertex id value, with other vertices
       kTooLarge,      // more corners than the shape can count
       kSurface,       // the faces do not join into a surface: face (or -1) does not fit
+                      // the faces before it, or with value 1 is to blame on its own
       kPosition,      // vertex value (counting from 1) lies beyond the range the shape keeps
     };
     Kind kind = kNone;

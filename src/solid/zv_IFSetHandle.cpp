@@ -183,6 +183,7 @@ unsigned char& zv_IFSetHandle::UseCount(const zv_Edge* edge) {
 bool zv_IFSetHandle::makeTopology(const std::vector<zv_Vector>* vertices,
                                   const std::vector<std::vector<int>>* faces, bool solid) {
   m_failedFace = -1;
+  m_openVertex = -1;
   if (!m_dataBase) return false;
   if (!vertices || !faces) return Fail();
   size_t corners = 0;
@@ -203,6 +204,7 @@ bool zv_IFSetHandle::makeTopology(const std::vector<zv_Vector>* vertices,
 bool zv_IFSetHandle::makeTopology(const zv_Vector* positions, size_t vertexCount, const int* ids,
                                   size_t faceCount, size_t corners, long long shift,
                                   bool solid) {
+  m_openVertex = -1;
   if (!m_dataBase) return false;
   if ((vertexCount > 0 && !positions) || (faceCount > 0 && !ids) || corners == 0) return Fail();
   if (!start(positions, vertexCount, faceCount, faceCount * corners, solid)) return Fail();
@@ -346,8 +348,10 @@ bool zv_IFSetHandle::CloseRing(zv_Half* start, OpenEnds& ends) {
   zv_Half* half = start;
   for (;;) {
     const zv_Half* mate = zv_MateOf(half);
-    zv_Half* next = ends.take(mate ? mate->getVertex() : nullptr);
+    const zv_Vertex* end = mate ? mate->getVertex() : nullptr;
+    zv_Half* next = ends.take(end);
     if (!next) {
+      m_openVertex = end ? end->getID() : -1;
       zv_ReportError(kClass, "SearchUndefLoop", 1, "Half Edge Count Error.");
       return false;
     }
@@ -358,6 +362,7 @@ bool zv_IFSetHandle::CloseRing(zv_Half* start, OpenEnds& ends) {
 }
 
 bool zv_IFSetHandle::SearchUndefLoop() {
+  m_openVertex = -1;
   if (!m_dataBase) return false;
   OpenEnds ends(*m_dataBase);
   for (zv_Half* half : m_dataBase->getHalfSlots()) {
@@ -368,6 +373,7 @@ bool zv_IFSetHandle::SearchUndefLoop() {
 }
 
 bool zv_IFSetHandle::SearchUndefLoop(zv_Half* half) {
+  m_openVertex = -1;
   if (!m_dataBase || !m_dataBase->existHalf(half) || half->getNext()) return false;
   OpenEnds ends(*m_dataBase);
   return CloseRing(half, ends);

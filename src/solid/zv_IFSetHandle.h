@@ -105,6 +105,10 @@ public:
   // The face (0-based) at which the last build of face lists stopped; -1
   // when it stopped before the faces or after them (or did not stop).
   long long getFailedFace() const { return m_failedFace; }
+  // The vertex id at which the last build (or ring search) found the open
+  // halves no single way on, more than one starting there; -1 when it did
+  // not stop there.
+  int getOpenVertex() const { return m_openVertex; }
   // The same build from flat lists: vertexCount positions and faceCount
   // faces of corners ids each, id + shift naming the vertex (a sum outside
   // the ints names none). Saves the caller a list per face.
@@ -166,6 +170,7 @@ private:
   // One face's ids of a flat build.
   std::vector<int> m_faceIDs;
   long long m_failedFace = -1;
+  int m_openVertex = -1;
 };
 
 #endif

@@ -4,6 +4,23 @@
 
 #include "solid/zv_IFSetHandle.h"
 
+namespace {
+
+// The first face with a corner at the vertex joined to itself; -1 for none.
+long long faceJoiningCornerToItself(const std::vector<std::vector<int>>& faces, int vertex) {
+  if (vertex < 1) return -1;
+  for (size_t f = 0; f < faces.size(); ++f) {
+    const std::vector<int>& face = faces[f];
+    for (size_t k = 0; k < face.size(); ++k) {
+      if (face[k] == vertex && face[(k + 1) % face.size()] == vertex)
+        return static_cast<long long>(f);
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
 zv_SolidBase::zv_SolidBase() : zv_Modify(nullptr) {}
 
 zv_SolidBase::~zv_SolidBase() = default;
@@ -32,10 +49,12 @@ bool zv_SolidBase::MakeMesh(const std::vector<zv_Vector>* vertices,
                             const std::vector<int>* materialIDs, bool solid) {
   using Refusal = MeshRefusal;
   long long failedFace = -1;
+  int openVertex = -1;
   const bool made = buildMesh(
       [&](zv_IFSetHandle& builder) {
         const bool built = builder.makeTopology(vertices, faces, solid);
         failedFace = builder.getFailedFace();
+        openVertex = builder.getOpenVertex();
         return built;
       },
       materialIDs);
@@ -44,7 +63,14 @@ bool zv_SolidBase::MakeMesh(const std::vector<zv_Vector>* vertices,
     return true;
   }
   if (!hasDataBase() || !vertices || !faces) return refuseMesh(Refusal::kNoMesh);
-  if (failedFace < 0) return refuseMesh(Refusal::kSurface);
+  if (failedFace < 0) {
+    // Every face fitted, but the boundary could not be closed at a vertex.
+    // A face that joins a corner to itself there (a face of one corner, or
+    // one naming the vertex twice in a row) leaves an open half that starts
+    // where it ends: that face alone is to blame.
+    const long long blamed = faceJoiningCornerToItself(*faces, openVertex);
+    return blamed < 0 ? refuseMesh(Refusal::kSurface) : refuseMesh(Refusal::kSurface, blamed, 1);
+  }
   // The face the build stopped at: a face without corners or one naming no
   // vertex stops it as surely as one that does not fit the faces before it.
   const std::vector<int>& face = (*faces)[static_cast<size_t>(failedFace)];

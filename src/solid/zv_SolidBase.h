@@ -36,8 +36,11 @@ public:
   // False without a store; false with the store left empty when the builder
   // refuses the mesh (it reports why). getMeshRefusal names the face the
   // build stopped at: one without corners, one naming no vertex, or one that
-  // does not join the faces before it into a surface (no face when the
-  // surface fails only once all faces are in).
+  // does not join the faces before it into a surface. When the surface fails
+  // only once all faces are in, it names the face that joins a corner to
+  // itself at the vertex where the boundary could not be closed (a face of
+  // one corner, or one naming that vertex twice in a row; refusal value 1),
+  // and no face when there is none.
   bool MakeMesh(const std::vector<zv_Vector>* vertices,
                 const std::vector<std::vector<int>>* faces, const std::vector<int>* materialIDs,
                 bool solid) override;

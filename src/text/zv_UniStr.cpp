@@ -6,6 +6,7 @@
 
 #include "base/zv_ErrorQueue.h"
 #include "text/zv_StrConverter.h"
+#include "platform/zv_PlatformPath.h"
 
 zv_UniStr& zv_UniStr::operator=(const zv_UniStr& other) {
   m_units = other.m_units;
@@ -130,7 +131,7 @@ bool zv_UniStr::readLineUTF16(std::FILE* file) {
 }
 
 bool zv_UniStr::readFile(const std::string& name, int code) {
-  std::FILE* file = std::fopen(name.c_str(), "rb");
+  std::FILE* file = zv_PlatformOpenRead(name.c_str(), "rb");
   if (!file) {
     zv_ReportError("zv_UniStr", "readFile", 1);
     return false;

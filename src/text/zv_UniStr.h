@@ -71,7 +71,8 @@ public:
   // byte-order marks and a carriage return before the line feed.
   bool readLineUTF16(std::FILE* file);
   // Replaces the contents with the whole file; reports ("zv_UniStr",
-  // "readFile", 1) and returns false when it cannot be opened.
+  // "readFile", 1) and returns false when it cannot be opened (a folder
+  // cannot).
   bool readFile(const std::string& name, int code);
 
   // One plain report line "label[i] = unit" per unit ("str" for no label).

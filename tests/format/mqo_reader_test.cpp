@@ -370,6 +370,11 @@ TEST(MqoReader, MalformedDocumentsFailAndLeaveTheTargetAsItWas) {
       {"UV beyond the range", "vertex 3", three, "3 V(0 1 2) UV(0 0 1e999 0 0 1)\n", "", 106, 8},
       {"UV beyond the single range", "vertex 3", three, "3 V(0 1 2) UV(0 0 1 1e39 0 1)\n", "",
        106, 8},
+      // The range is the float's after rounding.
+      {"UV that rounds to the largest float", "vertex 3", three,
+       "3 V(0 1 2) UV(0 0 1 3.4028235e38 0 1)\n", "", 0},
+      {"UV that rounds beyond the single range", "vertex 3", three,
+       "3 V(0 1 2) UV(0 0 1 3.4028236e38 0 1)\n", "", 106, 8},
       {"material line without its parenthesis", "vertex 3", three, face,
        material + "\"m\" dif 0.5\n}\n", 109, 2},
       {"material line with a short colour", "vertex 3", three, face,

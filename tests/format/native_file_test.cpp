@@ -5,7 +5,9 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <list>
@@ -248,6 +250,26 @@ std::string textFile(const std::string& num, const std::string& body) {
 
 const char* const kAdmins = "vadmin\n\t0\t0\nhadmin\n\t0\t0\neadmin\n\t0\t0\nladmin\n\t0\t0\n";
 
+// The triangle's binary file (with sizes and widths) with the double at the
+// offset, which must hold was, replaced by now.
+std::string binaryTriangleWith(size_t offset, double was, double now) {
+  zv_Solid solid;
+  makeTriangle(solid);
+  const std::string path = tempPath("patched");
+  EXPECT_TRUE(solid.writeDataFile(path, kBinary));
+  std::string bytes = readBytes(path);
+  std::remove(path.c_str());
+  double held = 0;
+  if (offset + sizeof held > bytes.size()) {
+    ADD_FAILURE() << "offset " << offset << " beyond the file";
+    return bytes;
+  }
+  std::memcpy(&held, bytes.data() + offset, sizeof held);
+  EXPECT_EQ(held, was) << "offset " << offset;
+  std::memcpy(&bytes[offset], &now, sizeof now);
+  return bytes;
+}
+
 // Files that must be refused: the read returns false, reports what the
 // reader reports, and leaves the solid empty with ids starting again at 1.
 TEST(NativeFile, MalformedFilesLeaveAnEmptySolid) {
@@ -354,6 +376,20 @@ TEST(NativeFile, MalformedFilesLeaveAnEmptySolid) {
        own(107, "Count Error.")},
       {"binary free count far beyond the file",
        le32s({0x0556B00B, 2, 0, 1, 0, 0, 0, 0, 0, 0x7FFFFFFF, 0}), own(110, "End Of File Error.")},
+      // A binary real that is not finite fails its record, as the text form's
+      // does. The triangle's records: vertex k's three ints from byte
+      // 36 + 44 (k - 1), then x, y, z and the size; the edges' four ints from
+      // byte 264, then the width.
+      {"binary coordinate NaN", binaryTriangleWith(92, 1.0, std::nan("")),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"binary coordinate infinite", binaryTriangleWith(144, 1.0, HUGE_VAL),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"binary coordinate negative infinite", binaryTriangleWith(56, 0.0, -HUGE_VAL),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"binary vertex size NaN", binaryTriangleWith(72, -1.0, std::nan("")),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"binary edge width infinite", binaryTriangleWith(280, -1.0, HUGE_VAL),
+       zvtest::fullReport("zv_FileInput", "GetElem", 6, "EdgeData Error")},
   };
   const std::string path = tempPath("malformed");
   for (const Case& c : cases) {
@@ -473,6 +509,47 @@ TEST(NativeFile, PaletteRefusals) {
   EXPECT_FALSE(in.ReadPaletteFile("/no_such_folder/palette"));
   EXPECT_EQ(capture.text(), report(102, "File Open Error. \"/no_such_folder/palette\": No such "
                                        "file or directory."));
+}
+
+// The binary form holds floats of any bit pattern: one that is not finite
+// is refused as the text form refuses it; a folder is an open failure.
+TEST(NativeFile, BinaryPaletteRefusals) {
+  zv_Material red;
+  red.setShininess(64.0f);
+  zv_Palette palette;
+  palette.pushPalette(red);
+  const std::string path = tempPath("binary_palette");
+  zv_FileOutput out;
+  out.SetPalette(&palette);
+  ASSERT_TRUE(out.WritePaletteFile(path, kBinary));
+  const std::string good = readBytes(path);
+  const float shininess = 64.0f;
+  const size_t at = good.find(std::string(reinterpret_cast<const char*>(&shininess), 4));
+  ASSERT_NE(at, std::string::npos);
+  for (float bad : {std::nanf(""), HUGE_VALF, -HUGE_VALF}) {
+    std::string bytes = good;
+    std::memcpy(&bytes[at], &bad, sizeof bad);
+    writeBytes(path, bytes);
+    zv_Palette loaded;
+    zv_FileInput in;
+    in.SetPalette(&loaded);
+    zvtest::ReportCapture capture;
+    EXPECT_FALSE(in.ReadPaletteFile(path)) << bad;
+    EXPECT_EQ(capture.text(),
+              zvtest::fullReport("zv_FileInput", "ReadPaletteFile", 106, "Number Error."))
+        << bad;
+    EXPECT_EQ(loaded.getSize(), 0);
+  }
+  std::remove(path.c_str());
+  const std::string folder = testing::TempDir();
+  zv_Palette loaded;
+  zv_FileInput in;
+  in.SetPalette(&loaded);
+  zvtest::ReportCapture capture;
+  EXPECT_FALSE(in.ReadPaletteFile(folder));
+  EXPECT_EQ(capture.text(), zvtest::fullReport("zv_FileInput", "ReadPaletteFile", 102,
+                                               "File Open Error. \"" + folder +
+                                                   "\": Is a directory."));
 }
 
 }  // namespace

@@ -1,8 +1,8 @@
 // What every model-file reader reports when it refuses a file: for each
-// reader and each target it fills, a missing file, an empty file, a file that
-// is not text, a number that is not one, a count beyond what follows and an
-// index out of range (where the format has counts and indices), each with
-// its exact report; and the readers without a target.
+// reader and each target it fills, a missing file, a folder, an empty file, a
+// file that is not text, a number that is not one, a count beyond what
+// follows and an index out of range (where the format has counts and
+// indices), each with its exact report; and the readers without a target.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -40,6 +40,8 @@ const std::string kNoFile = "\x01no file";
 const std::string kNoFileAbsolute = "\x01no file, absolute";
 const std::string kMissing = "no_such_folder/missing";
 const std::string kMissingAbsolute = "/no_such_folder/missing";
+// The name is a folder's: the test build folder.
+const std::string kFolder = "\x01folder";
 // The solid's expected report when it is the face set's.
 const std::string kSame = "\x01same";
 // The read succeeds (no report).
@@ -115,6 +117,17 @@ const std::vector<Reader>& readers() {
        nullptr},
       {".x", [](zv_IndexFaceSet& s, const std::string& f) { return s.readD3DXFile(f, "", false); },
        [](zv_Solid& s, const std::string& f) { return s.readD3DXFile(f, "", true); }},
+      // The face set's reads that merge equal positions, as the solid's do.
+      {"STL merged",
+       [](zv_IndexFaceSet& s, const std::string& f) { return s.readSTLFile(f, true, 0); },
+       nullptr},
+      {"RDS merged",
+       [](zv_IndexFaceSet& s, const std::string& f) { return s.readRDSFile(f, true); }, nullptr},
+      {"DXF merged",
+       [](zv_IndexFaceSet& s, const std::string& f) { return s.readDXFFile(f, true); }, nullptr},
+      {"VRML merged",
+       [](zv_IndexFaceSet& s, const std::string& f) { return s.readVRMLFile(f, true, true); },
+       nullptr},
       // The face set has no SRF read of its own: the reader fills it directly.
       {"SRF",
        [](zv_IndexFaceSet& s, const std::string& f) {
@@ -133,6 +146,7 @@ const std::vector<Reader>& readers() {
 std::string pathOf(const std::string& text, const std::string& name) {
   if (text == kNoFile) return kMissing;
   if (text == kNoFileAbsolute) return kMissingAbsolute;
+  if (text == kFolder) return ZV_TEST_BINARY_DIR;
   return writeTemp(name, text);
 }
 
@@ -142,6 +156,11 @@ std::string openMessage(const std::string& path) {
   std::string text = "File Open Error. \"" + path + "\"";
   if (path[0] != '/') text += " (looked up in " + std::filesystem::current_path().string() + ")";
   return text + ": No such file or directory.";
+}
+
+// The open failure's message for the folder.
+std::string folderMessage() {
+  return "File Open Error. \"" + std::string(ZV_TEST_BINARY_DIR) + "\": Is a directory.";
 }
 
 std::string smfReport(int code, const std::string& message) {
@@ -330,12 +349,12 @@ std::vector<Case> cases() {
   // The files every reader refuses the same way.
   struct Common {
     const char* reader;
-    std::string missing, missingAbsolute, empty, notText;
+    std::string missing, missingAbsolute, folder, empty, notText;
   };
   const auto each = [](std::string (*report)(int, const std::string&)) {
     return Common{nullptr, report(102, openMessage(kMissing)),
-                  report(102, openMessage(kMissingAbsolute)), report(103, "Empty File Error."),
-                  report(104, "Line 1: Not Text Error.")};
+                  report(102, openMessage(kMissingAbsolute)), report(102, folderMessage()),
+                  report(103, "Empty File Error."), report(104, "Line 1: Not Text Error.")};
   };
   std::vector<Common> common = {
       each(smfReport), each(stlReport), each(hrcReport), each(rdsReport),
@@ -344,16 +363,19 @@ std::vector<Case> cases() {
   for (size_t i = 0; i < common.size(); ++i) common[i].reader = names[i];
   common.push_back({".x", xReport("CheckHeader", 102, openMessage(kMissing)),
                     xReport("CheckHeader", 102, openMessage(kMissingAbsolute)),
+                    xReport("CheckHeader", 102, folderMessage()),
                     xReport("CheckHeader", 103, "Empty File Error."),
                     xReport("CheckHeader", 104, "Line 1: Not Text Error.")});
   common.push_back({"SRF", srfReport("ReadSRFFile", 102, openMessage(kMissing)),
                     srfReport("ReadSRFFile", 102, openMessage(kMissingAbsolute)),
+                    srfReport("ReadSRFFile", 102, folderMessage()),
                     srfReport("CheckHeader", 103, "Empty File Error."),
                     srfReport("CheckHeader", 104, "Line 1: Not Text Error.")});
   for (const Common& c : common) {
     list.push_back({c.reader, "missing file", kNoFile, c.missing});
     list.push_back({c.reader, "missing file named from the root", kNoFileAbsolute,
                     c.missingAbsolute});
+    list.push_back({c.reader, "a folder", kFolder, c.folder});
     list.push_back({c.reader, "empty file", "", c.empty});
     list.push_back({c.reader, "binary STL", binary, c.notText});
   }
@@ -536,6 +558,91 @@ std::vector<Case> cases() {
                   stl("   vertex 0 1e39 0", kSTLTail),
                   stlReport(111, "Mesh Error. A position beyond the range of the shape: vertex 3."),
                   kReads});
+  // The range is the float's after rounding: a coordinate beyond the
+  // largest float that rounds to it is taken (up to the last double below
+  // the halfway point to the next power of two), the halfway point is not.
+  for (const char* largest : {"3.4028235e38", "-3.4028235e38", "3.4028235677973362e38"}) {
+    list.push_back({"STL", std::string("coordinate ") + largest + ", the largest float rounded",
+                    stl(std::string("   vertex 0 ") + largest + " 0", kSTLTail), kReads});
+  }
+  for (const char* beyond : {"3.4028236e38", "-3.4028235677973366e38"}) {
+    list.push_back({"STL", std::string("coordinate ") + beyond + ", rounded beyond the float",
+                    stl(std::string("   vertex 0 ") + beyond + " 0", kSTLTail),
+                    stlReport(111, "Mesh Error. A position beyond the range of the shape: "
+                                   "vertex 3."),
+                    kReads});
+  }
+
+  // A position beyond the float range names the vertex by its place in the
+  // file, whatever the reader merged or left out: here the fifth or sixth.
+  const std::string beyondFifth = "Mesh Error. A position beyond the range of the shape: vertex 5.";
+  const std::string beyondSixth = "Mesh Error. A position beyond the range of the shape: vertex 6.";
+  // Only the vertices the face uses are handed over.
+  const std::string unusedFirst =
+      "Metasequoia Document\nFormat Text Ver 1.0\nObject \"obj1\" {\n\tvertex 5 {\n"
+      "\t\t9 9 9\n\t\t9 9 9\n\t\t0 0 0\n\t\t1 0 0\n\t\t0 1e39 0\n\t}\n"
+      "\tface 1 {\n\t\t3 V(2 3 4)\n\t}\n}\nEof\n";
+  list.push_back({"MQO", "unused vertices before one beyond the float range", unusedFirst,
+                  mqoReport(111, beyondFifth), kReads});
+  list.push_back({"MQO text", "unused vertices before one beyond the float range", unusedFirst,
+                  mqoTextReport(111, beyondFifth)});
+  list.push_back({".x", "unused vertices before one beyond the float range",
+                  "xof 0303txt 0032\nMesh {\n 5;\n 9;9;9;,\n 9;9;9;,\n 0;0;0;,\n 1;0;0;,\n"
+                  " 0;1e39;0;;\n 1;\n 3;2,3,4;;\n}\n",
+                  xReport("MakeShape", 111, beyondFifth), kReads});
+  // Merged reads hand over the distinct positions only.
+  list.push_back({"STL merged", "repeated corners before one beyond the float range",
+                  stl("   vertex 0 1 0", "  endloop\n  outer loop\n   vertex 0 0 0\n"
+                                         "   vertex 1 0 0\n   vertex 0 1e39 0\n" + kSTLTail),
+                  stlReport(111, beyondSixth)});
+  list.push_back({"VRML merged", "repeated points before one beyond the float range",
+                  vrml("1 0 0, 0 1 0, 0 0 0, 1 0 0, 0 1e39 0", "0, 1, 2, -1, 3, 4, 5, -1"),
+                  vrmlReport(111, beyondSixth)});
+  list.push_back({"RDS merged", "repeated positions before one beyond the float range",
+                  "3DC\nVrts {\nVerS {\nPosn 0 0 0\nPosn 1 0 0\nPosn 0 1 0\nPosn 0 0 0\n"
+                  "Posn 0 1e39 0\n}\n}\nPgns {\nPgSz 3\nPgon 0,1,2\nPgSz 3\nPgon 3,1,4\n}\n",
+                  rdsReport(111, beyondFifth)});
+  const std::string dxfTwoFaces =
+      " 0\nSECTION\n 2\nENTITIES\n"
+      " 0\n3DFACE\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n 12\n0\n 22\n1\n 32\n0\n"
+      " 0\n3DFACE\n 10\n1\n 20\n0\n 30\n0\n 11\n0\n 21\n0\n 31\n0\n 12\n0\n 22\n1e39\n 32\n0\n"
+      " 0\nENDSEC\n 0\nEOF\n";
+  list.push_back({"DXF merged", "repeated corners before one beyond the float range", dxfTwoFaces,
+                  dxfReport(111, beyondSixth)});
+  list.push_back({"DXF", "corners before one beyond the float range", dxfTwoFaces,
+                  dxfReport(111, beyondSixth), kReads});
+
+  // The .x reader hands over a quad as two triangles: a face is named by its
+  // number in the file's face list all the same (face 3, which is the
+  // mesh's fourth triangle).
+  list.push_back({".x", "a third face on an edge, after a quad",
+                  "xof 0303txt 0032\nMesh {\n 6;\n 0;0;0;,\n 1;0;0;,\n 1;1;0;,\n 0;1;0;,\n"
+                  " 0;0;1;,\n 0;0;-1;;\n 3;\n 4;0,1,2,3;,\n 3;1,0,4;,\n 3;1,0,5;;\n}\n",
+                  kReads,
+                  fullReport("zv_IFSetHandle", "DefineNewEH", 2,
+                             "Edge ID ... 1\nVID ... 1, 2\nRPosition ... (0, 0, 0), LPosition ... "
+                             "(1, 0, 0), ") +
+                      xReport("MakeShape", 111,
+                              "Mesh Error. The faces do not join into a surface: face 3 does not "
+                              "fit the faces before it.")});
+
+  // A face that joins a corner to itself is named when it leaves the
+  // boundary no single way on; the face set refuses its corner count.
+  list.push_back({"STL", "a loop of one corner at a corner of another",
+                  "solid t\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+                  "outer loop\nvertex 0 0 0\nendloop\nendsolid t\n",  // the second loop: line 7
+                  stlReport(111, "Mesh Error. Faces of mixed corner counts: the face at line 7 "
+                                 "has 1 corners, the first face 3."),
+                  fullReport("zv_IFSetHandle", "SearchUndefLoop", 1, "Half Edge Count Error.") +
+                      stlReport(111, "Mesh Error. The faces do not join into a surface: the face "
+                                     "at line 7 joins a corner to itself.")});
+  list.push_back({"SRF", "a face of one corner at a corner of another",
+                  "SURF\nV 0 0 0\nV 1 0 0\nV 0 1 0\nF\nV 0 1 2\nE\nF\nV 0\nE\n",
+                  srfReport("ReadSRFFile", 111, "Mesh Error. Faces of mixed corner counts: face 2 "
+                                                "has 1 corners, the first face 3."),
+                  fullReport("zv_IFSetHandle", "SearchUndefLoop", 1, "Half Edge Count Error.") +
+                      srfReport("ReadSRFFile", 111, "Mesh Error. The faces do not join into a "
+                                                    "surface: face 2 joins a corner to itself.")});
 
   // The mesh failure says why the shape refused the mesh, with the line of
   // the face at fault where the reader counts lines. A face set takes
@@ -611,8 +718,10 @@ TEST(ReadReports, EveryReaderAndTargetSaysWhyItRefuses) {
       zv_IndexFaceSet set;
       zvtest::ReportCapture capture;
       const bool read = reader->set(set, path);
-      EXPECT_FALSE(read) << c.reader << ", " << c.what << ", face set";
-      EXPECT_EQ(capture.text(), c.report) << c.reader << ", " << c.what << ", face set";
+      const bool reads = c.report == kReads;
+      EXPECT_EQ(read, reads) << c.reader << ", " << c.what << ", face set";
+      EXPECT_EQ(capture.text(), reads ? std::string() : c.report)
+          << c.reader << ", " << c.what << ", face set";
     }
     if (reader->solid) {
       zv_Solid solid;
@@ -658,6 +767,7 @@ TEST(ReadReports, BVHSaysWhyItRefuses) {
       {"missing file", kNoFile, report(102, openMessage(kMissing))},
       {"missing file named from the root", kNoFileAbsolute,
        report(102, openMessage(kMissingAbsolute))},
+      {"a folder", kFolder, report(102, folderMessage())},
       {"empty file", "", report(103, "Empty File Error.")},
       {"binary STL", binarySTL(), report(104, "Line 1: Not Text Error.")},
       {"no hierarchy", "Frames: 1\n", report(105, "Line 1: Header Error.")},
@@ -785,6 +895,11 @@ TEST(ReadReports, MeshMessagesSayWhy) {
        "Mesh Error. The faces do not join into a surface: face 2 does not fit the faces before "
        "it."},
       {{Refusal::kSurface, -1, 0, 0}, 0, "Mesh Error. The faces do not join into a surface."},
+      {{Refusal::kSurface, 1, 1, 0}, 7,
+       "Mesh Error. The faces do not join into a surface: the face at line 7 joins a corner to "
+       "itself."},
+      {{Refusal::kSurface, 0, 1, 0}, 0,
+       "Mesh Error. The faces do not join into a surface: face 1 joins a corner to itself."},
       {{Refusal::kPosition, -1, 7, 0}, 0,
        "Mesh Error. A position beyond the range of the shape: vertex 7."},
   };

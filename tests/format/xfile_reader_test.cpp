@@ -262,6 +262,11 @@ TEST(XFileReader, FailuresAndTheirCodes) {
       // A coordinate is kept in single precision.
       {"texture coordinate beyond the single range",
        inMesh(" MeshTextureCoords {\n  3;\n  1e39;0;,\n  0;0;,\n  0;0;;\n }\n"), 3},
+      // The range is the float's after rounding.
+      {"texture coordinate that rounds to the largest float",
+       inMesh(" MeshTextureCoords {\n  3;\n  3.4028235e38;0;,\n  0;0;,\n  0;0;;\n }\n"), kReads},
+      {"texture coordinate that rounds beyond the single range",
+       inMesh(" MeshTextureCoords {\n  3;\n  3.4028236e38;0;,\n  0;0;,\n  0;0;;\n }\n"), 3},
       {"material out of range", inMesh(" MeshMaterialList {\n  1;\n  1;\n  1;;\n }\n"), 4},
       // The material list reads a token of number characters as the integer
       // it begins with.

@@ -233,6 +233,11 @@ TEST(Bmp, NamesAndPointersThatHoldNothing) {
   EXPECT_EQ(image.parseBMPFile(missing), ZV_IMAGE_CANNOT_OPEN);
   EXPECT_FALSE(zv_Image::isBMPFile(missing));
   EXPECT_FALSE(image.loadBMPFile(missing));
+  // So does a folder, though the standard open takes it.
+  const std::string folder = testing::TempDir();
+  EXPECT_EQ(image.decodeBMPFile(folder), ZV_IMAGE_BAD_DATA);
+  EXPECT_EQ(image.parseBMPFile(folder), ZV_IMAGE_CANNOT_OPEN);
+  EXPECT_FALSE(zv_Image::isBMPFile(folder));
 }
 
 TEST(Bmp, WritersRoundTripAtOddWidths) {

@@ -115,8 +115,8 @@ TEST(Jpeg, FailedReadsLeaveTheImageAlone) {
   segment.insert(segment.end(), 10, 'c');
   writeFile(cutSegment, segment);
 
-  const std::string cases[] = {tempPath(".missing.jpg"), cmyk, cut, notJpeg, empty, png,
-                               cutSegment};
+  const std::string cases[] = {tempPath(".missing.jpg"), testing::TempDir(), cmyk, cut, notJpeg,
+                               empty, png, cutSegment};
   for (const std::string& path : cases) {
     SCOPED_TRACE(path);
     zv_Image image;

@@ -170,6 +170,10 @@ TEST(Png, DamagedAndMissingData) {
   EXPECT_EQ(image.decodePNGFile(missing), ZV_IMAGE_CANNOT_OPEN);
   EXPECT_FALSE(image.loadPNGFile(missing));
   EXPECT_FALSE(zv_Image::isPNGFile(missing));
+  // A folder cannot be opened either, though the standard open takes it.
+  const std::string folder = testing::TempDir();
+  EXPECT_EQ(image.decodePNGFile(folder), ZV_IMAGE_CANNOT_OPEN);
+  EXPECT_FALSE(zv_Image::isPNGFile(folder));
   EXPECT_EQ(image.decodePNGMemory(nullptr), ZV_IMAGE_BAD_DATA);
   EXPECT_EQ(image.decodePNGMemory(nullptr, 100), ZV_IMAGE_BAD_DATA);
   EXPECT_TRUE(isMarker(image));

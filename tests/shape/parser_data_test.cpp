@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <memory>
 
@@ -79,6 +80,9 @@ TEST(ParserData, MakeMeshRefusalsKeepThePreviousMesh) {
   const Faces quadThenTriangle = {{1, 2, 3, 4}, {1, 2, 3, 4}, {1, 2, 3}};
   const std::vector<zv_Vector> huge = {{0, 0, 0}, {1, 0, 0}, {0, -1e39, 0}};
   const std::vector<zv_Vector> notNumber = {{0, 0, 0}, {0, 0, std::nan("")}, {0, 1, 0}};
+  // Halfway between the largest float and the next power of two: it rounds
+  // to an infinity.
+  const std::vector<zv_Vector> roundsBeyond = {{0, 0, 0}, {0, 0x1.ffffffp+127, 0}, {0, 1, 0}};
   struct Case {
     const char* name;
     const std::vector<zv_Vector>* vertices;
@@ -100,6 +104,8 @@ TEST(ParserData, MakeMeshRefusalsKeepThePreviousMesh) {
       {"bad id in a later face", &kSquare, &quadPastEnd, Refusal::kVertexID, 1, 9, 4},
       {"position beyond float range", &huge, &triangle, Refusal::kPosition, -1, 3, 0},
       {"position not a number", &notNumber, &triangle, Refusal::kPosition, -1, 2, 0},
+      {"position that rounds beyond float range", &roundsBeyond, &triangle, Refusal::kPosition,
+       -1, 2, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -120,6 +126,20 @@ TEST(ParserData, MakeMeshRefusalsKeepThePreviousMesh) {
     buildSquare(s);
     EXPECT_EQ(s.getMeshRefusal().kind, Refusal::kNone);
   }
+}
+
+// The range test is the rounding the set keeps: a coordinate beyond the
+// largest float that still rounds to it is taken, as that float.
+TEST(ParserData, PositionsThatRoundToTheLargestFloatAreTaken) {
+  const double largestRounded = std::nextafter(0x1.ffffffp+127, 0.0);
+  const std::vector<zv_Vector> positions = {
+      {3.4028235e38, 0, 0}, {0, -3.4028235e38, 0}, {0, 0, largestRounded}};
+  const Faces triangle = {{1, 2, 3}};
+  zv_IndexFaceSet s;
+  ASSERT_TRUE(s.MakeMesh(&positions, &triangle, nullptr, false));
+  EXPECT_EQ(s.getPosVec(0).x, FLT_MAX);
+  EXPECT_EQ(s.getPosVec(1).y, -FLT_MAX);
+  EXPECT_EQ(s.getPosVec(2).z, FLT_MAX);
 }
 
 TEST(ParserData, EmptyFaceListSucceedsWithoutChange) {

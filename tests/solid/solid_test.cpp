@@ -87,7 +87,8 @@ TEST(Solid, MakeMeshThroughTheDataSink) {
 // with it, as far as the face itself shows it.
 TEST(Solid, MakeMeshSaysWhyItRefuses) {
   using Refusal = zv_ParserData::MeshRefusal;
-  const std::vector<zv_Vector> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {-1, 0, 0}, {0, -1, 0}};
+  const std::vector<zv_Vector> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0},
+                                         {-1, 0, 0}, {0, -1, 0}, {0, 0, 1}};
   struct Case {
     const char* name;
     Faces faces;
@@ -96,10 +97,22 @@ TEST(Solid, MakeMeshSaysWhyItRefuses) {
   };
   const Case cases[] = {
       {"third face on an edge", {{1, 2, 3}, {2, 1, 4}, {2, 1, 3}}, Refusal::kSurface, 2, 0, 0},
-      {"vertex id beyond the positions", {{1, 2, 3}, {1, 3, 6}}, Refusal::kVertexID, 1, 6, 5},
+      {"vertex id beyond the positions", {{1, 2, 3}, {1, 3, 7}}, Refusal::kVertexID, 1, 7, 6},
       {"face without ids", {{1, 2, 3}, {}}, Refusal::kCorners, 1, 0, 0},
       // The faces all fit, but their boundary meets itself at vertex 1.
       {"bowtie vertex", {{1, 2, 3}, {1, 4, 5}}, Refusal::kSurface, -1, 0, 0},
+      // A corner joined to itself leaves a second open half at a vertex of
+      // the boundary: the face that joins it is to blame, before or after
+      // the face it meets.
+      {"face of one corner after a face at its vertex", {{1, 2, 3}, {1}}, Refusal::kSurface, 1,
+       1, 0},
+      {"face of one corner before a face at its vertex", {{2}, {1, 2, 3}}, Refusal::kSurface, 0,
+       1, 0},
+      {"face naming a vertex twice in a row", {{1, 2, 3}, {3, 3, 4}}, Refusal::kSurface, 1, 1, 0},
+      // A face of one corner where no other face is closes by itself; the
+      // bowtie is to blame, and no one face.
+      {"bowtie beside a lone face of one corner", {{6}, {1, 2, 3}, {1, 4, 5}}, Refusal::kSurface,
+       -1, 0, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

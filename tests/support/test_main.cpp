@@ -1,7 +1,7 @@
 // The entry point of every test program. Beside GoogleTest's own run, it
 // checks after each test that the test left no window shown and the error
-// reporter and the text output as it found them (their modes, the
-// reporter's window sink). A test program must
+// reporter, the text output and the glyph cache as it found them (their
+// modes, the reporter's window sink). A test program must
 // run whole, alone and in any order (--gtest_shuffle): a window left shown
 // blocks every later wait for the last window to close, and a mode left set
 // makes later tests write where they do not expect. A test that leaves any of
@@ -15,6 +15,7 @@
 #include <string>
 
 #include "base/zv_ErrorQueue.h"
+#include "text/zv_GlyphCache.h"
 #include "window/zv_PutStr.h"
 
 namespace {
@@ -25,6 +26,7 @@ public:
     m_mode = zv_GetErrorMode();
     m_sink = zv_GetErrorWindowSink();
     m_putStrMode = zv_GetPutStrMode();
+    m_glyphCacheMode = zv_GlyphCache::getCacheMode();
   }
 
   void OnTestEnd(const testing::TestInfo&) override {
@@ -55,6 +57,11 @@ public:
                     << " (it found mode " << m_putStrMode << ")";
       zv_SetPutStrMode(m_putStrMode);
     }
+    if (zv_GlyphCache::getCacheMode() != m_glyphCacheMode) {
+      ADD_FAILURE() << "the test left the glyph cache mode " << (m_glyphCacheMode ? "off" : "on")
+                    << " (it found it " << (m_glyphCacheMode ? "on" : "off") << ")";
+      zv_GlyphCache::setCacheMode(m_glyphCacheMode);
+    }
   }
 
 private:
@@ -68,6 +75,7 @@ private:
   int m_mode = ZV_ERR_NONE;
   zv_ErrorWindowSink* m_sink = nullptr;
   int m_putStrMode = 0;
+  bool m_glyphCacheMode = false;
 };
 
 }  // namespace

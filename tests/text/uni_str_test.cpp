@@ -200,11 +200,16 @@ TEST(UniStr, ReadFileOtherCodesKeepLineEnds) {
 }
 
 TEST(UniStr, ReadFileMissingReportsAndKeepsContents) {
-  zv_UniStr s = makeStr({'k'});
-  zvtest::ReportCapture capture;
-  EXPECT_FALSE(s.readFile(std::string(ZV_TEST_BINARY_DIR) + "/no-such-file.txt", 1));
-  EXPECT_EQ(capture.text(), "zv_UniStr::readFile -- ErrorCode 1\n\n");
-  EXPECT_EQ(units(s), (std::vector<int>{'k'}));
+  // A folder cannot be opened either, though the standard open takes it.
+  for (const std::string& name :
+       {std::string(ZV_TEST_BINARY_DIR) + "/no-such-file.txt", std::string(ZV_TEST_BINARY_DIR)}) {
+    SCOPED_TRACE(name);
+    zv_UniStr s = makeStr({'k'});
+    zvtest::ReportCapture capture;
+    EXPECT_FALSE(s.readFile(name, 1));
+    EXPECT_EQ(capture.text(), "zv_UniStr::readFile -- ErrorCode 1\n\n");
+    EXPECT_EQ(units(s), (std::vector<int>{'k'}));
+  }
 }
 
 TEST(UniStr, Dump) {
