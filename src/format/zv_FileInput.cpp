@@ -2,12 +2,12 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include "format/zv_DataFileFormat.h"
 #include "base/zv_ErrorQueue.h"
+#include "format/zv_NumberText.h"
 #include "format/zv_ReadReport.h"
 
 namespace fmt = zv_DataFileFormat;
@@ -19,10 +19,10 @@ constexpr int kCountLine = 510;
 
 bool knownForm(int form) { return form == fmt::kText || form == fmt::kBinary; }
 
-// Reads blank-separated numbers from a line the way the C scanners do (white
-// space skipped, text after the last field ignored), but never beyond the
-// line, with ints that must fit an int and every number a whole word: "12x"
-// is no number.
+// Reads blank-separated numbers from a line the way the C scanners do in the
+// "C" locale, whatever locale the program has set (white space skipped, text
+// after the last field ignored), but never beyond the line, with ints that
+// must fit an int and every number a whole word: "12x" is no number.
 class FieldScanner {
 public:
   explicit FieldScanner(const std::string& text) : m_at(text.c_str()) {}
@@ -31,7 +31,7 @@ public:
     skipBlanks();
     char* end = nullptr;
     errno = 0;
-    const long value = std::strtol(m_at, &end, 10);
+    const long long value = zv_NumberText::ToLongLong(m_at, &end);
     if (end == m_at || !endsWord(end) || errno == ERANGE || value < INT_MIN || value > INT_MAX)
       return false;
     m_at = end;

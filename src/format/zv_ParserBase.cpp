@@ -4,12 +4,13 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include <sys/stat.h>
 #include <sys/types.h>
+
+#include "format/zv_NumberText.h"
 
 namespace {
 
@@ -401,27 +402,27 @@ void zv_ParserBase::ReplaceChars(std::string* text, const std::string& set,
 }
 
 int zv_ParserBase::StrToInt(const std::string& text) {
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  const long long value = zv_NumberText::ToLongLong(text.c_str(), nullptr);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
 }
 
 float zv_ParserBase::StrToFloat(const std::string& text) {
-  return std::strtof(text.c_str(), nullptr);
+  return zv_NumberText::ToFloat(text.c_str(), nullptr);
 }
 
 double zv_ParserBase::StrToDouble(const std::string& text) {
   // The common case, a token that is one plain number, takes the fast
   // conversion; both round correctly, so the result is the same. Anything
   // else (blanks in front, a sign '+', hexadecimal, trailing text) goes
-  // through the standard conversion.
+  // through the standard conversion, as it reads in the "C" locale.
   const char* begin = text.data();
   const char* end = begin + text.size();
   double value = 0.0;
   const auto result = std::from_chars(begin, end, value);
   if (result.ec == std::errc() && result.ptr == end) return value;
-  return std::strtod(text.c_str(), nullptr);
+  return zv_NumberText::ToDouble(text.c_str(), nullptr);
 }
 
 namespace {
@@ -553,7 +554,7 @@ bool zv_ParserBase::ToNumber(std::string_view token, double* value) {
     if (!decimalChars(token)) return false;
     const std::string text(token);
     char* stop = nullptr;
-    v = std::strtod(text.c_str(), &stop);
+    v = zv_NumberText::ToDouble(text.c_str(), &stop);
     if (stop != text.c_str() + text.size() || !std::isfinite(v)) return false;
   }
   *value = v;
