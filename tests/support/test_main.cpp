@@ -1,7 +1,7 @@
 // The entry point of every test program. Beside GoogleTest's own run, it
 // checks after each test that the test left no window shown and the error
 // reporter and the text output as it found them (their modes, the
-// reporter's window sink). A test program must
+// reporter's window sink), and the locale. A test program must
 // run whole, alone and in any order (--gtest_shuffle): a window left shown
 // blocks every later wait for the last window to close, and a mode left set
 // makes later tests write where they do not expect. A test that leaves any of
@@ -12,6 +12,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include <clocale>
 #include <string>
 
 #include "base/zv_ErrorQueue.h"
@@ -25,6 +26,7 @@ public:
     m_mode = zv_GetErrorMode();
     m_sink = zv_GetErrorWindowSink();
     m_putStrMode = zv_GetPutStrMode();
+    m_locale = std::setlocale(LC_ALL, nullptr);
   }
 
   void OnTestEnd(const testing::TestInfo&) override {
@@ -55,6 +57,12 @@ public:
                     << " (it found mode " << m_putStrMode << ")";
       zv_SetPutStrMode(m_putStrMode);
     }
+    // A locale left set makes later tests read and write numbers under it.
+    if (std::setlocale(LC_ALL, nullptr) != m_locale) {
+      ADD_FAILURE() << "the test left the locale " << std::setlocale(LC_ALL, nullptr)
+                    << " (it found " << m_locale << ")";
+      std::setlocale(LC_ALL, m_locale.c_str());
+    }
   }
 
 private:
@@ -68,6 +76,7 @@ private:
   int m_mode = ZV_ERR_NONE;
   zv_ErrorWindowSink* m_sink = nullptr;
   int m_putStrMode = 0;
+  std::string m_locale;
 };
 
 }  // namespace
