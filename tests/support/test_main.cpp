@@ -1,7 +1,7 @@
 // The entry point of every test program. Beside GoogleTest's own run, it
 // checks after each test that the test left no window shown and the error
 // reporter and the text output as it found them (their modes, the
-// reporter's window sink), and the locale. A test program must
+// reporter's window sink), and the numeric locale. A test program must
 // run whole, alone and in any order (--gtest_shuffle): a window left shown
 // blocks every later wait for the last window to close, and a mode left set
 // makes later tests write where they do not expect. A test that leaves any of
@@ -26,7 +26,7 @@ public:
     m_mode = zv_GetErrorMode();
     m_sink = zv_GetErrorWindowSink();
     m_putStrMode = zv_GetPutStrMode();
-    m_locale = std::setlocale(LC_ALL, nullptr);
+    m_locale = std::setlocale(LC_NUMERIC, nullptr);
   }
 
   void OnTestEnd(const testing::TestInfo&) override {
@@ -57,11 +57,13 @@ public:
                     << " (it found mode " << m_putStrMode << ")";
       zv_SetPutStrMode(m_putStrMode);
     }
-    // A locale left set makes later tests read and write numbers under it.
-    if (std::setlocale(LC_ALL, nullptr) != m_locale) {
-      ADD_FAILURE() << "the test left the locale " << std::setlocale(LC_ALL, nullptr)
+    // A numeric locale left set makes later tests read and write numbers
+    // under it. (The character types are not checked: FLTK sets them from
+    // the environment when it opens the display.)
+    if (std::setlocale(LC_NUMERIC, nullptr) != m_locale) {
+      ADD_FAILURE() << "the test left the numeric locale " << std::setlocale(LC_NUMERIC, nullptr)
                     << " (it found " << m_locale << ")";
-      std::setlocale(LC_ALL, m_locale.c_str());
+      std::setlocale(LC_NUMERIC, m_locale.c_str());
     }
   }
 
