@@ -402,7 +402,12 @@ void zv_ParserBase::ReplaceChars(std::string* text, const std::string& set,
 }
 
 int zv_ParserBase::StrToInt(const std::string& text) {
-  const long long value = zv_NumberText::ToLongLong(text.c_str(), nullptr);
+  // Digits with an optional '-' in front take the fast conversion, which
+  // reads them as the standard one does; blanks in front, a '+' and values
+  // beyond its range go through the standard conversion.
+  long long value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc()) value = zv_NumberText::ToLongLong(text.c_str(), nullptr);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
