@@ -8,29 +8,25 @@
 
 namespace {
 
-// Made once and never freed: the C library hands out its own static object
-// for "C", so nothing is allocated. Should the object ever be refused, the
-// conversions fall back to the process's locale rather than fail.
-locale_t cLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
-}
+// Made when the library loads and never freed: the C library hands out its
+// own static object for "C", so nothing is allocated. Until then (a
+// conversion run by another static initializer), or should the object ever
+// be refused, the conversions fall back to the process's locale rather
+// than fail.
+const locale_t kC = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
 
 }  // namespace
 
 double zv_NumberText::ToDouble(const char* text, char** end) {
-  const locale_t c = cLocale();
-  return c ? strtod_l(text, end, c) : std::strtod(text, end);
+  return kC ? strtod_l(text, end, kC) : std::strtod(text, end);
 }
 
 float zv_NumberText::ToFloat(const char* text, char** end) {
-  const locale_t c = cLocale();
-  return c ? strtof_l(text, end, c) : std::strtof(text, end);
+  return kC ? strtof_l(text, end, kC) : std::strtof(text, end);
 }
 
 long long zv_NumberText::ToLongLong(const char* text, char** end) {
-  const locale_t c = cLocale();
-  return c ? strtoll_l(text, end, 10, c) : std::strtoll(text, end, 10);
+  return kC ? strtoll_l(text, end, 10, kC) : std::strtoll(text, end, 10);
 }
 
 char* zv_NumberText::FormatG(char* first, char* last, double value) {

@@ -543,25 +543,34 @@ double zv_ParserBase::PopDouble(std::string_view* line) {
   return popFastNumber(line, &value, &token) ? value : ViewToDouble(token);
 }
 
+namespace {
+
+// What the fast path leaves (a "+", long or huge numbers) goes to the
+// standard conversion, which must use it all. That conversion also reads
+// infinities, NaNs and hexadecimal forms, and gives an infinity for a
+// decimal beyond the double range: none of them is a number a shape can
+// hold (a NaN equals nothing, so it even defeats the sharing of equal
+// vertices), so only the characters of decimal numbers go to it and its
+// result must be finite. Kept out of line: the fast path runs for nearly
+// every number of every file.
+[[gnu::noinline]] bool standardNumber(std::string_view token, double* value) {
+  if (!decimalChars(token)) return false;
+  const std::string text(token);
+  char* stop = nullptr;
+  const double v = zv_NumberText::ToDouble(text.c_str(), &stop);
+  if (stop != text.c_str() + text.size() || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+}  // namespace
+
 bool zv_ParserBase::ToNumber(std::string_view token, double* value) {
   if (token.empty()) return false;
   const char* p = token.data();
   const char* const end = p + token.size();
   double v = 0.0;
-  if (!fastDecimal(p, end, &v) || p != end) {
-    // What the fast path leaves (a "+", long or huge numbers) goes to the
-    // standard conversion, which must use it all. That conversion also reads
-    // infinities, NaNs and hexadecimal forms, and gives an infinity for a
-    // decimal beyond the double range: none of them is a number a shape can
-    // hold (a NaN equals nothing, so it even defeats the sharing of equal
-    // vertices), so only the characters of decimal numbers go to it and its
-    // result must be finite.
-    if (!decimalChars(token)) return false;
-    const std::string text(token);
-    char* stop = nullptr;
-    v = zv_NumberText::ToDouble(text.c_str(), &stop);
-    if (stop != text.c_str() + text.size() || !std::isfinite(v)) return false;
-  }
+  if (!fastDecimal(p, end, &v) || p != end) return standardNumber(token, value);
   *value = v;
   return true;
 }
