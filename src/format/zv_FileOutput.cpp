@@ -44,14 +44,14 @@ public:
   }
   TextOut& putInt(int value) {
     if (kRoom - m_used < kNumber) flush();
-    m_used = static_cast<size_t>(std::to_chars(m_buffer + m_used, m_buffer + kRoom, value).ptr -
-                                 m_buffer);
+    const char* end = std::to_chars(m_buffer + m_used, m_buffer + kRoom, value).ptr;
+    m_used = static_cast<size_t>(end - m_buffer);
     return *this;
   }
   TextOut& putReal(double value) {
     if (kRoom - m_used < kNumber) flush();
-    m_used = static_cast<size_t>(zv_NumberText::FormatG(m_buffer + m_used, m_buffer + kRoom, value) -
-                                 m_buffer);
+    const char* end = zv_NumberText::FormatG(m_buffer + m_used, m_buffer + kRoom, value);
+    m_used = static_cast<size_t>(end - m_buffer);
     return *this;
   }
   // Writes what is left; false when any write fell short.
@@ -284,9 +284,13 @@ bool zv_FileOutput::WritePalette(FILE* file, int form) {
 bool zv_FileOutput::PutPaletteData(int form, FILE* file) {
   if (!knownForm(form) || !file || !m_palette) return false;
   const int head[2] = {m_palette->getColorID(), m_palette->getSize()};
-  bool ok = form == fmt::kText
-                ? TextOut(file).put("mat\t").putInt(head[0]).put('\t').putInt(head[1]).put('\n').done()
-                : PutInts(file, head, 2);
+  bool ok = true;
+  if (form == fmt::kText) {
+    TextOut out(file);
+    ok = out.put("mat\t").putInt(head[0]).put('\t').putInt(head[1]).put('\n').done();
+  } else {
+    ok = PutInts(file, head, 2);
+  }
   ok = PutMaterial(form, file, zv_Material()) && ok;
   for (const zv_Material& material : *m_palette->getMaterialVector()) {
     ok = PutMaterial(form, file, material) && ok;

@@ -248,32 +248,30 @@ void expectSameRead(const char* what, const Both<Read>& read) {
 // through (long decimals, exponents, '+' where it may stand, a subnormal
 // value, in MQO a value read as far as it is a number).
 TEST_F(CommaLocale, EveryTextFormatReadsAsInC) {
-  using ReadFile = bool (*)(zv_Solid*, const std::string&);
+  using File = const std::string&;
   struct Case {
     const char* format;
     const char* file;
-    ReadFile read;
+    bool (*read)(zv_Solid*, File);
   };
   const std::vector<Case> cases = {
-      {"SMF", "locale_numbers.smf", [](zv_Solid* s, const std::string& f) { return s->readSMFFile(f); }},
-      {"STL", "locale_numbers.stl",
-       [](zv_Solid* s, const std::string& f) { return s->readSTLFile(f, true, 0); }},
+      {"SMF", "locale_numbers.smf", [](zv_Solid* s, File f) { return s->readSMFFile(f); }},
+      {"STL", "locale_numbers.stl", [](zv_Solid* s, File f) { return s->readSTLFile(f, true, 0); }},
       {"VRML", "locale_numbers.wrl",
-       [](zv_Solid* s, const std::string& f) { return s->readVRMLFile(f, true, true); }},
-      {"DXF", "locale_numbers.dxf",
-       [](zv_Solid* s, const std::string& f) { return s->readDXFFile(f, true); }},
+       [](zv_Solid* s, File f) { return s->readVRMLFile(f, true, true); }},
+      {"DXF", "locale_numbers.dxf", [](zv_Solid* s, File f) { return s->readDXFFile(f, true); }},
       {"MQO", "locale_numbers.mqo",
-       [](zv_Solid* s, const std::string& f) { return s->readMQOFile(f, "numbers", true, false, true); }},
-      {".x", "locale_numbers.x",
-       [](zv_Solid* s, const std::string& f) { return s->readD3DXFile(f, "", true); }},
-      {"SRF", "locale_numbers.srf", [](zv_Solid* s, const std::string& f) { return s->readSRFFile(f); }},
-      {"HRC", "locale_numbers.hrc", [](zv_Solid* s, const std::string& f) { return s->readHRCFile(f); }},
-      {"RDS", "locale_numbers.rds",
-       [](zv_Solid* s, const std::string& f) { return s->readRDSFile(f, true); }},
+       [](zv_Solid* s, File f) { return s->readMQOFile(f, "numbers", true, false, true); }},
+      {".x", "locale_numbers.x", [](zv_Solid* s, File f) { return s->readD3DXFile(f, "", true); }},
+      {"SRF", "locale_numbers.srf", [](zv_Solid* s, File f) { return s->readSRFFile(f); }},
+      {"HRC", "locale_numbers.hrc", [](zv_Solid* s, File f) { return s->readHRCFile(f); }},
+      {"RDS", "locale_numbers.rds", [](zv_Solid* s, File f) { return s->readRDSFile(f, true); }},
   };
   for (const Case& c : cases) {
     const std::string path = zvtest::dataPath(c.file);
-    expectSameRead(c.format, inBoth([&] { return readSolid([&](zv_Solid* s) { return c.read(s, path); }); }));
+    expectSameRead(c.format, inBoth([&] {
+                     return readSolid([&](zv_Solid* s) { return c.read(s, path); });
+                   }));
   }
 
   // The motion: offsets, frame time and channel values.
@@ -329,11 +327,13 @@ TEST_F(CommaLocale, WrittenFilesAreTheSameBytesAndReadBackAlike) {
          out.SetPalette(solid.getPaletteData());
          return out.WritePaletteFile(f, 0);
        }},
-      {"solid VRML", [&](const std::string& f) { return solid.writeVRMLFile(f, material, false); }},
+      {"solid VRML",
+       [&](const std::string& f) { return solid.writeVRMLFile(f, material, false); }},
       {"solid STL", [&](const std::string& f) { return solid.writeSTLFile(f); }},
       {"solid DXF", [&](const std::string& f) { return solid.writeDXFFile(f, true); }},
       {"solid MQO", [&](const std::string& f) { return solid.writeMQOFile(f); }},
-      {"face set VRML", [&](const std::string& f) { return set.writeVRMLFile(f, material, false); }},
+      {"face set VRML",
+       [&](const std::string& f) { return set.writeVRMLFile(f, material, false); }},
       {"face set STL", [&](const std::string& f) { return set.writeSTLFile(f); }},
       {"face set DXF", [&](const std::string& f) { return set.writeDXFFile(f, true); }},
       {"face set MQO", [&](const std::string& f) { return set.writeMQOFile(f); }},
@@ -356,7 +356,8 @@ TEST_F(CommaLocale, WrittenFilesAreTheSameBytesAndReadBackAlike) {
   const auto wrote = inBoth([&] { return solid.writeDataFile(file, 0); });
   ASSERT_TRUE(wrote.comma);
   expectSameRead("native text file", inBoth([&] {
-                   return readSolid([&](zv_Solid* s) { return s->readDataFile(file, true); }, false);
+                   const auto read = [&](zv_Solid* s) { return s->readDataFile(file, true); };
+                   return readSolid(read, false);
                  }));
   std::remove(file.c_str());
 }

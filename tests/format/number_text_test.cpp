@@ -35,20 +35,19 @@ std::string formatG(double value) {
 TEST(NumberText, FormatGIsPrintfG) {
   ASSERT_STREQ(std::setlocale(LC_NUMERIC, nullptr), "C");
   using limits = std::numeric_limits<double>;
-  std::vector<double> values = {0.0,        1e-5,       1.10937e-17, 0.7,        1e5,
-                                1e6,        999999.5,   999999.4,    9999995,    999995,
-                                0.0001,     0.00001,    123456,      1234567,    9.999995e-5,
-                                9.9999949e-5, 1e100,    1e-100,      0.5,        2.5,
-                                1e21,       1e-310,     1.0 / 3,     2.0 / 3,    100000.5,
-                                limits::infinity(),     limits::quiet_NaN(),     limits::denorm_min(),
-                                limits::max(),          limits::min(),           limits::epsilon(),
-                                std::numeric_limits<float>::max(),  std::numeric_limits<float>::min()};
+  std::vector<double> values = {
+      0.0, 1e-5, 1.10937e-17, 0.7, 1e5, 1e6, 999999.5, 999999.4, 9999995, 999995, 0.0001,
+      0.00001, 123456, 1234567, 9.999995e-5, 9.9999949e-5, 1e100, 1e-100, 0.5, 2.5, 1e21,
+      1e-310, 1.0 / 3, 2.0 / 3, 100000.5, limits::infinity(), limits::quiet_NaN(),
+      limits::denorm_min(), limits::max(), limits::min(), limits::epsilon(),
+      std::numeric_limits<float>::max(), std::numeric_limits<float>::min()};
   // Ties and their neighbours at the sixth digit, at many exponents.
   std::mt19937_64 random(37);
   for (int i = 0; i < 20000; ++i) {
     const double tie = (static_cast<double>(random() % 2000000) + 0.5) *
                        std::pow(10.0, static_cast<int>(random() % 40) - 26);
-    values.insert(values.end(), {tie, std::nextafter(tie, 0.0), std::nextafter(tie, limits::max())});
+    values.insert(values.end(),
+                  {tie, std::nextafter(tie, 0.0), std::nextafter(tie, limits::max())});
   }
   // Every bit pattern of a double or a float is as likely.
   for (int i = 0; i < 50000; ++i) {
