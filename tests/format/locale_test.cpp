@@ -8,8 +8,8 @@
 // found there through LOCPATH; a test fails when it cannot be set.
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <cerrno>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
