@@ -12,6 +12,8 @@ packages=(
   libassimp-dev libopenmesh-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
   fonts-ipafont-gothic
+  # the locale sources the build makes the locale tests' de_DE.UTF-8 from
+  locales
 )
 
 missing=()

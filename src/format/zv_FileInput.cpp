@@ -1,9 +1,8 @@
 #include "format/zv_FileInput.h"
 
 #include <cerrno>
-#include <climits>
+#include <charconv>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -28,23 +27,28 @@ bool allFinite(const double* values, int count) {
   return true;
 }
 
-// Reads blank-separated numbers from a line the way the C scanners do (white
-// space skipped, text after the last field ignored), but never beyond the
-// line, with ints that must fit an int and every number a whole word: "12x"
-// is no number.
+// Reads blank-separated numbers from a line the way the C scanners do in the
+// "C" locale, whatever locale the program has set (white space skipped, text
+// after the last field ignored), but never beyond the line, with ints that
+// must fit an int and every number a whole word: "12x" is no number.
 class FieldScanner {
 public:
-  explicit FieldScanner(const std::string& text) : m_at(text.c_str()) {}
+  explicit FieldScanner(const std::string& text)
+      : m_at(text.c_str()), m_end(text.c_str() + text.size()) {}
 
+  // An optional sign, then decimal digits up to the end of the word; a value
+  // beyond the int range is none.
   bool nextInt(int* out) {
     skipBlanks();
-    char* end = nullptr;
-    errno = 0;
-    const long value = std::strtol(m_at, &end, 10);
-    if (end == m_at || !endsWord(end) || errno == ERANGE || value < INT_MIN || value > INT_MAX)
-      return false;
-    m_at = end;
-    *out = static_cast<int>(value);
+    // The C scanners take a '+', which from_chars does not: past it, a
+    // digit must follow.
+    const char* digits = m_at;
+    if (*digits == '+' && static_cast<unsigned>(digits[1] - '0') < 10) ++digits;
+    int value = 0;
+    const auto result = std::from_chars(digits, m_end, value);
+    if (result.ec != std::errc() || !endsWord(result.ptr)) return false;
+    m_at = result.ptr;
+    *out = value;
     return true;
   }
 
@@ -86,6 +90,7 @@ private:
     while (*m_at && isBlank(*m_at)) ++m_at;
   }
   const char* m_at;
+  const char* m_end;  // the text's terminating zero
 };
 
 // The number of ids that slot counts allow for: ids run 1..count.

@@ -11,11 +11,12 @@
 // failure leaves the store empty, with every id allocator starting again at
 // 1, and returns false. Every number of the text form that is read must be
 // a whole word that reads as one, and a real number a finite decimal one (no
-// infinity, NaN or hexadecimal form); the in-use table's size after each free
-// count must be a whole number, though it is not used. A size or width may be
-// absent (it is then -1). A real number of the binary form must be finite
-// too: a coordinate, size or width that is not fails its record, a palette
-// value that is not fails with 106.
+// infinity, NaN or hexadecimal form), with a point whatever the program's
+// locale; the in-use table's size after each free count must be a whole
+// number, though it is not used. A size or width may be absent (it is then
+// -1). A real number of the binary form must be finite too: a coordinate,
+// size or width that is not fails its record, a palette value that is not
+// fails with 106.
 //
 // Tag and record failures are reported by GetElem ("zv_FileInput",
 // "GetElem", 1-8, "vTag Error", "VertexData Error", "hTag Error",

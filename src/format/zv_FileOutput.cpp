@@ -1,14 +1,83 @@
 #include "format/zv_FileOutput.h"
 
+#include <charconv>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "format/zv_DataFileFormat.h"
+#include "format/zv_NumberText.h"
 
 namespace fmt = zv_DataFileFormat;
 
 namespace {
 
 bool knownForm(int form) { return form == fmt::kText || form == fmt::kBinary; }
+
+// The text of one or a few records, built in place and handed to the file
+// with one write. Numbers are "%d" and "%g" as printf writes them in the
+// "C" locale, whatever locale the program has set: a decimal comma would
+// make the file unreadable everywhere. Text too long for the buffer goes
+// out in pieces.
+class TextOut {
+public:
+  explicit TextOut(FILE* file) : m_file(file) {}
+  TextOut(const TextOut&) = delete;
+  TextOut& operator=(const TextOut&) = delete;
+
+  TextOut& put(std::string_view text) {
+    if (text.size() > kRoom - m_used) {
+      flush();
+      if (text.size() > kRoom) {
+        write(text.data(), text.size());
+        return *this;
+      }
+    }
+    std::memcpy(m_buffer + m_used, text.data(), text.size());
+    m_used += text.size();
+    return *this;
+  }
+  TextOut& put(char c) {
+    if (m_used == kRoom) flush();
+    m_buffer[m_used++] = c;
+    return *this;
+  }
+  TextOut& putInt(int value) {
+    if (kRoom - m_used < kNumber) flush();
+    const char* end = std::to_chars(m_buffer + m_used, m_buffer + kRoom, value).ptr;
+    m_used = static_cast<size_t>(end - m_buffer);
+    return *this;
+  }
+  TextOut& putReal(double value) {
+    if (kRoom - m_used < kNumber) flush();
+    const char* end = zv_NumberText::FormatG(m_buffer + m_used, m_buffer + kRoom, value);
+    m_used = static_cast<size_t>(end - m_buffer);
+    return *this;
+  }
+  // Writes what is left; false when any write fell short.
+  bool done() {
+    flush();
+    return m_ok;
+  }
+
+private:
+  static constexpr size_t kRoom = 256;
+  // An int or a "%g" number.
+  static constexpr size_t kNumber = 16;
+  static_assert(kNumber >= static_cast<size_t>(zv_NumberText::kMaxG) && kNumber >= 11,
+                "room for one number");
+  void flush() {
+    write(m_buffer, m_used);
+    m_used = 0;
+  }
+  void write(const char* text, size_t size) {
+    if (size > 0 && std::fwrite(text, 1, size, m_file) != size) m_ok = false;
+  }
+  FILE* m_file;
+  char m_buffer[kRoom];
+  size_t m_used = 0;
+  bool m_ok = true;
+};
 
 // Material modes are bytes; the file holds them as ints 0-255.
 int modeOf(unsigned char mode) { return static_cast<int>(mode); }
@@ -70,8 +139,10 @@ bool zv_FileOutput::WriteDataFile(FILE* file, int form) {
 bool zv_FileOutput::PutHeader(int form, FILE* file) {
   if (!knownForm(form) || !file) return false;
   if (form == fmt::kText) {
-    return std::fprintf(file, "%s\n$VER: %d %d %d $\n", fmt::kTextHeader, fmt::kVersion[0],
-                        fmt::kVersion[1], fmt::kVersion[2]) > 0;
+    TextOut out(file);
+    out.put(fmt::kTextHeader).put("\n$VER: ").putInt(fmt::kVersion[0]).put(' ');
+    out.putInt(fmt::kVersion[1]).put(' ').putInt(fmt::kVersion[2]).put(" $\n");
+    return out.done();
   }
   const int header[4] = {fmt::kMagic, fmt::kVersion[0], fmt::kVersion[1], fmt::kVersion[2]};
   return PutInts(file, header, 4);
@@ -86,12 +157,18 @@ bool zv_FileOutput::PutData(int form, FILE* file) {
   const int counts[5] = {static_cast<int>(vertices.size()), static_cast<int>(halves.size()),
                          static_cast<int>(edges.size()), static_cast<int>(loops.size()), 0};
   const bool text = form == fmt::kText;
-  bool ok = text ? std::fprintf(file, "num\t%d\t%d\t%d\t%d\n", counts[0], counts[1], counts[2],
-                                counts[3]) > 0
-                 : PutInts(file, counts, 5);
+  bool ok = true;
+  if (text) {
+    TextOut out(file);
+    out.put("num");
+    for (int i = 0; i < 4; ++i) out.put('\t').putInt(counts[i]);
+    ok = out.put('\n').done();
+  } else {
+    ok = PutInts(file, counts, 5);
+  }
 
   auto tag = [&](const char* name) {
-    if (text && std::fprintf(file, "%s\n", name) < 0) ok = false;
+    if (text && !TextOut(file).put(name).put('\n').done()) ok = false;
   };
   tag("vData");
   for (const zv_Vertex* v : vertices) ok = PutVertexData(form, file, v) && ok;
@@ -115,12 +192,12 @@ bool zv_FileOutput::PutVertexData(int form, FILE* file, const zv_Vertex* v) {
   const int ints[3] = {v->getElemMaterialID(), modeOf(v->getElemMaterialMode()),
                        zv_IDOf(v->getOneHalf())};
   if (form == fmt::kText) {
-    if (std::fprintf(file, "\tv\t%d\t%d\t%d\t%d\t%g %g %g", v->getID(), ints[0], ints[1], ints[2],
-                     p.x, p.y, p.z) < 0) {
-      return false;
-    }
-    if (m_sizeMode && std::fprintf(file, " %g", v->getSize()) < 0) return false;
-    return std::fputc('\n', file) != EOF;
+    TextOut out(file);
+    out.put("\tv\t").putInt(v->getID());
+    for (int i = 0; i < 3; ++i) out.put('\t').putInt(ints[i]);
+    out.put('\t').putReal(p.x).put(' ').putReal(p.y).put(' ').putReal(p.z);
+    if (m_sizeMode) out.put(' ').putReal(v->getSize());
+    return out.put('\n').done();
   }
   const double doubles[4] = {p.x, p.y, p.z, v->getSize()};
   return PutInts(file, ints, 3) && PutDoubles(file, doubles, m_sizeMode ? 4 : 3);
@@ -131,8 +208,10 @@ bool zv_FileOutput::PutHalfData(int form, FILE* file, const zv_Half* h) {
   const int ints[4] = {zv_IDOf(h->getVertex()), zv_IDOf(h->getNext()), zv_IDOf(h->getPrev()),
                        zv_IDOf(h->getParentLoop())};
   if (form == fmt::kText) {
-    return std::fprintf(file, "\th\t%d\t%d\t%d\t%d\t%d\n", h->getID(), ints[0], ints[1], ints[2],
-                        ints[3]) > 0;
+    TextOut out(file);
+    out.put("\th\t").putInt(h->getID());
+    for (int i = 0; i < 4; ++i) out.put('\t').putInt(ints[i]);
+    return out.put('\n').done();
   }
   return PutInts(file, ints, 4);
 }
@@ -142,12 +221,11 @@ bool zv_FileOutput::PutEdgeData(int form, FILE* file, const zv_Edge* e) {
   const int ints[4] = {e->getElemMaterialID(), modeOf(e->getElemMaterialMode()),
                        zv_IDOf(e->getLeftHalf()), zv_IDOf(e->getRightHalf())};
   if (form == fmt::kText) {
-    if (std::fprintf(file, "\te\t%d\t%d\t%d\t%d\t%d", e->getID(), ints[0], ints[1], ints[2],
-                     ints[3]) < 0) {
-      return false;
-    }
-    if (m_sizeMode && std::fprintf(file, " %g", e->getWidth()) < 0) return false;
-    return std::fputc('\n', file) != EOF;
+    TextOut out(file);
+    out.put("\te\t").putInt(e->getID());
+    for (int i = 0; i < 4; ++i) out.put('\t').putInt(ints[i]);
+    if (m_sizeMode) out.put(' ').putReal(e->getWidth());
+    return out.put('\n').done();
   }
   const double width = e->getWidth();
   return PutInts(file, ints, 4) && (!m_sizeMode || PutDoubles(file, &width, 1));
@@ -158,7 +236,10 @@ bool zv_FileOutput::PutLoopData(int form, FILE* file, const zv_Loop* l) {
   const int ints[3] = {l->getElemMaterialID(), modeOf(l->getElemMaterialMode()),
                        zv_IDOf(l->getOneHalf())};
   if (form == fmt::kText) {
-    return std::fprintf(file, "\tl\t%d\t%d\t%d\t%d\n", l->getID(), ints[0], ints[1], ints[2]) > 0;
+    TextOut out(file);
+    out.put("\tl\t").putInt(l->getID());
+    for (int i = 0; i < 3; ++i) out.put('\t').putInt(ints[i]);
+    return out.put('\n').done();
   }
   return PutInts(file, ints, 3);
 }
@@ -168,7 +249,9 @@ bool zv_FileOutput::PutIDAdminSize(int form, FILE* file, const zv_IDAdmin& admin
   if (!knownForm(form) || !file) return false;
   const int sizes[2] = {admin.getFreeCount(), admin.getTableSize()};
   if (form == fmt::kText) {
-    return std::fprintf(file, "%s\n\t%d\t%d\n", name.c_str(), sizes[0], sizes[1]) > 0;
+    TextOut out(file);
+    out.put(name).put("\n\t").putInt(sizes[0]).put('\t').putInt(sizes[1]);
+    return out.put('\n').done();
   }
   return PutInts(file, sizes, 2);
 }
@@ -176,10 +259,9 @@ bool zv_FileOutput::PutIDAdminSize(int form, FILE* file, const zv_IDAdmin& admin
 bool zv_FileOutput::PutIDList(int form, FILE* file, const int* ids, int n) {
   if (!knownForm(form) || !file || n < 0 || (n > 0 && !ids)) return false;
   if (form == fmt::kBinary) return PutInts(file, ids, n);
-  for (int i = 0; i < n; ++i) {
-    if (std::fprintf(file, "\t\t%d\n", ids[i]) < 0) return false;
-  }
-  return true;
+  TextOut out(file);
+  for (int i = 0; i < n; ++i) out.put("\t\t").putInt(ids[i]).put('\n');
+  return out.done();
 }
 
 bool zv_FileOutput::PutIDAdmin(int form, FILE* file, const zv_IDAdmin& admin,
@@ -202,8 +284,13 @@ bool zv_FileOutput::WritePalette(FILE* file, int form) {
 bool zv_FileOutput::PutPaletteData(int form, FILE* file) {
   if (!knownForm(form) || !file || !m_palette) return false;
   const int head[2] = {m_palette->getColorID(), m_palette->getSize()};
-  bool ok = form == fmt::kText ? std::fprintf(file, "mat\t%d\t%d\n", head[0], head[1]) > 0
-                               : PutInts(file, head, 2);
+  bool ok = true;
+  if (form == fmt::kText) {
+    TextOut out(file);
+    ok = out.put("mat\t").putInt(head[0]).put('\t').putInt(head[1]).put('\n').done();
+  } else {
+    ok = PutInts(file, head, 2);
+  }
   ok = PutMaterial(form, file, zv_Material()) && ok;
   for (const zv_Material& material : *m_palette->getMaterialVector()) {
     ok = PutMaterial(form, file, material) && ok;
@@ -216,14 +303,13 @@ bool zv_FileOutput::PutMaterial(int form, FILE* file, const zv_Material& m) {
   const zv_Color* colours[4] = {m.getAmbient(), m.getDiffuse(), m.getSpecular(), m.getEmission()};
   if (form == fmt::kText) {
     static const char* const names[4] = {"amb", "diff", "spec", "emis"};
-    if (std::fprintf(file, "\talpha\t%g\n", m.getAlpha()) < 0) return false;
+    TextOut out(file);
+    out.put("\talpha\t").putReal(m.getAlpha()).put('\n');
     for (int i = 0; i < 4; ++i) {
-      if (std::fprintf(file, "\t%s\t%g\t%g\t%g\n", names[i], colours[i]->getR(),
-                       colours[i]->getG(), colours[i]->getB()) < 0) {
-        return false;
-      }
+      out.put('\t').put(names[i]).put('\t').putReal(colours[i]->getR());
+      out.put('\t').putReal(colours[i]->getG()).put('\t').putReal(colours[i]->getB()).put('\n');
     }
-    return std::fprintf(file, "\tshini\t%g\n", m.getShininess()) > 0;
+    return out.put("\tshini\t").putReal(m.getShininess()).put('\n').done();
   }
   float values[14];
   values[0] = m.getAlpha();

@@ -2,7 +2,8 @@
 // vertex, half, edge and loop slot of its element store (erased slots
 // included, in slot order) with links by id, then the free ids of the four id
 // allocators, so that the solid reads back with the same ids and hands out
-// the same ids next. Two forms: 0 text ("%d" and "%g" numbers, so doubles
+// the same ids next. Two forms: 0 text ("%d" and "%g" numbers as printf
+// writes them in the "C" locale, whatever the program's locale, so doubles
 // keep six digits) and 1 binary (little-endian 32-bit ints and 64-bit
 // doubles, full precision). It also writes a material palette in both forms.
 //

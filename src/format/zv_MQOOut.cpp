@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
 #include <cstring>
 #include <vector>
 
@@ -17,13 +16,15 @@
 namespace {
 
 // Lines are formatted straight into the block's own storage: the block
-// grows by a line's largest size, the line is written, and the block is cut
-// back to what was written.
+// grows by a line's usual size, the line is written, and the block is cut
+// back to what was written. A line that needs more (a coordinate of a
+// hundred digits) makes the block grow further as it is written.
 class LineWriter {
 public:
-  LineWriter(std::string* text, size_t room) : m_text(text), m_start(text->size()) {
-    text->resize(m_start + room);
-    m_at = &(*text)[m_start];
+  LineWriter(std::string* text, size_t room) : m_text(text) {
+    const size_t start = text->size();
+    text->resize(start + room);
+    m_at = &(*text)[start];
     m_end = text->data() + text->size();
   }
   ~LineWriter() { m_text->resize(static_cast<size_t>(m_at - m_text->data())); }
@@ -31,31 +32,44 @@ public:
   LineWriter& operator=(const LineWriter&) = delete;
 
   void put(const char* text) {
-    while (*text) *m_at++ = *text++;
-  }
-  void put(char c) { *m_at++ = c; }
-  void putInt(int value) { m_at = std::to_chars(m_at, m_end, value).ptr; }
-  // "%.4f"; a value too long for the room left (beyond about 1e15) goes
-  // through a buffer of its own and makes the block grow.
-  void putFixed4(double value) {
-    if (char* end = zv_FileWriter::formatFixed(m_at, m_end, value, 4)) {
-      m_at = end;
-      return;
-    }
-    char buffer[400];
-    const char* wide = zv_FileWriter::formatFixed(buffer, buffer + sizeof buffer, value, 4);
-    const size_t used = static_cast<size_t>(m_at - m_text->data());
-    const size_t length = static_cast<size_t>(wide - buffer);
-    m_text->resize(m_text->size() + length);
-    m_at = &(*m_text)[used];
-    std::memcpy(m_at, buffer, length);
+    const size_t length = std::strlen(text);
+    reserve(length);
+    std::memcpy(m_at, text, length);
     m_at += length;
-    m_end = m_text->data() + m_text->size();
+  }
+  void put(char c) {
+    reserve(1);
+    *m_at++ = c;
+  }
+  void putInt(int value) {
+    reserve(kIntRoom);
+    m_at = std::to_chars(m_at, m_end, value).ptr;
+  }
+  // "%.<decimals>f" (0 to 6 decimals), as printf writes it in the "C"
+  // locale.
+  void putFixed(double value, int decimals) {
+    char* end = zv_FileWriter::formatFixed(m_at, m_end, value, decimals);
+    if (!end) {
+      reserve(kFixedRoom);
+      end = zv_FileWriter::formatFixed(m_at, m_end, value, decimals);
+    }
+    if (end) m_at = end;
   }
 
 private:
+  // "-2147483648"; a double in fixed form has at most 309 digits before the
+  // point.
+  static constexpr size_t kIntRoom = 11;
+  static constexpr size_t kFixedRoom = 400;
+  void reserve(size_t n) {
+    if (static_cast<size_t>(m_end - m_at) >= n) return;
+    const size_t used = static_cast<size_t>(m_at - m_text->data());
+    m_text->resize(used + n);
+    m_at = &(*m_text)[used];
+    m_end = m_text->data() + m_text->size();
+  }
+
   std::string* m_text;
-  size_t m_start;
   char* m_at;
   char* m_end;
 };
@@ -65,15 +79,17 @@ private:
 constexpr size_t kVertexRoom = 96;
 // "\t\t4 V(" four ids, ") M(" the material, ")\n": at most 80 characters.
 constexpr size_t kFaceRoom = 96;
+// A material line with values of ordinary size (larger ones grow the block).
+constexpr size_t kMaterialRoom = 160;
 
 void appendVertexLine(std::string* text, const zv_Vector& p) {
   LineWriter line(text, kVertexRoom);
   line.put("\t\t");
-  line.putFixed4(p.x);
+  line.putFixed(p.x, 4);
   line.put(' ');
-  line.putFixed4(p.y);
+  line.putFixed(p.y, 4);
   line.put(' ');
-  line.putFixed4(p.z);
+  line.putFixed(p.z, 4);
   line.put('\n');
 }
 
@@ -164,16 +180,28 @@ void zv_MQOOut::makeMaterialLines(const zv_Palette* palette) {
       c[1] = std::min(1.0, diffuse->getG() / dif);
       c[2] = std::min(1.0, diffuse->getB() / dif);
     }
-    char line[1024];
-    std::snprintf(line, sizeof line,
-                  "\t\"mate%d\" col(%.3f %.3f %.3f %.3f) dif(%.3f) amb(%.3f) emi(%.3f) spc(%.3f) "
-                  "power(%.2f)\n",
-                  i, c[0], c[1], c[2], static_cast<double>(m->getAlpha()), dif,
-                  static_cast<double>(largest(m->getAmbient())),
-                  static_cast<double>(largest(m->getEmission())),
-                  static_cast<double>(largest(m->getSpecular())),
-                  static_cast<double>(m->getShininess()));
-    m_materialLines += line;
+    // "\t\"mate%d\" col(%.3f %.3f %.3f %.3f) dif(%.3f) amb(%.3f) emi(%.3f)
+    // spc(%.3f) power(%.2f)\n"
+    LineWriter line(&m_materialLines, kMaterialRoom);
+    line.put("\t\"mate");
+    line.putInt(i);
+    line.put("\" col(");
+    for (int k = 0; k < 3; ++k) {
+      line.putFixed(c[k], 3);
+      line.put(' ');
+    }
+    line.putFixed(m->getAlpha(), 3);
+    line.put(") dif(");
+    line.putFixed(dif, 3);
+    line.put(") amb(");
+    line.putFixed(largest(m->getAmbient()), 3);
+    line.put(") emi(");
+    line.putFixed(largest(m->getEmission()), 3);
+    line.put(") spc(");
+    line.putFixed(largest(m->getSpecular()), 3);
+    line.put(") power(");
+    line.putFixed(m->getShininess(), 2);
+    line.put(")\n");
     ++m_materialCount;
   }
 }

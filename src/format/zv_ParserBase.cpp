@@ -4,13 +4,13 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include "format/zv_NumberText.h"
 #include "platform/zv_PlatformPath.h"
 
 namespace {
@@ -403,27 +403,32 @@ void zv_ParserBase::ReplaceChars(std::string* text, const std::string& set,
 }
 
 int zv_ParserBase::StrToInt(const std::string& text) {
-  const long long value = std::strtoll(text.c_str(), nullptr, 10);
+  // Digits with an optional '-' in front take the fast conversion, which
+  // reads them as the standard one does; blanks in front, a '+' and values
+  // beyond its range go through the standard conversion.
+  long long value = 0;
+  const auto result = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (result.ec != std::errc()) value = zv_NumberText::ToLongLong(text.c_str(), nullptr);
   if (value > INT_MAX) return INT_MAX;
   if (value < INT_MIN) return INT_MIN;
   return static_cast<int>(value);
 }
 
 float zv_ParserBase::StrToFloat(const std::string& text) {
-  return std::strtof(text.c_str(), nullptr);
+  return zv_NumberText::ToFloat(text.c_str(), nullptr);
 }
 
 double zv_ParserBase::StrToDouble(const std::string& text) {
   // The common case, a token that is one plain number, takes the fast
   // conversion; both round correctly, so the result is the same. Anything
   // else (blanks in front, a sign '+', hexadecimal, trailing text) goes
-  // through the standard conversion.
+  // through the standard conversion, as it reads in the "C" locale.
   const char* begin = text.data();
   const char* end = begin + text.size();
   double value = 0.0;
   const auto result = std::from_chars(begin, end, value);
   if (result.ec == std::errc() && result.ptr == end) return value;
-  return std::strtod(text.c_str(), nullptr);
+  return zv_NumberText::ToDouble(text.c_str(), nullptr);
 }
 
 namespace {
@@ -539,25 +544,34 @@ double zv_ParserBase::PopDouble(std::string_view* line) {
   return popFastNumber(line, &value, &token) ? value : ViewToDouble(token);
 }
 
+namespace {
+
+// What the fast path leaves (a "+", long or huge numbers) goes to the
+// standard conversion, which must use it all. That conversion also reads
+// infinities, NaNs and hexadecimal forms, and gives an infinity for a
+// decimal beyond the double range: none of them is a number a shape can
+// hold (a NaN equals nothing, so it even defeats the sharing of equal
+// vertices), so only the characters of decimal numbers go to it and its
+// result must be finite. Kept out of line: the fast path runs for nearly
+// every number of every file.
+[[gnu::noinline]] bool standardNumber(std::string_view token, double* value) {
+  if (!decimalChars(token)) return false;
+  const std::string text(token);
+  char* stop = nullptr;
+  const double v = zv_NumberText::ToDouble(text.c_str(), &stop);
+  if (stop != text.c_str() + text.size() || !std::isfinite(v)) return false;
+  *value = v;
+  return true;
+}
+
+}  // namespace
+
 bool zv_ParserBase::ToNumber(std::string_view token, double* value) {
   if (token.empty()) return false;
   const char* p = token.data();
   const char* const end = p + token.size();
   double v = 0.0;
-  if (!fastDecimal(p, end, &v) || p != end) {
-    // What the fast path leaves (a "+", long or huge numbers) goes to the
-    // standard conversion, which must use it all. That conversion also reads
-    // infinities, NaNs and hexadecimal forms, and gives an infinity for a
-    // decimal beyond the double range: none of them is a number a shape can
-    // hold (a NaN equals nothing, so it even defeats the sharing of equal
-    // vertices), so only the characters of decimal numbers go to it and its
-    // result must be finite.
-    if (!decimalChars(token)) return false;
-    const std::string text(token);
-    char* stop = nullptr;
-    v = std::strtod(text.c_str(), &stop);
-    if (stop != text.c_str() + text.size() || !std::isfinite(v)) return false;
-  }
+  if (!fastDecimal(p, end, &v) || p != end) return standardNumber(token, value);
   *value = v;
   return true;
 }

@@ -172,7 +172,8 @@ public:
                            const std::string& replacement);
 
   // --- Number conversion (leading blanks skipped, trailing text ignored,
-  // text that is not a number gives 0)
+  // text that is not a number gives 0; read as the standard conversions read
+  // in the "C" locale, whatever locale the program has set)
 
   // Decimal; values beyond the int range are clamped to it.
   static int StrToInt(const std::string& text);

@@ -4,20 +4,21 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 
 #include "base/zv_ErrorQueue.h"
 #include "base/zv_ExeDirectory.h"
+#include "format/zv_NumberText.h"
 #include "format/zv_ParserBase.h"
 
 namespace {
 
-// The standard conversion for a float, which must read the token whole.
+// The standard conversion for a float, as it reads in the "C" locale, which
+// must read the token whole.
 bool floatWhole(std::string_view token, float* value) {
   const std::string text(token);
   char* end = nullptr;
-  const float v = std::strtof(text.c_str(), &end);
+  const float v = zv_NumberText::ToFloat(text.c_str(), &end);
   if (end != text.c_str() + text.size()) return false;
   *value = v;
   return true;

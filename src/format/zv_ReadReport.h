@@ -45,8 +45,8 @@
 // (see MeshMessage for every reason).
 //
 // A number field holds one token that is a finite decimal number, read
-// whole: an optional sign, digits with an optional fraction, an optional
-// exponent. Infinities, NaNs and hexadecimal forms, which the standard
+// whole: an optional sign, digits with an optional fraction after a point,
+// an optional exponent (the same in every locale). Infinities, NaNs and hexadecimal forms, which the standard
 // conversion reads too, are not numbers, and neither is a decimal beyond the
 // range of the field's type (double, or float for ToFloat): no reader puts a
 // value that is not finite into a shape. An integer field holds decimal

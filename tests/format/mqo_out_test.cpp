@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include "out_test_util.h"
 #include "report_capture.h"
@@ -97,6 +98,40 @@ TEST(MqoOut, QuadWithPaletteMaterials) {
   solid.pushPalette(black);
   zvtest::makeMesh(solid.getParserData(), zvtest::quadPositions(), {{1, 2, 3, 4}}, &materials);
   expectBoth(&set, &solid, outPath("quad.mqo"), want);
+}
+
+// A solid's coordinate may need a hundred digits: each vertex line holds
+// them whole, however many of its numbers exceed the line's usual room.
+TEST(MqoOut, LongCoordinatesAreWrittenWhole) {
+  const auto fixed4 = [](double value) {
+    char text[400];
+    std::snprintf(text, sizeof text, "%.4f", value);
+    return std::string(text);
+  };
+  const double huge = 1e88;
+  zv_Solid solid;
+  zvtest::makeMesh(solid.getParserData(), {{huge, 0, 0}, {0, huge, -huge}, {huge, huge, huge}},
+                   {{1, 2, 3}});
+  const std::string path = outPath("long.mqo");
+  ASSERT_TRUE(solid.writeMQOFile(path));
+  const std::string h = fixed4(huge), m = fixed4(-huge), zero = fixed4(0);
+  const std::vector<std::string> want = {
+      "Metasequoia Document",
+      "Format Text Ver 1.0",
+      "",
+      "Object \"obj1\" {",
+      "\tvertex 3 {",
+      "\t\t" + h + " " + zero + " " + zero,
+      "\t\t" + zero + " " + h + " " + m,
+      "\t\t" + h + " " + h + " " + h,
+      "\t}",
+      "\tface 1 {",
+      "\t\t3 V(2 1 0) M(-1)",
+      "\t}",
+      "}",
+      "Eof",
+  };
+  EXPECT_TRUE(sameLines(readText(path), want));
 }
 
 TEST(MqoOut, PentagonLoopIsWrittenAsItsTessellation) {

@@ -310,6 +310,13 @@ TEST(NativeFile, MalformedFilesLeaveAnEmptySolid) {
        zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
       {"id beyond int", textFile("num\t1\t0\t0\t0", "vData\n\tv\t99999999999\t0\t0\t-1\t0 0 0\n"),
        zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"material id below int",
+       textFile("num\t1\t0\t0\t0", "vData\n\tv\t1\t-2147483649\t0\t-1\t0 0 0\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"id of two signs", textFile("num\t1\t0\t0\t0", "vData\n\tv\t+-1\t0\t0\t-1\t0 0 0\n"),
+       zvtest::fullReport("zv_FileInput", "GetElem", 2, "VertexData Error")},
+      {"count of a sign alone", textFile("num\t+\t0\t0\t0", "vData\n"),
+       own(106, "Line 3: Number Error.")},
       {"half from a vertex the file lacks",
        textFile("num\t0\t1\t0\t0", "vData\nhData\n\th\t1\t5\t1\t1\t-1\n"),
        zvtest::fullReport("zv_FileInput", "GetElem", 4, "HalfData Error")},
@@ -426,6 +433,18 @@ TEST(NativeFile, AcceptedVariants) {
   zv_Solid noSizes;
   ASSERT_TRUE(noSizes.readDataFile(path, false));
   EXPECT_EQ(noSizes.getDataBase()->getVertex(1)->getSize(), -1);
+
+  // An int may carry a '+', as the C scanners read it.
+  writeBytes(path, "$ZV_DATA_FILE$\n$VER: 2 0 1 $\nnum\t+2\t0\t0\t0\n"
+                   "vData\n\tv\t+1\t+3\t+1\t-1\t1.5 2 3 4\n\tv\t-1\t0\t0\t-1\t0 0 0\n"
+                   "hData\neData\nlData\nvadmin\n\t1\t2\n\t\t+2\n"
+                   "hadmin\n\t0\t0\neadmin\n\t0\t0\nladmin\n\t0\t0\n");
+  zv_Solid signs;
+  ASSERT_TRUE(signs.readDataFile(path, true));
+  ASSERT_NE(signs.getDataBase()->getVertex(1), nullptr);
+  EXPECT_EQ(signs.getDataBase()->getVertex(1)->getElemMaterialID(), 3);
+  EXPECT_EQ(signs.getDataBase()->getVertex(1)->getElemMaterialMode(), 1);
+  EXPECT_FALSE(signs.getDataBase()->existVertex(2));
   std::remove(path.c_str());
 }
 

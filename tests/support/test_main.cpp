@@ -1,7 +1,7 @@
 // The entry point of every test program. Beside GoogleTest's own run, it
 // checks after each test that the test left no window shown and the error
 // reporter, the text output and the glyph cache as it found them (their
-// modes, the reporter's window sink). A test program must
+// modes, the reporter's window sink), and the numeric locale. A test program must
 // run whole, alone and in any order (--gtest_shuffle): a window left shown
 // blocks every later wait for the last window to close, and a mode left set
 // makes later tests write where they do not expect. A test that leaves any of
@@ -12,6 +12,7 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include <clocale>
 #include <string>
 
 #include "base/zv_ErrorQueue.h"
@@ -27,6 +28,7 @@ public:
     m_sink = zv_GetErrorWindowSink();
     m_putStrMode = zv_GetPutStrMode();
     m_glyphCacheMode = zv_GlyphCache::getCacheMode();
+    m_locale = std::setlocale(LC_NUMERIC, nullptr);
   }
 
   void OnTestEnd(const testing::TestInfo&) override {
@@ -61,6 +63,13 @@ public:
       ADD_FAILURE() << "the test left the glyph cache mode " << (m_glyphCacheMode ? "off" : "on")
                     << " (it found it " << (m_glyphCacheMode ? "on" : "off") << ")";
       zv_GlyphCache::setCacheMode(m_glyphCacheMode);
+    // A numeric locale left set makes later tests read and write numbers
+    // under it. (The character types are not checked: FLTK sets them from
+    // the environment when it opens the display.)
+    if (std::setlocale(LC_NUMERIC, nullptr) != m_locale) {
+      ADD_FAILURE() << "the test left the numeric locale " << std::setlocale(LC_NUMERIC, nullptr)
+                    << " (it found " << m_locale << ")";
+      std::setlocale(LC_NUMERIC, m_locale.c_str());
     }
   }
 
@@ -76,6 +85,7 @@ private:
   zv_ErrorWindowSink* m_sink = nullptr;
   int m_putStrMode = 0;
   bool m_glyphCacheMode = false;
+  std::string m_locale;
 };
 
 }  // namespace
