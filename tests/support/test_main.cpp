@@ -63,6 +63,7 @@ public:
       ADD_FAILURE() << "the test left the glyph cache mode " << (m_glyphCacheMode ? "off" : "on")
                     << " (it found it " << (m_glyphCacheMode ? "on" : "off") << ")";
       zv_GlyphCache::setCacheMode(m_glyphCacheMode);
+    }
     // A numeric locale left set makes later tests read and write numbers
     // under it. (The character types are not checked: FLTK sets them from
     // the environment when it opens the display.)
