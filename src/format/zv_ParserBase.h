@@ -62,6 +62,9 @@ public:
   using File = std::unique_ptr<FILE, FileCloser>;
   // Opens the file for reading in text mode; null when it cannot be opened.
   static File OpenRead(const std::string& fileName);
+  // The bytes of a regular file after where it stands (what a reader may
+  // size its lists by); -1 for other streams and null.
+  static long long BytesLeft(FILE* file);
 
   // --- Line reading
 

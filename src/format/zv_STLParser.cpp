@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <vector>
 
 #include "format/zv_ReadReport.h"
 #include "math/zv_HeapBase.h"
+#include "platform/zv_PlatformMemory.h"
 
 namespace {
 
@@ -114,6 +116,48 @@ private:
   size_t m_lookups = 0;
 };
 
+// Room for the lists of a large file, guessed from its size: a list that
+// has filled a sample, and again whenever it is full, gets room for what the
+// whole file holds at the density read so far and a sixteenth more (at least
+// a quarter more than it holds, so that a low guess costs few moves), never
+// more than the file could hold (a facet takes at least 14 bytes, its
+// "outer" and "endloop" lines; a vertex 13, "vertex 0 0 0" and its line
+// feed). A list of another stream, or one beyond the bound (a file that
+// grew), grows by itself. The room goes with the lists at the end of the
+// read; what a large guess leaves unwritten is never touched, so it takes
+// address space but no memory.
+class ListRoom {
+public:
+  // bytes: the file after the header; -1 when its size is unknown.
+  explicit ListRoom(long long bytes) : m_bytes(bytes) {}
+  void read(size_t bytes) { m_read += bytes; }
+  template <class T>
+  void before(std::vector<T>* list, unsigned long long leastBytes) const {
+    const size_t size = list->size();
+    if (size < kSample || size < list->capacity() || m_bytes <= 0 || m_read == 0) return;
+    const unsigned long long bound = static_cast<unsigned long long>(m_bytes) / leastBytes;
+    const double density = static_cast<double>(m_bytes) / static_cast<double>(m_read);
+    const double guess =
+        std::max(static_cast<double>(size) * density * 17 / 16, static_cast<double>(size) * 5 / 4);
+    const size_t room = guess < static_cast<double>(bound) ? static_cast<size_t>(guess)
+                                                           : static_cast<size_t>(bound);
+    if (room <= size) return;
+    std::vector<T> larger;
+    zv_ReserveHugePages(&larger, room);
+    larger.insert(larger.end(), std::make_move_iterator(list->begin()),
+                  std::make_move_iterator(list->end()));
+    list->swap(larger);
+  }
+
+private:
+  static constexpr size_t kSample = 1024;
+  long long m_bytes;
+  unsigned long long m_read = 0;
+};
+
+constexpr unsigned long long kLeastFacetBytes = 14;
+constexpr unsigned long long kLeastVertexBytes = 13;
+
 }  // namespace
 
 zv_STLParser::zv_STLParser() = default;
@@ -144,6 +188,8 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   std::vector<int> face;
   zv_HeapBase<zv_Vector> distinct;
   RecentIDs recent;
+  // How many vertices merging leaves is not told by the size.
+  ListRoom room(BytesLeft(file.get()));
   bool inLoop = false;
   // Lines are read in blocks; this runs for every line of files of millions
   // of facets. Words are matched as in the lower-cased line without making
@@ -153,6 +199,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   std::string_view text;
   while (lines.next(&text)) {
     count.take(text, kLine);
+    room.read(text.size());
     if (holdsO(text)) {
       if (findLowerCase(text, "outer") != std::string_view::npos) {
         if (inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
@@ -162,6 +209,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
       }
       if (findLowerCase(text, "endloop") != std::string_view::npos) {
         if (!inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
+        room.before(&faces, kLeastFacetBytes);
         faces.push_back(face);
         inLoop = false;
         continue;
@@ -182,6 +230,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
       if (id > static_cast<int>(vertices.size())) vertices.push_back(v);
       face.push_back(id);
     } else {
+      room.before(&vertices, kLeastVertexBytes);
       vertices.push_back(v);
       face.push_back(static_cast<int>(vertices.size()));
     }
