@@ -273,6 +273,90 @@ void printRatios(const std::map<std::string, double>& seconds) {
   }
 }
 
+// ---- Fresh reads beside the peer's ----
+//
+// The 10^6-triangle sphere read as the first work of a new process, so that
+// every page a read takes costs its first-touch fault: the plain face-set
+// read beside Assimp's plain import, and the merged read beside its
+// JoinIdenticalVertices. Every iteration runs the two in processes of their
+// own, in turn (the order alternating), so that both meet the same load;
+// the table after the run gives the medians of the pairs' CPU ratios
+// Assimp / toolkit (above 1: the toolkit is faster).
+
+// The child's side: "read-plain", "read-merged", "read-assimp" or
+// "read-join". The shape or importer is not destroyed: the step ends with
+// the read, for both sides alike.
+bool freshRead(const std::string& kind, const std::string& path) {
+  if (kind == "read-plain" || kind == "read-merged") {
+    auto* set = new zv_IndexFaceSet;
+    return set->readSTLFile(path, kind == "read-merged", 0.0);
+  }
+#ifdef ZV_HAVE_ASSIMP
+  if (kind == "read-assimp" || kind == "read-join") {
+    auto* importer = new Assimp::Importer;
+    const aiScene* scene =
+        importer->ReadFile(path, kind == "read-join" ? unsigned{aiProcess_JoinIdenticalVertices} : 0u);
+    return scene && scene->mNumMeshes > 0;
+  }
+#endif
+  return false;
+}
+
+#ifdef ZV_HAVE_ASSIMP
+struct PeerCase {
+  const char* name;
+  const char* ours;
+  const char* theirs;
+};
+const PeerCase kPeerCases[] = {{"BM_FreshPlainToAssimp", "read-plain", "read-assimp"},
+                               {"BM_FreshMergedToJoin", "read-merged", "read-join"}};
+
+const int kPeerSizes[] = {10000, 1000000};
+
+std::string peerName(const PeerCase& c, int n) { return std::string(c.name) + "/" + std::to_string(n); }
+
+void registerPeerReads(int runs) {
+  for (const PeerCase& c : kPeerCases) {
+    for (int n : kPeerSizes) {
+      const std::string name = peerName(c, n);
+      benchmark::RegisterBenchmark(c.name, [=](benchmark::State& state) {
+        const std::string& path = sphereFile(n);
+        zvbench::freshIterations(state, name, std::string(c.ours) + " " + path,
+                                 std::string(c.theirs) + " " + path);
+        setTriangles(state);
+      })
+          ->Arg(n)
+          ->Iterations(runs)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+
+void printPeerReads() {
+  bool any = false;
+  for (const PeerCase& c : kPeerCases) {
+    for (int n : kPeerSizes) {
+      const auto found = zvbench::freshResults().find(peerName(c, n));
+      const auto paired = zvbench::pairedRatios().find(peerName(c, n));
+      if (found == zvbench::freshResults().end() || paired == zvbench::pairedRatios().end())
+        continue;
+      if (!any) {
+        std::printf("\nFresh reads beside Assimp's, medians (CPU = user + system; as/zv = the\n"
+                    "pairs' CPU ratio Assimp / toolkit):\n");
+        std::printf("%-22s %9s %5s %10s %10s %9s %9s %7s\n", "case", "triangles", "runs",
+                    "wall ms", "CPU ms", "faults", "peak MB", "as/zv");
+        any = true;
+      }
+      const zvbench::FreshMedians& m = found->second;
+      std::printf("%-22s %9d %5d %10.1f %10.1f %9.0f %9.1f %7.2f\n", c.name, n, m.runs,
+                  1e3 * m.wall, 1e3 * m.cpu, m.faults, m.peakMB,
+                  paired->second > 0 ? 1 / paired->second : 0.0);
+    }
+  }
+}
+#endif
+
 // ---- Reads into a solid in a fresh process ----
 //
 // Reading the 10^6-triangle sphere into a new solid as the first work of a
@@ -294,6 +378,9 @@ void printRatios(const std::map<std::string, double>& seconds) {
                                : std::string();
   if (kind.compare(0, 6, "first-") == 0) {
     zvbench::runFreshChild([&](double&) { return firstRead(kind, path); });
+  }
+  if (kind.compare(0, 5, "read-") == 0) {
+    zvbench::runFreshChild([&](double&) { return freshRead(kind, path); });
   }
   if (kind == "solid") {
     zvbench::runFreshChild([&](double& faces) {
@@ -413,7 +500,11 @@ void printFreshReads() {
 
 int main(int argc, char** argv) {
   if (const char* what = zvbench::freshArgument(argc, argv)) freshChild(what);
-  registerFreshReads(zvbench::freshRuns(argc, argv, 3));
+  const int runs = zvbench::freshRuns(argc, argv, 3);
+  registerFreshReads(runs);
+#ifdef ZV_HAVE_ASSIMP
+  registerPeerReads(runs);
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zvbench_MedianReporter reporter;
@@ -421,6 +512,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   printRatios(reporter.seconds);
   printFreshReads();
+#ifdef ZV_HAVE_ASSIMP
+  printPeerReads();
+#endif
   printFirstReads();
   return 0;
 }
