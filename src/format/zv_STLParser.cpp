@@ -118,14 +118,16 @@ private:
 
 // Room for the lists of a large file, guessed from its size: a list that
 // has filled a sample, and again whenever it is full, gets room for what the
-// whole file holds at the density read so far and a sixteenth more (at least
-// a quarter more than it holds, so that a low guess costs few moves), never
-// more than the file could hold (a facet takes at least 14 bytes, its
-// "outer" and "endloop" lines; a vertex 13, "vertex 0 0 0" and its line
-// feed). A list of another stream, or one beyond the bound (a file that
-// grew), grows by itself. The room goes with the lists at the end of the
-// read; what a large guess leaves unwritten is never touched, so it takes
-// address space but no memory.
+// whole file holds at the density read so far and a sixteenth more. The
+// room is never more than the file could hold (a facet takes at least 14
+// bytes, its "outer" and "endloop" lines; a vertex 13, "vertex 0 0 0" and
+// its line feed), nor more than 16 times what the list holds, so a guess
+// proves itself as the list fills (a large file of blanks after a few facets
+// gets no room for what it does not hold); and at least a quarter more, so
+// that a low guess costs few moves. A list of another stream, or beyond the
+// bound (a file that grew), grows by itself. The room goes with the lists at
+// the end of the read; what a large guess leaves unwritten is never touched,
+// so it takes address space but no memory.
 class ListRoom {
 public:
   // bytes: the file after the header; -1 when its size is unknown.
@@ -135,12 +137,11 @@ public:
   void before(std::vector<T>* list, unsigned long long leastBytes) const {
     const size_t size = list->size();
     if (size < kSample || size < list->capacity() || m_bytes <= 0 || m_read == 0) return;
-    const unsigned long long bound = static_cast<unsigned long long>(m_bytes) / leastBytes;
+    const double held = static_cast<double>(size);
     const double density = static_cast<double>(m_bytes) / static_cast<double>(m_read);
-    const double guess =
-        std::max(static_cast<double>(size) * density * 17 / 16, static_cast<double>(size) * 5 / 4);
-    const size_t room = guess < static_cast<double>(bound) ? static_cast<size_t>(guess)
-                                                           : static_cast<size_t>(bound);
+    const double guess = std::min(std::max(held * density * 17 / 16, held * 5 / 4), held * 16);
+    const double bound = static_cast<double>(static_cast<unsigned long long>(m_bytes) / leastBytes);
+    const size_t room = static_cast<size_t>(std::min(guess, bound));
     if (room <= size) return;
     std::vector<T> larger;
     zv_ReserveHugePages(&larger, room);
@@ -188,7 +189,8 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   std::vector<int> face;
   zv_HeapBase<zv_Vector> distinct;
   RecentIDs recent;
-  // How many vertices merging leaves is not told by the size.
+  // The faces' room, and without merging the vertices' (how many vertices
+  // merging leaves the size does not tell).
   ListRoom room(BytesLeft(file.get()));
   bool inLoop = false;
   // Lines are read in blocks; this runs for every line of files of millions

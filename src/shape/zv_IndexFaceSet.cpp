@@ -196,7 +196,6 @@ void zv_IndexFaceSet::buildEdgeList() {
     m_edgeList.swap(list);
     return;
   }
-  // Offsets fit 32 bits: the corner count is at most INT_MAX.
   auto edgeEnds = [&](size_t i, std::uint32_t& smaller, std::uint32_t& larger) {
     const size_t next = i % n == n - 1 ? i + 1 - n : i + 1;
     smaller = std::min(m_faceIndices[i], m_faceIndices[next]);
@@ -205,6 +204,7 @@ void zv_IndexFaceSet::buildEdgeList() {
   // start[v + 2] counts the edges filed under v; summed, start[v + 1] is
   // where they begin, and after the filing where they end, which is where
   // those of v + 1 begin: the larger ends of v are [start[v], start[v + 1]).
+  // Offsets fit 32 bits: the corner count is at most INT_MAX.
   std::vector<std::uint32_t> start(vertexCount + 2, 0);
   std::uint32_t s, l;
   for (size_t i = 0; i < total; ++i) {
