@@ -311,7 +311,7 @@ struct PeerCase {
 const PeerCase kPeerCases[] = {{"BM_FreshPlainToAssimp", "read-plain", "read-assimp"},
                                {"BM_FreshMergedToJoin", "read-merged", "read-join"}};
 
-const int kPeerSizes[] = {10000, 1000000};
+const int kPeerSizes[] = {10000, 100000, 1000000};
 
 std::string peerName(const PeerCase& c, int n) { return std::string(c.name) + "/" + std::to_string(n); }
 

@@ -141,8 +141,10 @@ bool zv_ParserBase::GetLine(FILE* file, std::string* line, int maxChars) {
 namespace {
 
 // The largest block a line reader holds besides one line; a block starts
-// with what is left of a regular file, or small for other streams.
-constexpr size_t kLineBlock = size_t{1} << 20;
+// with what is left of a regular file, or small for other streams. A larger
+// block reads no faster, and costs first-touch faults on every read: its
+// memory goes back to the system when the read ends.
+constexpr size_t kLineBlock = size_t{1} << 16;
 constexpr size_t kFirstUnknownBlock = 4096;
 
 size_t firstBlock(FILE* file, size_t largest) {

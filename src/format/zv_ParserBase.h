@@ -79,7 +79,7 @@ public:
   // delivered, the line ending at a zero byte as GetLine's does), for readers
   // that walk a file once from where it stands to its end. The file must not
   // be read otherwise while the reader is in use. The block holds what is
-  // left of a regular file, up to 1 MiB and one line; for other streams it
+  // left of a regular file, up to 64 KiB and one line; for other streams it
   // starts small and grows up to that as lines need it. Nothing of it is
   // cleared, so a small file costs a small read.
   class LineReader {
