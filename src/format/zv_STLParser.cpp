@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <new>
 #include <string_view>
 #include <vector>
 
@@ -144,7 +145,13 @@ public:
     const size_t room = static_cast<size_t>(std::min(guess, bound));
     if (room <= size) return;
     std::vector<T> larger;
-    zv_ReserveHugePages(&larger, room);
+    // A system that refuses the address space (strict overcommit, a small
+    // machine) leaves the list to grow by itself.
+    try {
+      zv_ReserveHugePages(&larger, room);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
     larger.insert(larger.end(), std::make_move_iterator(list->begin()),
                   std::make_move_iterator(list->end()));
     list->swap(larger);
