@@ -6,22 +6,34 @@
 // ratios Assimp / toolkit (plain against plain, JoinIdenticalVertices against
 // our merged face-set read).
 //
-// Measured on a shared 8-core machine (medians of 3, Assimp 5.2.5), in ms for
-// 10^4 / 10^5 / 10^6 triangles:
-//   face set, plain     8.9 /  79 /  887     Assimp plain    4.9 /  48 /  606
-//   face set, merged    7.1 /  68 /  900     Assimp join    12.6 / 159 / 2105
-//   solid, merged       8.6 / 104 / 1158  (repeated in one process)
-// Merging is 1.8 / 2.3 / 2.3 times as fast as Assimp's JoinIdenticalVertices;
-// the plain read takes 1.5 to 1.8 times Assimp's plain read (which builds no
-// normals and no edge list). The face-set reads cost about the same per
-// triangle at every size (0.7 to 0.9 us); the solid's cost per triangle grows
-// a little (0.9 / 1.0 / 1.2 us) with the half-edge store it builds.
+// Measured on a shared 8-core machine (medians of 3 repeated in one process,
+// Assimp 5.2.5, load 1 to 2), in ms for 10^4 / 10^5 / 10^6 triangles:
+//   face set, plain    12.1 /  73 /  850     Assimp plain    4.3 /  42 / 1824
+//   face set, merged    7.5 /  80 / 1398     Assimp join    10.6 / 174 / 2643
+//   solid, merged      12.0 / 126 / 2179
+// Whole runs differ by up to a third from process to process there; the
+// ratios of one run hold better. The plain read of 10^6 triangles is 2.1
+// times as fast as Assimp's plain read (which builds no normals and no edge
+// list); merging is 1.4 / 2.2 / 1.9 times as fast as its
+// JoinIdenticalVertices. Repeated in one process, the smaller plain reads
+// take 1.7 to 2.8 times Assimp's: most of their time goes to first-touch
+// faults of memory that the allocator gives back to the system after every
+// read and takes again for the next (Assimp's repeated reads take no new
+// pages). In a new process, where both pay for every page, the plain read is
+// the faster at every size (the fresh pairs below).
+//
+// BM_FreshPlainToAssimp and BM_FreshMergedToJoin read the sphere as the
+// first work of a new process beside Assimp doing the same, in pairs (see
+// below); medians of 5 pairs at load 1, as/zv for 10^4 / 10^5 / 10^6:
+// plain 1.2 / 1.5 to 1.8 / 2.2 (at 10^6 0.74 s of CPU, 14,500 page faults
+// and 279 MB at most), merged 2.7 to 3.5 / 3.0 to 3.9 / 3.1 to 3.2.
 //
 // BM_FreshSolidMerged reads into a new solid as the first work of a new
 // process, beside its two steps measured the same way (see below); on the
-// 10^6 sphere, medians of 3 at load 3: solid read 1.18 s of CPU with 212,500
-// page faults, face-set read 0.65 s, build from its lists 0.63 s, so the
-// solid read takes 0.90 of its steps.
+// 10^6 sphere, medians of 5 at load 1 in two runs: solid read 1.8 and
+// 2.2 s of CPU with 44,400 and 44,800 page faults, face-set read 1.45 and
+// 1.37 s, build from its lists 0.99 and 0.77 s, so the solid read takes 0.84
+// and 1.03 of its steps.
 //
 // The first read of a process (BM_FirstRead*): a one-triangle STL read in a
 // fresh child process per iteration, timed by the child around the read
@@ -29,7 +41,9 @@
 // the child's page faults during the read. It costs what the file holds,
 // under 0.5 ms: measured 0.05 ms (7 faults) into a face set, 0.06 ms merged,
 // 0.1 ms (14 faults) into a solid, Assimp 0.35 ms (52 faults); on a slower
-// machine 0.18, 0.17 and 0.29 ms (5 or 6 faults), Assimp 1.8 ms. A line
+// machine 0.18, 0.17 and 0.29 ms (5 or 6 faults), Assimp 1.8 ms; on the
+// shared machine above 0.20 to 0.22, 0.22 to 0.23 and 0.39 to 0.41 ms (6 to
+// 9 faults), Assimp 2.3 ms. A line
 // buffer and a vertex table sized for large files, cleared on every read,
 // made it 0.9 to 1.1 ms (393 to 399 faults) for all three.
 #include <benchmark/benchmark.h>
