@@ -6,22 +6,34 @@
 // ratios Assimp / toolkit (plain against plain, JoinIdenticalVertices against
 // our merged face-set read).
 //
-// Measured on a shared 8-core machine (medians of 3, Assimp 5.2.5), in ms for
-// 10^4 / 10^5 / 10^6 triangles:
-//   face set, plain     8.9 /  79 /  887     Assimp plain    4.9 /  48 /  606
-//   face set, merged    7.1 /  68 /  900     Assimp join    12.6 / 159 / 2105
-//   solid, merged       8.6 / 104 / 1158  (repeated in one process)
-// Merging is 1.8 / 2.3 / 2.3 times as fast as Assimp's JoinIdenticalVertices;
-// the plain read takes 1.5 to 1.8 times Assimp's plain read (which builds no
-// normals and no edge list). The face-set reads cost about the same per
-// triangle at every size (0.7 to 0.9 us); the solid's cost per triangle grows
-// a little (0.9 / 1.0 / 1.2 us) with the half-edge store it builds.
+// Measured on a shared 8-core machine (medians of 3 repeated in one process,
+// Assimp 5.2.5, load 1 to 2), in ms for 10^4 / 10^5 / 10^6 triangles:
+//   face set, plain    12.1 /  73 /  850     Assimp plain    4.3 /  42 / 1824
+//   face set, merged    7.5 /  80 / 1398     Assimp join    10.6 / 174 / 2643
+//   solid, merged      12.0 / 126 / 2179
+// Whole runs differ by up to a third from process to process there; the
+// ratios of one run hold better. The plain read of 10^6 triangles is 2.1
+// times as fast as Assimp's plain read (which builds no normals and no edge
+// list); merging is 1.4 / 2.2 / 1.9 times as fast as its
+// JoinIdenticalVertices. Repeated in one process, the smaller plain reads
+// take 1.7 to 2.8 times Assimp's: most of their time goes to first-touch
+// faults of memory that the allocator gives back to the system after every
+// read and takes again for the next (Assimp's repeated reads take no new
+// pages). In a new process, where both pay for every page, the plain read is
+// the faster at every size (the fresh pairs below).
+//
+// BM_FreshPlainToAssimp and BM_FreshMergedToJoin read the sphere as the
+// first work of a new process beside Assimp doing the same, in pairs (see
+// below); medians of 5 pairs at load 1, as/zv for 10^4 / 10^5 / 10^6:
+// plain 1.2 / 1.5 to 1.8 / 2.2 (at 10^6 0.74 s of CPU, 14,500 page faults
+// and 279 MB at most), merged 2.7 to 3.5 / 3.0 to 3.9 / 3.1 to 3.2.
 //
 // BM_FreshSolidMerged reads into a new solid as the first work of a new
 // process, beside its two steps measured the same way (see below); on the
-// 10^6 sphere, medians of 3 at load 3: solid read 1.18 s of CPU with 212,500
-// page faults, face-set read 0.65 s, build from its lists 0.63 s, so the
-// solid read takes 0.90 of its steps.
+// 10^6 sphere, medians of 5 at load 1 in two runs: solid read 1.8 and
+// 2.2 s of CPU with 44,400 and 44,800 page faults, face-set read 1.45 and
+// 1.37 s, build from its lists 0.99 and 0.77 s, so the solid read takes 0.84
+// and 1.03 of its steps.
 //
 // The first read of a process (BM_FirstRead*): a one-triangle STL read in a
 // fresh child process per iteration, timed by the child around the read
@@ -29,7 +41,9 @@
 // the child's page faults during the read. It costs what the file holds,
 // under 0.5 ms: measured 0.05 ms (7 faults) into a face set, 0.06 ms merged,
 // 0.1 ms (14 faults) into a solid, Assimp 0.35 ms (52 faults); on a slower
-// machine 0.18, 0.17 and 0.29 ms (5 or 6 faults), Assimp 1.8 ms. A line
+// machine 0.18, 0.17 and 0.29 ms (5 or 6 faults), Assimp 1.8 ms; on the
+// shared machine above 0.20 to 0.22, 0.22 to 0.23 and 0.39 to 0.41 ms (6 to
+// 9 faults), Assimp 2.3 ms. A line
 // buffer and a vertex table sized for large files, cleared on every read,
 // made it 0.9 to 1.1 ms (393 to 399 faults) for all three.
 #include <benchmark/benchmark.h>
@@ -273,6 +287,90 @@ void printRatios(const std::map<std::string, double>& seconds) {
   }
 }
 
+// ---- Fresh reads beside the peer's ----
+//
+// The 10^6-triangle sphere read as the first work of a new process, so that
+// every page a read takes costs its first-touch fault: the plain face-set
+// read beside Assimp's plain import, and the merged read beside its
+// JoinIdenticalVertices. Every iteration runs the two in processes of their
+// own, in turn (the order alternating), so that both meet the same load;
+// the table after the run gives the medians of the pairs' CPU ratios
+// Assimp / toolkit (above 1: the toolkit is faster).
+
+// The child's side: "read-plain", "read-merged", "read-assimp" or
+// "read-join". The shape or importer is not destroyed: the step ends with
+// the read, for both sides alike.
+bool freshRead(const std::string& kind, const std::string& path) {
+  if (kind == "read-plain" || kind == "read-merged") {
+    auto* set = new zv_IndexFaceSet;
+    return set->readSTLFile(path, kind == "read-merged", 0.0);
+  }
+#ifdef ZV_HAVE_ASSIMP
+  if (kind == "read-assimp" || kind == "read-join") {
+    auto* importer = new Assimp::Importer;
+    const aiScene* scene =
+        importer->ReadFile(path, kind == "read-join" ? unsigned{aiProcess_JoinIdenticalVertices} : 0u);
+    return scene && scene->mNumMeshes > 0;
+  }
+#endif
+  return false;
+}
+
+#ifdef ZV_HAVE_ASSIMP
+struct PeerCase {
+  const char* name;
+  const char* ours;
+  const char* theirs;
+};
+const PeerCase kPeerCases[] = {{"BM_FreshPlainToAssimp", "read-plain", "read-assimp"},
+                               {"BM_FreshMergedToJoin", "read-merged", "read-join"}};
+
+const int kPeerSizes[] = {10000, 100000, 1000000};
+
+std::string peerName(const PeerCase& c, int n) { return std::string(c.name) + "/" + std::to_string(n); }
+
+void registerPeerReads(int runs) {
+  for (const PeerCase& c : kPeerCases) {
+    for (int n : kPeerSizes) {
+      const std::string name = peerName(c, n);
+      benchmark::RegisterBenchmark(c.name, [=](benchmark::State& state) {
+        const std::string& path = sphereFile(n);
+        zvbench::freshIterations(state, name, std::string(c.ours) + " " + path,
+                                 std::string(c.theirs) + " " + path);
+        setTriangles(state);
+      })
+          ->Arg(n)
+          ->Iterations(runs)
+          ->UseManualTime()
+          ->Unit(benchmark::kMillisecond);
+    }
+  }
+}
+
+void printPeerReads() {
+  bool any = false;
+  for (const PeerCase& c : kPeerCases) {
+    for (int n : kPeerSizes) {
+      const auto found = zvbench::freshResults().find(peerName(c, n));
+      const auto paired = zvbench::pairedRatios().find(peerName(c, n));
+      if (found == zvbench::freshResults().end() || paired == zvbench::pairedRatios().end())
+        continue;
+      if (!any) {
+        std::printf("\nFresh reads beside Assimp's, medians (CPU = user + system; as/zv = the\n"
+                    "pairs' CPU ratio Assimp / toolkit):\n");
+        std::printf("%-22s %9s %5s %10s %10s %9s %9s %7s\n", "case", "triangles", "runs",
+                    "wall ms", "CPU ms", "faults", "peak MB", "as/zv");
+        any = true;
+      }
+      const zvbench::FreshMedians& m = found->second;
+      std::printf("%-22s %9d %5d %10.1f %10.1f %9.0f %9.1f %7.2f\n", c.name, n, m.runs,
+                  1e3 * m.wall, 1e3 * m.cpu, m.faults, m.peakMB,
+                  paired->second > 0 ? 1 / paired->second : 0.0);
+    }
+  }
+}
+#endif
+
 // ---- Reads into a solid in a fresh process ----
 //
 // Reading the 10^6-triangle sphere into a new solid as the first work of a
@@ -294,6 +392,9 @@ void printRatios(const std::map<std::string, double>& seconds) {
                                : std::string();
   if (kind.compare(0, 6, "first-") == 0) {
     zvbench::runFreshChild([&](double&) { return firstRead(kind, path); });
+  }
+  if (kind.compare(0, 5, "read-") == 0) {
+    zvbench::runFreshChild([&](double&) { return freshRead(kind, path); });
   }
   if (kind == "solid") {
     zvbench::runFreshChild([&](double& faces) {
@@ -413,7 +514,11 @@ void printFreshReads() {
 
 int main(int argc, char** argv) {
   if (const char* what = zvbench::freshArgument(argc, argv)) freshChild(what);
-  registerFreshReads(zvbench::freshRuns(argc, argv, 3));
+  const int runs = zvbench::freshRuns(argc, argv, 3);
+  registerFreshReads(runs);
+#ifdef ZV_HAVE_ASSIMP
+  registerPeerReads(runs);
+#endif
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   zvbench_MedianReporter reporter;
@@ -421,6 +526,9 @@ int main(int argc, char** argv) {
   benchmark::Shutdown();
   printRatios(reporter.seconds);
   printFreshReads();
+#ifdef ZV_HAVE_ASSIMP
+  printPeerReads();
+#endif
   printFirstReads();
   return 0;
 }

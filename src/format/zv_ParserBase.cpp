@@ -143,26 +143,32 @@ bool zv_ParserBase::GetLine(FILE* file, std::string* line, int maxChars) {
 namespace {
 
 // The largest block a line reader holds besides one line; a block starts
-// with what is left of a regular file, or small for other streams.
-constexpr size_t kLineBlock = size_t{1} << 20;
+// with what is left of a regular file, or small for other streams. A larger
+// block reads no faster, and costs first-touch faults on every read: its
+// memory goes back to the system when the read ends.
+constexpr size_t kLineBlock = size_t{1} << 16;
 constexpr size_t kFirstUnknownBlock = 4096;
 
 size_t firstBlock(FILE* file, size_t largest) {
   if (!file) return 1;
-  const int descriptor = fileno(file);
-  struct stat status;
-  if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) {
-    return std::min(largest, kFirstUnknownBlock);
-  }
-  const off_t at = ftello(file);
-  const unsigned long long left =
-      at >= 0 && status.st_size > at ? static_cast<unsigned long long>(status.st_size - at) : 0;
+  const long long bytes = zv_ParserBase::BytesLeft(file);
+  if (bytes < 0) return std::min(largest, kFirstUnknownBlock);
+  const unsigned long long left = static_cast<unsigned long long>(bytes);
   // One byte more than the file holds, so that the read meeting its end
   // finds room and need not grow the block.
   return left + 1 < largest ? static_cast<size_t>(left + 1) : largest;
 }
 
 }  // namespace
+
+long long zv_ParserBase::BytesLeft(FILE* file) {
+  if (!file) return -1;
+  const int descriptor = fileno(file);
+  struct stat status;
+  if (descriptor < 0 || fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode)) return -1;
+  const off_t at = ftello(file);
+  return at >= 0 && status.st_size > at ? static_cast<long long>(status.st_size - at) : 0;
+}
 
 zv_ParserBase::LineReader::LineReader(FILE* file, int maxChars)
     : m_file(file),

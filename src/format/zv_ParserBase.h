@@ -63,6 +63,9 @@ public:
   // Opens the file for reading in text mode; null when it cannot be opened,
   // a folder included (errno then says why).
   static File OpenRead(const std::string& fileName);
+  // The bytes of a regular file after where it stands (what a reader may
+  // size its lists by); -1 for other streams and null.
+  static long long BytesLeft(FILE* file);
 
   // --- Line reading
 
@@ -77,7 +80,7 @@ public:
   // delivered, the line ending at a zero byte as GetLine's does), for readers
   // that walk a file once from where it stands to its end. The file must not
   // be read otherwise while the reader is in use. The block holds what is
-  // left of a regular file, up to 1 MiB and one line; for other streams it
+  // left of a regular file, up to 64 KiB and one line; for other streams it
   // starts small and grows up to that as lines need it. Nothing of it is
   // cleared, so a small file costs a small read.
   class LineReader {

@@ -5,11 +5,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
+#include <new>
 #include <string_view>
 #include <vector>
 
 #include "format/zv_ReadReport.h"
 #include "math/zv_HeapBase.h"
+#include "platform/zv_PlatformMemory.h"
 
 namespace {
 
@@ -114,6 +117,55 @@ private:
   size_t m_lookups = 0;
 };
 
+// Room for the lists of a large file, guessed from its size: a list that
+// has filled a sample, and again whenever it is full, gets room for what the
+// whole file holds at the density read so far and a sixteenth more. The
+// room is never more than the file could hold (a facet takes at least 14
+// bytes, its "outer" and "endloop" lines; a vertex 13, "vertex 0 0 0" and
+// its line feed), nor more than 16 times what the list holds, so a guess
+// proves itself as the list fills (a large file of blanks after a few facets
+// gets no room for what it does not hold); and at least a quarter more, so
+// that a low guess costs few moves. A list of another stream, or beyond the
+// bound (a file that grew), grows by itself. The room goes with the lists at
+// the end of the read; what a large guess leaves unwritten is never touched,
+// so it takes address space but no memory.
+class ListRoom {
+public:
+  // bytes: the file after the header; -1 when its size is unknown.
+  explicit ListRoom(long long bytes) : m_bytes(bytes) {}
+  void read(size_t bytes) { m_read += bytes; }
+  template <class T>
+  void before(std::vector<T>* list, unsigned long long leastBytes) const {
+    const size_t size = list->size();
+    if (size < kSample || size < list->capacity() || m_bytes <= 0 || m_read == 0) return;
+    const double held = static_cast<double>(size);
+    const double density = static_cast<double>(m_bytes) / static_cast<double>(m_read);
+    const double guess = std::min(std::max(held * density * 17 / 16, held * 5 / 4), held * 16);
+    const double bound = static_cast<double>(static_cast<unsigned long long>(m_bytes) / leastBytes);
+    const size_t room = static_cast<size_t>(std::min(guess, bound));
+    if (room <= size) return;
+    std::vector<T> larger;
+    // A system that refuses the address space (strict overcommit, a small
+    // machine) leaves the list to grow by itself.
+    try {
+      zv_ReserveHugePages(&larger, room);
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    larger.insert(larger.end(), std::make_move_iterator(list->begin()),
+                  std::make_move_iterator(list->end()));
+    list->swap(larger);
+  }
+
+private:
+  static constexpr size_t kSample = 1024;
+  long long m_bytes;
+  unsigned long long m_read = 0;
+};
+
+constexpr unsigned long long kLeastFacetBytes = 14;
+constexpr unsigned long long kLeastVertexBytes = 13;
+
 }  // namespace
 
 zv_STLParser::zv_STLParser() = default;
@@ -144,6 +196,9 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   std::vector<int> face;
   zv_HeapBase<zv_Vector> distinct;
   RecentIDs recent;
+  // The faces' room, and without merging the vertices' (how many vertices
+  // merging leaves the size does not tell).
+  ListRoom room(BytesLeft(file.get()));
   bool inLoop = false;
   // Lines are read in blocks; this runs for every line of files of millions
   // of facets. Words are matched as in the lower-cased line without making
@@ -153,6 +208,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   std::string_view text;
   while (lines.next(&text)) {
     count.take(text, kLine);
+    room.read(text.size());
     if (holdsO(text)) {
       if (findLowerCase(text, "outer") != std::string_view::npos) {
         if (inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
@@ -162,6 +218,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
       }
       if (findLowerCase(text, "endloop") != std::string_view::npos) {
         if (!inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
+        room.before(&faces, kLeastFacetBytes);
         faces.push_back(face);
         inLoop = false;
         continue;
@@ -182,6 +239,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
       if (id > static_cast<int>(vertices.size())) vertices.push_back(v);
       face.push_back(id);
     } else {
+      room.before(&vertices, kLeastVertexBytes);
       vertices.push_back(v);
       face.push_back(static_cast<int>(vertices.size()));
     }

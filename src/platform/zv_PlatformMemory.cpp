@@ -99,8 +99,12 @@ void zv_UnmapMemory(void* block, std::size_t bytes) {
 }
 
 void zv_AdviseHugePages(void* start, std::size_t bytes) {
+  // No system has huge pages below 1 MiB: a smaller block holds none, and
+  // need not pay for finding out their size (a file read, the first time).
+  constexpr std::size_t kLeastHugePage = std::size_t{1} << 20;
+  if (!start || bytes < kLeastHugePage) return;
   const std::size_t huge = zv_HugePageSize();
-  if (!start || huge <= pageSize() || !zv_HugePagesWanted()) return;
+  if (huge <= pageSize() || !zv_HugePagesWanted()) return;
   const std::uintptr_t first = roundUp(reinterpret_cast<std::uintptr_t>(start), huge);
   const std::uintptr_t last = roundDown(reinterpret_cast<std::uintptr_t>(start) + bytes, huge);
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);

@@ -33,6 +33,7 @@
 #define ZV_PLATFORMMEMORY_H
 
 #include <cstddef>
+#include <vector>
 
 // The huge-page size the kernel uses (2 MiB on x86-64), or the small-page
 // size where it has none.
@@ -54,6 +55,15 @@ void zv_UnmapMemory(void* block, std::size_t bytes);
 // [start, start + bytes) for them; parts already touched keep their small
 // pages. For blocks the caller has from the heap and will fill.
 void zv_AdviseHugePages(void* start, std::size_t bytes);
+
+// Room for count elements in the list (std::vector's reserve), the room not
+// yet written advised for huge pages (zv_AdviseHugePages) before its first
+// touch: for an array of known size that is about to be filled.
+template <class T>
+void zv_ReserveHugePages(std::vector<T>* list, std::size_t count) {
+  list->reserve(count);
+  zv_AdviseHugePages(list->data() + list->size(), (list->capacity() - list->size()) * sizeof(T));
+}
 
 // Asks the kernel to provide the pages of [start, start + bytes) now, in one
 // call, rather than one fault at a time as they are first written: for the

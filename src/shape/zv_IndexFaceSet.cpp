@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 
 #include "base/zv_ErrorQueue.h"
+#include "platform/zv_PlatformMemory.h"
 
 zv_IndexFaceSet::zv_IndexFaceSet() {
   setObjectType(ZV_OBJ_INDEXFACESET);
@@ -45,10 +47,13 @@ bool zv_IndexFaceSet::MakeMesh(const std::vector<zv_Vector>* vertices,
     if (!(zv_FitsFloat(p.x) && zv_FitsFloat(p.y) && zv_FitsFloat(p.z)))
       return refuseMesh(Refusal::kPosition, -1, static_cast<long long>(v) + 1);
   }
+  const int faceCount = static_cast<int>(faces->size());
   // Every id is checked before anything changes, so a refused mesh leaves
   // the set as it was and no later pass can index outside the positions.
-  std::vector<int> indices;
-  indices.reserve(faces->size() * n);
+  // The checked ids and the positions are built once, in arrays of their
+  // final size that become the set's own.
+  std::vector<std::uint32_t> indices;
+  zv_ReserveHugePages(&indices, faces->size() * n);
   for (size_t f = 0; f < faces->size(); ++f) {
     const std::vector<int>& face = (*faces)[f];
     const long long at = static_cast<long long>(f);
@@ -58,17 +63,15 @@ bool zv_IndexFaceSet::MakeMesh(const std::vector<zv_Vector>* vertices,
     }
     for (int id : face) {
       if (id < 1 || id > vertexCount) return refuseMesh(Refusal::kVertexID, at, id, vertexCount);
-      indices.push_back(id - 1);
+      indices.push_back(static_cast<std::uint32_t>(id - 1));
     }
   }
-  if (!allocate(static_cast<int>(faces->size()), static_cast<int>(n), vertexCount))
-    return refuseMesh(Refusal::kTooLarge);
-  fill(vertices->data(), indices.data());
+  std::vector<zv_FVector> positions;
+  zv_ReserveHugePages(&positions, vertices->size());
+  for (const zv_Vector& p : *vertices) positions.emplace_back(p);
+  const bool withIDs = materialIDs && materialIDs->size() == faces->size();
+  takeArrays(faceCount, static_cast<int>(n), &positions, &indices, withIDs ? materialIDs : nullptr);
   updateVertexNormals();
-  if (materialIDs && materialIDs->size() == faces->size()) {
-    m_materialIDs = *materialIDs;
-    m_materialIDsUsed = true;
-  }
   return true;
 }
 
@@ -84,18 +87,27 @@ bool zv_IndexFaceSet::isValidSize(int faceCount, int corners, int vertexCount) {
 
 bool zv_IndexFaceSet::allocate(int faceCount, int corners, int vertexCount) {
   if (!isValidSize(faceCount, corners, vertexCount)) return false;
+  clearArrays(faceCount, corners, vertexCount);
   m_positions.assign(static_cast<size_t>(vertexCount), zv_FVector());
+  m_faceIndices.assign(static_cast<size_t>(faceCount) * static_cast<size_t>(corners), 0);
+  m_materialIDs.assign(static_cast<size_t>(faceCount), -1);
+  return true;
+}
+
+void zv_IndexFaceSet::clearArrays(int faceCount, int corners, int vertexCount) {
+  m_positions.clear();
   m_vertexNormals.clear();
   m_faceNormals.clear();
-  m_faceIndices.assign(static_cast<size_t>(faceCount) * static_cast<size_t>(corners), 0);
+  m_faceIndices.clear();
   m_edgeList.clear();
   m_vertexFaces.clear();
   m_vertexFlags.clear();
   m_flaggedVertices.clear();
   m_facePending.clear();
   m_movedVertices.clear();
-  m_movedFlags.assign(static_cast<size_t>(vertexCount), 0);
-  m_materialIDs.assign(static_cast<size_t>(faceCount), -1);
+  // Sized at the first move (recordMove): most sets never move a vertex.
+  m_movedFlags.clear();
+  m_materialIDs.clear();
   m_materialIDsUsed = false;
   // The normals are gone, so they are stale: a drawer that updates only
   // dirty normals must not draw from the empty arrays.
@@ -103,36 +115,51 @@ bool zv_IndexFaceSet::allocate(int faceCount, int corners, int vertexCount) {
   m_faceType = corners == 3 ? ZV_FACE_TRIANGLE : ZV_FACE_QUAD;
   m_vertexCount = vertexCount;
   m_faceCount = faceCount;
-  return true;
+}
+
+void zv_IndexFaceSet::takeArrays(int faceCount, int corners, std::vector<zv_FVector>* positions,
+                                 std::vector<std::uint32_t>* indices,
+                                 const std::vector<int>* materialIDs) {
+  clearArrays(faceCount, corners, static_cast<int>(positions->size()));
+  // The old arrays leave with the caller's vectors.
+  m_positions.swap(*positions);
+  m_faceIndices.swap(*indices);
+  if (materialIDs) {
+    m_materialIDs = *materialIDs;
+    m_materialIDsUsed = true;
+  } else {
+    m_materialIDs.assign(static_cast<size_t>(faceCount), -1);
+  }
+  buildEdgeList();
 }
 
 void zv_IndexFaceSet::makeIFSet(int faceCount, int corners, const int* indices, int vertexCount,
                                 const zv_Vector* positions, int base) {
   if (!indices || !positions || !isValidSize(faceCount, corners, vertexCount)) return;
   const size_t count = static_cast<size_t>(faceCount) * static_cast<size_t>(corners);
-  std::vector<int> local(count);
+  std::vector<std::uint32_t> local;
+  zv_ReserveHugePages(&local, count);
   for (size_t i = 0; i < count; ++i) {
-    local[i] = rebase(indices[i], base, vertexCount);
-    if (local[i] < 0) return;
+    const int index = rebase(indices[i], base, vertexCount);
+    if (index < 0) return;
+    local.push_back(static_cast<std::uint32_t>(index));
   }
-  if (!allocate(faceCount, corners, vertexCount)) return;
-  fill(positions, local.data());
-}
-
-void zv_IndexFaceSet::fill(const zv_Vector* positions, const int* indices) {
-  for (size_t v = 0; v < m_positions.size(); ++v) {
-    m_positions[v].x = static_cast<float>(positions[v].x);
-    m_positions[v].y = static_cast<float>(positions[v].y);
-    m_positions[v].z = static_cast<float>(positions[v].z);
-  }
-  for (size_t i = 0; i < m_faceIndices.size(); ++i)
-    m_faceIndices[i] = static_cast<std::uint32_t>(indices[i]);
-  buildEdgeList();
+  std::vector<zv_FVector> points;
+  zv_ReserveHugePages(&points, static_cast<size_t>(vertexCount));
+  for (int v = 0; v < vertexCount; ++v) points.emplace_back(positions[v]);
+  takeArrays(faceCount, corners, &points, &local, nullptr);
 }
 
 int zv_IndexFaceSet::rebase(int index, int base, int count) {
   const long long i = static_cast<long long>(index) - base;
   return i >= 0 && i < count ? static_cast<int>(i) : -1;
+}
+
+bool zv_IndexFaceSet::cornersInOrder() const {
+  for (size_t i = 0; i < m_faceIndices.size(); ++i) {
+    if (m_faceIndices[i] != i) return false;
+  }
+  return true;
 }
 
 // Every face edge is filed under its smaller end in the order the faces meet
@@ -145,38 +172,75 @@ void zv_IndexFaceSet::buildEdgeList() {
   const size_t n = static_cast<size_t>(corners());
   const size_t vertexCount = m_positions.size();
   const size_t total = m_faceIndices.size();
-  // Offsets fit 32 bits: the corner count is at most INT_MAX.
-  std::vector<std::uint32_t> start(vertexCount + 1, 0);
+  std::vector<std::uint32_t> list;
+  if (cornersInOrder()) {
+    // Every corner its own vertex, in corner order (the mesh of a reader
+    // that shares no vertex): no edge repeats, and the first vertex b of a
+    // face files its edge to b + 1 and the face's closing edge from
+    // b + n - 1, every other vertex but the last its edge to the next. So
+    // the list is written face after face, with no table.
+    zv_ReserveHugePages(&list, 2 * total);
+    for (size_t b = 0; b < total; b += n) {
+      const std::uint32_t first = static_cast<std::uint32_t>(b);
+      const std::uint32_t last = static_cast<std::uint32_t>(b + n - 1);
+      list.push_back(first);
+      list.push_back(first + 1);
+      list.push_back(first);
+      list.push_back(last);
+      for (std::uint32_t v = first + 1; v < last; ++v) {
+        list.push_back(v);
+        list.push_back(v + 1);
+      }
+    }
+    m_edgeList.swap(list);
+    return;
+  }
   auto edgeEnds = [&](size_t i, std::uint32_t& smaller, std::uint32_t& larger) {
     const size_t next = i % n == n - 1 ? i + 1 - n : i + 1;
     smaller = std::min(m_faceIndices[i], m_faceIndices[next]);
     larger = std::max(m_faceIndices[i], m_faceIndices[next]);
   };
+  // start[v + 2] counts the edges filed under v; summed, start[v + 1] is
+  // where they begin, and after the filing where they end, which is where
+  // those of v + 1 begin: the larger ends of v are [start[v], start[v + 1]).
+  // Offsets fit 32 bits: the corner count is at most INT_MAX.
+  std::vector<std::uint32_t> start(vertexCount + 2, 0);
   std::uint32_t s, l;
   for (size_t i = 0; i < total; ++i) {
     edgeEnds(i, s, l);
-    ++start[s + 1];
+    ++start[s + 2];
   }
-  for (size_t v = 0; v < vertexCount; ++v) start[v + 1] += start[v];
-  std::vector<std::uint32_t> cursor(start.begin(), start.end() - 1);
-  std::vector<std::uint32_t> larger(total);
+  for (size_t v = 0; v < vertexCount; ++v) start[v + 2] += start[v + 1];
+  // Every element is written before it is read.
+  std::unique_ptr<std::uint32_t[]> larger(new std::uint32_t[total]);
   for (size_t i = 0; i < total; ++i) {
     edgeEnds(i, s, l);
-    larger[cursor[s]++] = l;
+    larger[start[s + 1]++] = l;
   }
-  // seen[l] == s + 1 once (s, l) is written.
+  // The distinct larger ends move to the front, in order, so that the list
+  // is given its exact size. seen[l] == v + 1 once (v, l) is kept.
   std::vector<std::uint32_t> seen(vertexCount, 0);
-  m_edgeList.reserve(total * 2);
+  size_t kept = 0, from = 0;
   for (size_t v = 0; v < vertexCount; ++v) {
-    for (size_t i = start[v]; i < start[v + 1]; ++i) {
+    const size_t to = start[v + 1];
+    start[v] = static_cast<std::uint32_t>(kept);
+    for (size_t i = from; i < to; ++i) {
       const std::uint32_t end = larger[i];
       if (seen[end] == v + 1) continue;
       seen[end] = static_cast<std::uint32_t>(v + 1);
-      m_edgeList.push_back(static_cast<std::uint32_t>(v));
-      m_edgeList.push_back(end);
+      larger[kept++] = end;
+    }
+    from = to;
+  }
+  start[vertexCount] = static_cast<std::uint32_t>(kept);
+  zv_ReserveHugePages(&list, 2 * kept);
+  for (size_t v = 0; v < vertexCount; ++v) {
+    for (size_t i = start[v]; i < start[v + 1]; ++i) {
+      list.push_back(static_cast<std::uint32_t>(v));
+      list.push_back(larger[i]);
     }
   }
-  m_edgeList.shrink_to_fit();
+  m_edgeList.swap(list);
 }
 
 void zv_IndexFaceSet::buildVertexFaces() {
@@ -291,7 +355,10 @@ void listOnce(std::vector<unsigned char>& flags, std::vector<int>& list, int ver
 
 }  // namespace
 
-void zv_IndexFaceSet::recordMove(int vertex) { listOnce(m_movedFlags, m_movedVertices, vertex); }
+void zv_IndexFaceSet::recordMove(int vertex) {
+  if (m_movedFlags.empty()) m_movedFlags.assign(m_positions.size(), 0);
+  listOnce(m_movedFlags, m_movedVertices, vertex);
+}
 
 void zv_IndexFaceSet::clearMoved() {
   for (int v : m_movedVertices) m_movedFlags[static_cast<size_t>(v)] = 0;
@@ -368,15 +435,16 @@ void zv_IndexFaceSet::updateFaceNormals() {
   if (m_faceCount < 0) return;
   const size_t faceCount = static_cast<size_t>(m_faceCount);
   if (m_faceNormals.empty()) {
-    m_faceNormals.assign(faceCount, zv_FVector());
     m_facePending.assign(faceCount, 1);
     if (m_faceType == ZV_FACE_TRIANGLE && m_vertexNormals.empty()) {
       // calcFaceNormal inlined, with the same arithmetic: this pass runs
       // over every face of every mesh a file reader builds.
+      std::vector<zv_FVector> normals;
+      zv_ReserveHugePages(&normals, faceCount);
       const size_t count = m_positions.size();
       for (size_t f = 0; f < faceCount; ++f) {
         const std::uint32_t* ids = &m_faceIndices[f * 3];
-        zv_FVector& normal = m_faceNormals[f];
+        zv_FVector& normal = normals.emplace_back();
         if (ids[0] >= count || ids[1] >= count || ids[2] >= count) continue;
         const zv_FVector& p0 = m_positions[ids[0]];
         const zv_FVector& p1 = m_positions[ids[1]];
@@ -399,7 +467,9 @@ void zv_IndexFaceSet::updateFaceNormals() {
         normal.y = static_cast<float>(ny);
         normal.z = static_cast<float>(nz);
       }
+      m_faceNormals.swap(normals);
     } else {
+      m_faceNormals.assign(faceCount, zv_FVector());
       for (int f = 0; f < m_faceCount; ++f) refreshFace(f, nullptr);
     }
     std::fill(m_facePending.begin(), m_facePending.end(), 1);
@@ -436,17 +506,10 @@ void zv_IndexFaceSet::updateVertexNormals() {
     // The sums and normalisation of zv_Vector, on plain doubles: this pass
     // runs over every vertex of every mesh a file reader builds.
     const size_t n = static_cast<size_t>(corners());
-    std::vector<double> sums(m_positions.size() * 3, 0.0);
-    for (size_t i = 0; i < m_faceIndices.size(); ++i) {
-      const zv_FVector& f = m_faceNormals[i / n];
-      double* sum = &sums[static_cast<size_t>(m_faceIndices[i]) * 3];
-      sum[0] += f.x;
-      sum[1] += f.y;
-      sum[2] += f.z;
-    }
-    m_vertexNormals.resize(m_positions.size());
-    for (size_t v = 0; v < m_positions.size(); ++v) {
-      double x = sums[v * 3], y = sums[v * 3 + 1], z = sums[v * 3 + 2];
+    const size_t vertexCount = m_positions.size();
+    std::vector<zv_FVector> normals;
+    zv_ReserveHugePages(&normals, vertexCount);
+    auto store = [&normals](double x, double y, double z) {
       const double s = x * x + y * y + z * z;
       if (s < 1e-12) {
         x = y = z = 0.0;
@@ -456,11 +519,33 @@ void zv_IndexFaceSet::updateVertexNormals() {
         y /= len;
         z /= len;
       }
-      zv_FVector& normal = m_vertexNormals[v];
+      zv_FVector& normal = normals.emplace_back();
       normal.x = static_cast<float>(x);
       normal.y = static_cast<float>(y);
       normal.z = static_cast<float>(z);
+    };
+    if (cornersInOrder()) {
+      // Every corner its own vertex: a vertex's sum is its one face's
+      // normal, added to zero as below (which makes a negative zero
+      // positive alike), so no table of sums is needed.
+      const size_t total = m_faceIndices.size();
+      for (size_t v = 0; v < total; ++v) {
+        const zv_FVector& f = m_faceNormals[v / n];
+        store(0.0 + f.x, 0.0 + f.y, 0.0 + f.z);
+      }
+      for (size_t v = total; v < vertexCount; ++v) store(0.0, 0.0, 0.0);
+    } else {
+      std::vector<double> sums(vertexCount * 3, 0.0);
+      for (size_t i = 0; i < m_faceIndices.size(); ++i) {
+        const zv_FVector& f = m_faceNormals[i / n];
+        double* sum = &sums[static_cast<size_t>(m_faceIndices[i]) * 3];
+        sum[0] += f.x;
+        sum[1] += f.y;
+        sum[2] += f.z;
+      }
+      for (size_t v = 0; v < vertexCount; ++v) store(sums[v * 3], sums[v * 3 + 1], sums[v * 3 + 2]);
     }
+    m_vertexNormals.swap(normals);
     m_vertexFlags.assign(m_positions.size(), 0);
     m_flaggedVertices.clear();
     return;

@@ -306,9 +306,16 @@ private:
   static bool isValidSize(int faceCount, int corners, int vertexCount);
   // Index minus base when it lies in [0, count), else -1.
   static int rebase(int index, int base, int count);
-  // After a successful allocate: the positions, the indices (already
-  // 0-based, all checked), the edge list.
-  void fill(const zv_Vector* positions, const int* indices);
+  // The state allocate leaves, with every array empty.
+  void clearArrays(int faceCount, int corners, int vertexCount);
+  // clearArrays, then takes the positions and the indices (0-based, all
+  // checked) for its own, handing the old arrays back in the vectors, sets
+  // the material ids (every one -1 for null, else these, in use), and builds
+  // the edge list.
+  void takeArrays(int faceCount, int corners, std::vector<zv_FVector>* positions,
+                  std::vector<std::uint32_t>* indices, const std::vector<int>* materialIDs);
+  // Whether face index i is i for every corner: each corner its own vertex.
+  bool cornersInOrder() const;
   void buildEdgeList();
   void buildVertexFaces();
   void recordMove(int vertex);

@@ -30,7 +30,6 @@ void zv_IndexFaceSet::makePrimitive(const std::vector<zv_Vector>& vertices,
 // --- Makers ------------------------------------------------------------------
 
 void zv_IndexFaceSet::makeBlock(double x, double y, double z) {
-  if (!allocate(6, 4, 8)) return;
   zv_Vector corners[8];
   for (int k = 0; k < 8; ++k) {
     const double* c = zv_UnitBlockCorners[k];
@@ -39,7 +38,7 @@ void zv_IndexFaceSet::makeBlock(double x, double y, double z) {
   int indices[24];
   for (int f = 0; f < 6; ++f)
     for (int k = 0; k < 4; ++k) indices[f * 4 + k] = zv_BlockFaces[f][k] - 1;
-  fill(corners, indices);
+  makeIFSet(6, 4, indices, 8, corners, 0);
 }
 
 void zv_IndexFaceSet::makeCircle(int divide, double radius) {

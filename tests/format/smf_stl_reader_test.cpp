@@ -1,6 +1,7 @@
 // SMF and ASCII STL files into face sets and solids.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -196,6 +197,76 @@ TEST(STLReader, MergedGridKeepsFirstAppearanceIDs) {
   EXPECT_EQ(set.getPosSize(), (n + 1) * (n + 1));
   EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, positions));
   EXPECT_EQ(viewOf(set).faces, faces);
+}
+
+// Files large enough for the reader to size its lists by the file's size
+// from a sample of their first facets, whether the sample tells the rest
+// well, too few or too many facets, or the file ends inside a loop: the set
+// holds exactly the file's mesh, in arrays of exactly its size.
+TEST(STLReader, ListsSizedByTheFileKeepEveryResult) {
+  const int count = 3000;
+  auto point = [](int i) { return zv_Vector(i, 2 * i + 0.5, -0.25 * i); };
+  struct Case {
+    const char* name;
+    size_t firstWidth, laterWidth;  // vertex lines padded with blanks to this
+    std::string between;            // after every facet
+    std::string tail;               // after the last facet
+    bool ends;                      // the last loop is closed
+  };
+  const Case cases[] = {
+      {"lines alike", 0, 0, "", "endsolid t\n", true},
+      {"short lines first: a guess too large", 0, 300, "", "", true},
+      {"long lines first: a guess too small", 300, 0, "", "", true},
+      {"blank lines between the facets", 0, 0, std::string(40, '\n'), "", true},
+      {"a megabyte of blank lines after them", 0, 0, "", std::string(1 << 20, '\n'), true},
+      {"the file ends inside a loop", 0, 0, "", "outer loop\nvertex 1 2 3\n", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string text = "solid t\n";
+    std::vector<zv_Vector> corners, strip;
+    Faces plainFaces, mergedFaces;
+    for (int f = 0; f < count; ++f) {
+      text += "facet normal 0 0 1\nouter loop\n";
+      for (int k = 0; k < 3; ++k) {
+        const zv_Vector v = point(f + k);
+        std::string line = "vertex " + std::to_string(v.x) + " " + std::to_string(v.y) + " " +
+                           std::to_string(v.z);
+        line.resize(std::max(line.size(), f < count / 2 ? c.firstWidth : c.laterWidth), ' ');
+        text += line + "\n";
+        corners.push_back(v);
+      }
+      text += "endloop\nendfacet\n" + c.between;
+      plainFaces.push_back({3 * f + 1, 3 * f + 2, 3 * f + 3});
+      mergedFaces.push_back({f + 1, f + 2, f + 3});
+    }
+    for (int i = 0; i < count + 2; ++i) strip.push_back(point(i));
+    const std::string path = writeTemp("large.stl", text + c.tail);
+    for (bool merge : {false, true}) {
+      SCOPED_TRACE(merge ? "merged" : "plain");
+      zv_IndexFaceSet set;
+      zvtest::makeMarker(&set);
+      ASSERT_EQ(set.readSTLFile(path, merge, 0.0), c.ends);
+      if (!c.ends) {
+        EXPECT_EQ(set.getFaceSize(), 1);
+        EXPECT_EQ(set.getPosVec(0).x, 9.0);
+        continue;
+      }
+      EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, merge ? strip : corners));
+      EXPECT_EQ(viewOf(set).faces, merge ? mergedFaces : plainFaces);
+      const size_t vertices = merge ? strip.size() : corners.size();
+      EXPECT_EQ(set.getPositions().size(), vertices);
+      EXPECT_EQ(set.getVertexNormals().size(), vertices);
+      EXPECT_EQ(set.getFaceNormals().size(), static_cast<size_t>(count));
+      EXPECT_EQ(set.getFaceIndices().size(), static_cast<size_t>(3 * count));
+      // Plain: three edges a facet; merged: the strip's 2 n + 1.
+      EXPECT_EQ(set.getEdgeList().size(), merge ? 2 * (2 * vertices - 3) : 6 * vertices / 3);
+      EXPECT_EQ(set.getPositions().capacity(), vertices);
+      EXPECT_EQ(set.getVertexNormals().capacity(), vertices);
+      EXPECT_EQ(set.getFaceIndices().capacity(), set.getFaceIndices().size());
+      EXPECT_EQ(set.getEdgeList().capacity(), set.getEdgeList().size());
+    }
+  }
 }
 
 TEST(STLReader, UpperCaseAndWindowsLineEnds) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 
 #include "report_capture.h"
 #include "shape_test_util.h"
@@ -211,6 +214,105 @@ TEST(IndexFaceSet, EdgeListOrder) {
     build(s, c.corners, c.indices, std::vector<zv_Vector>(static_cast<size_t>(c.vertices)));
     EXPECT_EQ(zvtest::edgePairs(s), c.edges);
   }
+}
+
+// The edge list by its rule: every face edge, in face and corner order, is
+// filed under its smaller end unless it is filed there already; the smaller
+// ends ascend.
+Pairs ruleEdges(int corners, const std::vector<int>& indices, int vertices) {
+  std::vector<std::vector<std::uint32_t>> larger(static_cast<size_t>(vertices));
+  const size_t n = static_cast<size_t>(corners);
+  for (size_t i = 0; i < indices.size(); ++i) {
+    const size_t next = i % n == n - 1 ? i + 1 - n : i + 1;
+    const std::uint32_t a = static_cast<std::uint32_t>(indices[i]);
+    const std::uint32_t b = static_cast<std::uint32_t>(indices[next]);
+    std::vector<std::uint32_t>& filed = larger[std::min(a, b)];
+    if (std::find(filed.begin(), filed.end(), std::max(a, b)) == filed.end())
+      filed.push_back(std::max(a, b));
+  }
+  Pairs pairs;
+  for (size_t v = 0; v < larger.size(); ++v)
+    for (std::uint32_t end : larger[v]) pairs.emplace_back(static_cast<std::uint32_t>(v), end);
+  return pairs;
+}
+
+bool sameBits(const zv_FVector& a, const zv_FVector& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+// Every corner its own vertex, numbered in corner order, is the mesh of a
+// reader that shares no vertex, and the set builds its edges and vertex
+// normals without tables for it. The same mesh numbered backwards takes the
+// general way: both must give the edges of the rule and the same normals
+// bit for bit, even where a face normal has a negative zero (the vertex
+// normal's sum makes it positive).
+TEST(IndexFaceSet, CornersInOrderGiveTheArraysOfAnyOtherNumbering) {
+  for (int n : {3, 4}) {
+    SCOPED_TRACE(n);
+    // The first triangle's normal is (-0, -0, 1); a face of one point
+    // repeated has none; two vertices at the end are used by no face.
+    std::vector<zv_Vector> points = {{0, 0, 0}, {1, -1, 0}, {0.5, 1, 0}};
+    if (n == 4) points.emplace_back(-0.5, 0.5, 0);
+    unsigned seed = 7;
+    auto next = [&seed] {
+      seed = seed * 1103515245u + 12345u;
+      return static_cast<double>((seed >> 8) % 2001) / 1000.0 - 1.0;
+    };
+    for (int k = 0; k < 40 * n; ++k) points.emplace_back(next(), next(), next());
+    for (int k = 0; k < n; ++k) points.emplace_back(0.25, 0.25, 0.25);
+    const int corners = static_cast<int>(points.size());
+    points.emplace_back(3, 3, 3);
+    points.emplace_back(4, 4, 4);
+    const int vertices = static_cast<int>(points.size());
+
+    Faces inOrder, backwards;
+    std::vector<int> inOrderIndices, backwardsIndices;
+    for (int f = 0; f * n < corners; ++f) {
+      inOrder.emplace_back();
+      backwards.emplace_back();
+      for (int k = 0; k < n; ++k) {
+        const int id = f * n + k + 1;
+        inOrder.back().push_back(id);
+        backwards.back().push_back(vertices + 1 - id);
+        inOrderIndices.push_back(id - 1);
+        backwardsIndices.push_back(vertices - id);
+      }
+    }
+    const std::vector<zv_Vector> reversed(points.rbegin(), points.rend());
+    zv_IndexFaceSet a, b;
+    ASSERT_TRUE(a.MakeMesh(&points, &inOrder, nullptr, false));
+    ASSERT_TRUE(b.MakeMesh(&reversed, &backwards, nullptr, false));
+    EXPECT_EQ(zvtest::edgePairs(a), ruleEdges(n, inOrderIndices, vertices));
+    EXPECT_EQ(zvtest::edgePairs(b), ruleEdges(n, backwardsIndices, vertices));
+
+    ASSERT_EQ(a.getFaceNormals().size(), inOrder.size());
+    ASSERT_EQ(a.getVertexNormals().size(), points.size());
+    ASSERT_EQ(b.getVertexNormals().size(), points.size());
+    for (size_t f = 0; f < inOrder.size(); ++f)
+      EXPECT_TRUE(sameBits(a.getFaceNormals()[f], b.getFaceNormals()[f])) << "face " << f;
+    for (int v = 0; v < vertices; ++v) {
+      EXPECT_TRUE(sameBits(a.getVertexNormals()[static_cast<size_t>(v)],
+                           b.getVertexNormals()[static_cast<size_t>(vertices - 1 - v)]))
+          << "vertex " << v;
+    }
+    if (n == 3) {
+      EXPECT_TRUE(std::signbit(a.getFaceNormals()[0].x));
+      EXPECT_FALSE(std::signbit(a.getVertexNormals()[0].x));
+    }
+    EXPECT_EQ(a.getVertexNormal(vertices - 1), zv_Vector());
+    EXPECT_EQ(a.getFaceNormal(static_cast<int>(inOrder.size()) - 1), zv_Vector());
+  }
+}
+
+// A shared numbering takes the general edge list: the rule's edges, for a
+// grid whose vertices have up to six edges and repeated ones.
+TEST(IndexFaceSet, SharedCornersGiveTheEdgesOfTheRule) {
+  const zvtest::Grid g = zvtest::makeGrid(5, 4);
+  std::vector<int> indices;
+  for (const std::vector<int>& face : g.faces)
+    for (int id : face) indices.push_back(id - 1);
+  zv_IndexFaceSet s;
+  ASSERT_TRUE(s.MakeMesh(&g.vertices, &g.faces, nullptr, false));
+  EXPECT_EQ(zvtest::edgePairs(s), ruleEdges(3, indices, static_cast<int>(g.vertices.size())));
+  EXPECT_EQ(s.getEdgeList().capacity(), s.getEdgeList().size());
 }
 
 TEST(IndexFaceSet, FaceNormalFormulas) {
