@@ -236,12 +236,15 @@ bool zv_MQOOut::makeSolidLines() {
       ++m_faceCount;
       continue;
     }
+    // Read through the const forms and switched only when off: a write that
+    // changes nothing leaves a drawer's copy of the solid standing.
     const bool mode = loop->getTesselateMode();
-    loop->setTesselateMode(true);
+    if (!mode) loop->setTesselateMode(true);
     const bool tessellated = loop->isTesselated();
     if (tessellated) {
-      const std::vector<zv_Vertex*>& corners = loop->getTesselateVertex();
-      const std::vector<int>& triangles = loop->getTesselateIndex();
+      const zv_Loop& made = *loop;
+      const std::vector<zv_Vertex*>& corners = made.getTesselateVertex();
+      const std::vector<int>& triangles = made.getTesselateIndex();
       for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
         int tri[3];
         for (int k = 0; k < 3; ++k) tri[k] = walk.numberOf(corners[triangles[t + k]]);
@@ -249,7 +252,7 @@ bool zv_MQOOut::makeSolidLines() {
         ++m_faceCount;
       }
     }
-    loop->setTesselateMode(mode);
+    if (!mode) loop->setTesselateMode(false);
     if (!tessellated) {
       zv_ReportError("zv_MQOOut", "WriteMQOFile", 2, "Loop Tesselation Error.");
       return false;

@@ -47,7 +47,10 @@ public:
   // The tessellation lists for writing count as an edit when handed out:
   // a write made through them before the next frame shows in it, but a
   // reference kept past a frame and written after it does not (take it
-  // again). Readers take the const forms, which count nothing.
+  // again). What it costs: every hand-out, written through or not, drops
+  // the flat copy of the solid that holds the loop, and its next frame
+  // makes the copy again from all of the solid's faces, as after any other
+  // edit. Readers take the const forms, which count nothing.
   std::vector<zv_Vertex*>& getTesselateVertex() {
     m_home.noteEdit(this);
     return m_tesselateVertex;

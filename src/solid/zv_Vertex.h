@@ -32,7 +32,10 @@ public:
   // The position for writing counts as an edit when handed out: a write
   // made through it before the next frame shows in it, but a pointer kept
   // past a frame and written after it does not (take it again, or use
-  // setPosition). Readers take the const form, which counts nothing.
+  // setPosition). What it costs: every hand-out, written through or not,
+  // drops the flat copy of the solid that holds the vertex, and its next
+  // frame makes the copy again from all of the solid's faces, as after any
+  // other edit. Readers take the const form, which counts nothing.
   zv_Vector* getPositionPtr() {
     m_home.noteEdit(this);
     return &m_position;

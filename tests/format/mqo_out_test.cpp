@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 #include "out_test_util.h"
@@ -160,6 +161,15 @@ TEST(MqoOut, PentagonLoopIsWrittenAsItsTessellation) {
     EXPECT_GT((e1 ^ e2).z, 0.0) << lines[i];
   }
   for (int count : seen) EXPECT_GE(count, 1);
+
+  // Written again with the tessellation on and made, the write is no edit:
+  // a drawer's copy of the solid stays.
+  loop->setTesselateMode(true);
+  ASSERT_TRUE(loop->isTesselated());
+  const std::uint64_t edits = solid.getDataBase()->getEditCount();
+  ASSERT_TRUE(solid.writeMQOFile(path));
+  EXPECT_EQ(solid.getDataBase()->getEditCount(), edits);
+  EXPECT_EQ(zvtest::splitLines(readText(path)), lines);
 }
 
 TEST(MqoOut, RefusedSolidLoopsFailAndKeepTheOldFile) {
