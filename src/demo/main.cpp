@@ -6,9 +6,8 @@
 #include <FL/Fl.H>
 #include <FL/fl_ask.H>
 
-#include <cstdlib>
-
 #include "demo/Gauge.h"
+#include "format/zv_NumberText.h"
 #include "window/zv_Window.h"
 #include "app/zvut_Application.h"
 #include "app/zvut_CubicModel.h"
@@ -50,7 +49,9 @@ void askGaugeValue(Gauge& gauge) {
   Fl::check();
   const char* answer = fl_input("Gauge Parameter", "512");
   if (!answer) return;
-  const double v = std::atof(answer);
+  // Read as atof reads in the "C" locale: "512" and "127.5" mean the same
+  // whatever locale the program runs under.
+  const double v = zv_NumberText::ToDouble(answer, nullptr);
   const int band = v > 255 ? 0 : v > 127 ? 1 : 2;
   gauge.setValue(band, v);
 }

@@ -1,32 +1,43 @@
 #include "format/zv_NumberText.h"
 
 #include <charconv>
-#include <cstdlib>
 
 #include <locale.h>
 #include <stdlib.h>
 
 namespace {
 
-// Made when the library loads and never freed: the C library hands out its
-// own static object for "C", so nothing is allocated. Until then (a
-// conversion run by another static initializer), or should the object ever
-// be refused, the conversions fall back to the process's locale rather
-// than fail.
-const locale_t kC = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+// Made at the first conversion, whenever that runs (another static
+// initializer included), and never freed: the C library hands out its own
+// static object for "C", so nothing is allocated.
+locale_t cLocale() {
+  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+  return c;
+}
+
+// Should "C" ever be refused, nothing is read, rather than a number read
+// under the process's locale: end stays at text and the value is 0.
+template <typename T>
+T nothingRead(const char* text, char** end) {
+  if (end) *end = const_cast<char*>(text);
+  return T(0);
+}
 
 }  // namespace
 
 double zv_NumberText::ToDouble(const char* text, char** end) {
-  return kC ? strtod_l(text, end, kC) : std::strtod(text, end);
+  const locale_t c = cLocale();
+  return c ? strtod_l(text, end, c) : nothingRead<double>(text, end);
 }
 
 float zv_NumberText::ToFloat(const char* text, char** end) {
-  return kC ? strtof_l(text, end, kC) : std::strtof(text, end);
+  const locale_t c = cLocale();
+  return c ? strtof_l(text, end, c) : nothingRead<float>(text, end);
 }
 
 long long zv_NumberText::ToLongLong(const char* text, char** end) {
-  return kC ? strtoll_l(text, end, 10, kC) : std::strtoll(text, end, 10);
+  const locale_t c = cLocale();
+  return c ? strtoll_l(text, end, 10, c) : nothingRead<long long>(text, end);
 }
 
 char* zv_NumberText::FormatG(char* first, char* last, double value) {

@@ -6,9 +6,9 @@
 // The conversions read exactly as strtod, strtof and strtoll read in the "C"
 // locale (leading blanks skipped, a sign '+' or '-', hexadecimal forms,
 // infinities and NaNs, the end pointer behind what was read, errno set to
-// ERANGE out of range), through an explicit "C" locale object rather than
-// the process's. FormatG writes exactly what printf's "%g" writes in the "C"
-// locale.
+// ERANGE out of range), through an explicit "C" locale object, never the
+// process's locale (were "C" ever refused, nothing would be read). FormatG
+// writes exactly what printf's "%g" writes in the "C" locale.
 #ifndef ZV_NUMBERTEXT_H
 #define ZV_NUMBERTEXT_H
 

@@ -46,13 +46,13 @@
 //
 // A number field holds one token that is a finite decimal number, read
 // whole: an optional sign, digits with an optional fraction after a point,
-// an optional exponent (the same in every locale). Infinities, NaNs and hexadecimal forms, which the standard
-// conversion reads too, are not numbers, and neither is a decimal beyond the
-// range of the field's type (double, or float for ToFloat): no reader puts a
-// value that is not finite into a shape. An integer field holds decimal
-// digits with an optional sign, and values beyond the int range are clamped
-// to it. Text after the number within the token ("1.5x"), and a missing
-// token, are not numbers.
+// an optional exponent (the same in every locale). Infinities, NaNs and
+// hexadecimal forms, which the standard conversion reads too, are not
+// numbers, and neither is a decimal beyond the range of the field's type
+// (double, or float for ToFloat): no reader puts a value that is not finite
+// into a shape. An integer field holds decimal digits with an optional sign,
+// and values beyond the int range are clamped to it. Text after the number
+// within the token ("1.5x"), and a missing token, are not numbers.
 #ifndef ZV_READREPORT_H
 #define ZV_READREPORT_H
 

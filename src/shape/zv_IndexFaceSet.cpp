@@ -8,6 +8,18 @@
 #include "base/zv_ErrorQueue.h"
 #include "platform/zv_PlatformMemory.h"
 
+namespace {
+
+// The positions in single precision, in an array of its final size.
+std::vector<zv_FVector> floatPositions(const zv_Vector* positions, size_t count) {
+  std::vector<zv_FVector> points;
+  zv_ReserveHugePages(&points, count);
+  for (size_t v = 0; v < count; ++v) points.emplace_back(positions[v]);
+  return points;
+}
+
+}  // namespace
+
 zv_IndexFaceSet::zv_IndexFaceSet() {
   setObjectType(ZV_OBJ_INDEXFACESET);
   setPaletteData(&m_palette);
@@ -66,9 +78,7 @@ bool zv_IndexFaceSet::MakeMesh(const std::vector<zv_Vector>* vertices,
       indices.push_back(static_cast<std::uint32_t>(id - 1));
     }
   }
-  std::vector<zv_FVector> positions;
-  zv_ReserveHugePages(&positions, vertices->size());
-  for (const zv_Vector& p : *vertices) positions.emplace_back(p);
+  std::vector<zv_FVector> positions = floatPositions(vertices->data(), vertices->size());
   const bool withIDs = materialIDs && materialIDs->size() == faces->size();
   takeArrays(faceCount, static_cast<int>(n), &positions, &indices, withIDs ? materialIDs : nullptr);
   updateVertexNormals();
@@ -144,9 +154,7 @@ void zv_IndexFaceSet::makeIFSet(int faceCount, int corners, const int* indices, 
     if (index < 0) return;
     local.push_back(static_cast<std::uint32_t>(index));
   }
-  std::vector<zv_FVector> points;
-  zv_ReserveHugePages(&points, static_cast<size_t>(vertexCount));
-  for (int v = 0; v < vertexCount; ++v) points.emplace_back(positions[v]);
+  std::vector<zv_FVector> points = floatPositions(positions, static_cast<size_t>(vertexCount));
   takeArrays(faceCount, corners, &points, &local, nullptr);
 }
 

@@ -1,12 +1,12 @@
 // The entry point of every test program. Beside GoogleTest's own run, it
 // checks after each test that the test left no window shown and the error
 // reporter, the text output and the glyph cache as it found them (their
-// modes, the reporter's window sink), and the numeric locale. A test program must
-// run whole, alone and in any order (--gtest_shuffle): a window left shown
-// blocks every later wait for the last window to close, and a mode left set
-// makes later tests write where they do not expect. A test that leaves any of
-// these behind fails, named; its windows are then hidden and the modes put
-// back, so that the tests after it see a clean start.
+// modes, the reporter's window sink), and the numeric locale. A test program
+// must run whole, alone and in any order (--gtest_shuffle): a window left
+// shown blocks every later wait for the last window to close, and a mode left
+// set makes later tests write where they do not expect. A test that leaves
+// any of these behind fails, named; its windows are then hidden and the modes
+// put back, so that the tests after it see a clean start.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
