@@ -92,7 +92,14 @@ cmake -S . -B build/asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DZV_SANITIZE=ON
 cmake --build build/asan
 (
   cd build/asan
-  export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1
+  # The sanitizer runtime watches __tls_get_addr to learn each dynamic TLS
+  # block's size, and guesses it from the 16 bytes before the block. The
+  # GL driver's TLS block is a heap block here; when it starts 16 bytes into
+  # a page, the guess reads the heap's own header, and the leak check at
+  # exit scans a range that is no memory and dies ("Tracer caught signal
+  # 11") after every test passed. Unwatched, those blocks are scanned as the
+  # heap blocks they are.
+  export ASAN_OPTIONS=detect_leaks=1:strict_string_checks=1:detect_stack_use_after_return=1:intercept_tls_get_addr=0
   export LSAN_OPTIONS=suppressions=$root/tests/lsan.supp:print_suppressions=0
   export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
   run_ctest
