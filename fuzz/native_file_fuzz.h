@@ -1,8 +1,10 @@
 // Shared body of the native data file targets: arbitrary bytes read as the
 // data of one form into a solid. A refused file must leave the solid empty; an
 // accepted one must be a store the rest of the toolkit can walk: draw lists,
-// loop normals and tessellation, the store's own check and a write back.
-// Reports are on, into a sink that keeps nothing (reportToNowhere).
+// loop normals and tessellation, the store's own check. It is then written in
+// both forms, each must write, and each must read back as what was written:
+// the same store in binary, the positions at the six digits of "%g" in
+// text. Reports are on, into a sink that keeps nothing (reportToNowhere).
 #ifndef ZV_FUZZ_NATIVE_FILE_FUZZ_H
 #define ZV_FUZZ_NATIVE_FILE_FUZZ_H
 
@@ -12,8 +14,56 @@
 
 #include "fuzz_support.h"
 #include "format/zv_FileInput.h"
-#include "format/zv_FileOutput.h"
+#include "format/zv_NumberText.h"
 #include "solid/zv_Solid.h"
+
+namespace zvfuzz {
+
+// A double as the text form writes it and reads it back.
+inline double asTextHoldsIt(double value) {
+  char text[zv_NumberText::kMaxG + 1];
+  char* end = zv_NumberText::FormatG(text, text + zv_NumberText::kMaxG, value);
+  if (!end) __builtin_trap();
+  *end = '\0';
+  return zv_NumberText::ToDouble(text, nullptr);
+}
+
+// Writes the solid in the form to memory and reads it back; a write that
+// fails, or a read-back that fails or differs from what was written, stops.
+inline void roundTrip(const zv_Solid& solid, int form) {
+  char* bytes = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&bytes, &size);
+  if (!out) return;
+  const bool written = solid.writeDataFile(out, form);
+  std::fclose(out);
+  if (!written) __builtin_trap();
+  FILE* in = fmemopen(bytes, size, form ? "rb" : "r");
+  zv_Solid loaded;
+  const bool read = in && loaded.readDataFile(in, form, true);
+  if (in) std::fclose(in);
+  std::free(bytes);
+  if (!read) __builtin_trap();
+  zv_Solid expected;
+  expected.cloneShape(&solid);
+  if (form == 0) {
+    for (zv_Vertex* v = expected.getNextVertex(nullptr); v; v = expected.getNextVertex(v)) {
+      const zv_Vector p = v->getPosition();
+      v->setPosition(zv_Vector(asTextHoldsIt(p.x), asTextHoldsIt(p.y), asTextHoldsIt(p.z)));
+    }
+  }
+  if (!loaded.compareShape(&expected)) __builtin_trap();
+  const zv_DataBase& a = *loaded.getDataBase();
+  const zv_DataBase& b = *solid.getDataBase();
+  if (a.getVertexIDAdmin().getFreeIDs() != b.getVertexIDAdmin().getFreeIDs() ||
+      a.getHalfIDAdmin().getFreeIDs() != b.getHalfIDAdmin().getFreeIDs() ||
+      a.getEdgeIDAdmin().getFreeIDs() != b.getEdgeIDAdmin().getFreeIDs() ||
+      a.getLoopIDAdmin().getFreeIDs() != b.getLoopIDAdmin().getFreeIDs()) {
+    __builtin_trap();
+  }
+}
+
+}  // namespace zvfuzz
 
 inline int zvFuzzNativeFile(const uint8_t* data, size_t size, int form) {
   if (size == 0) return 0;
@@ -42,13 +92,8 @@ inline int zvFuzzNativeFile(const uint8_t* data, size_t size, int form) {
     loop->isTesselated();
   }
   for (zv_Vertex* v = solid.getNextVertex(nullptr); v; v = solid.getNextVertex(v)) v->getNormal();
-  FILE* out = std::fopen("/dev/null", "w");
-  if (out) {
-    zv_FileOutput output;
-    output.SetDataBase(solid.getDataBase());
-    output.WriteDataFile(out, form);
-    std::fclose(out);
-  }
+  zvfuzz::roundTrip(solid, 0);
+  zvfuzz::roundTrip(solid, 1);
   return 0;
 }
 

@@ -1,10 +1,13 @@
 #include "format/zv_FileOutput.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstring>
+#include <initializer_list>
 #include <string_view>
 #include <vector>
 
+#include "base/zv_ErrorQueue.h"
 #include "format/zv_DataFileFormat.h"
 #include "format/zv_NumberText.h"
 
@@ -82,6 +85,59 @@ private:
 // Material modes are bytes; the file holds them as ints 0-255.
 int modeOf(unsigned char mode) { return static_cast<int>(mode); }
 
+// An erased slot's values are never read again, whatever they last held;
+// one that is not finite, which no reader takes, goes out as 0. A live
+// element's values have been checked by then.
+double writable(double value) { return std::isfinite(value) ? value : 0.0; }
+
+// Reports the first value of the list that is not finite, as held by what
+// ("Vertex 3"); false then.
+struct NamedValue {
+  const char* name;
+  double value;
+};
+bool allFinite(const char* operation, const std::string& what,
+               std::initializer_list<NamedValue> values) {
+  for (const NamedValue& v : values) {
+    if (std::isfinite(v.value)) continue;
+    const char* text = std::isnan(v.value) ? "nan" : v.value > 0 ? "inf" : "-inf";
+    zv_ReportError("zv_FileOutput", operation, 1,
+                   "Value Error. " + what + ": " + v.name + " is " + text + ".");
+    return false;
+  }
+  return true;
+}
+
+bool vertexFits(const zv_Vertex* v, const char* operation) {
+  if (v->getID() == -1) return true;
+  const zv_Vector p = v->getPosition();
+  return allFinite(operation, "Vertex " + std::to_string(v->getID()),
+                   {{"position x", p.x}, {"position y", p.y}, {"position z", p.z},
+                    {"size", v->getSize()}});
+}
+
+bool edgeFits(const zv_Edge* e, const char* operation) {
+  return e->getID() == -1 ||
+         allFinite(operation, "Edge " + std::to_string(e->getID()), {{"width", e->getWidth()}});
+}
+
+// number is the material's place in its palette, from 0; -1 for a material
+// of no palette.
+bool materialFits(const zv_Material& m, int number, const char* operation) {
+  const zv_Color& a = *m.getAmbient();
+  const zv_Color& d = *m.getDiffuse();
+  const zv_Color& s = *m.getSpecular();
+  const zv_Color& e = *m.getEmission();
+  return allFinite(operation, number < 0 ? "The material" : "Material " + std::to_string(number),
+                   {{"alpha", m.getAlpha()},         {"ambient red", a.getR()},
+                    {"ambient green", a.getG()},     {"ambient blue", a.getB()},
+                    {"diffuse red", d.getR()},       {"diffuse green", d.getG()},
+                    {"diffuse blue", d.getB()},      {"specular red", s.getR()},
+                    {"specular green", s.getG()},    {"specular blue", s.getB()},
+                    {"emission red", e.getR()},      {"emission green", e.getG()},
+                    {"emission blue", e.getB()},     {"shininess", m.getShininess()}});
+}
+
 }  // namespace
 
 zv_FileOutput::zv_FileOutput() : m_store(nullptr), m_palette(nullptr), m_sizeMode(true) {}
@@ -126,14 +182,33 @@ bool zv_FileOutput::WriteNewFile(const std::string& fileName, int form, Body bod
   return ok;
 }
 
+bool zv_FileOutput::CheckStore(const char* operation) const {
+  for (const zv_Vertex* v : m_store->getVertexSlots()) {
+    if (!vertexFits(v, operation)) return false;
+  }
+  for (const zv_Edge* e : m_store->getEdgeSlots()) {
+    if (!edgeFits(e, operation)) return false;
+  }
+  return true;
+}
+
+bool zv_FileOutput::CheckPalette(const char* operation) const {
+  int number = 0;
+  for (const zv_Material& material : *m_palette->getMaterialVector()) {
+    if (!materialFits(material, number++, operation)) return false;
+  }
+  return true;
+}
+
 bool zv_FileOutput::WriteDataFile(const std::string& fileName, int form) {
-  if (!m_store) return false;
-  return WriteNewFile(fileName, form, [&](FILE* file) { return PutData(form, file); });
+  // The values are checked before the file is made.
+  if (!m_store || !knownForm(form) || !CheckStore("WriteDataFile")) return false;
+  return WriteNewFile(fileName, form, [&](FILE* file) { return PutCheckedData(form, file); });
 }
 
 bool zv_FileOutput::WriteDataFile(FILE* file, int form) {
-  if (!file || !m_store) return false;
-  return PutData(form, file);
+  if (!file || !m_store || !knownForm(form) || !CheckStore("WriteDataFile")) return false;
+  return PutCheckedData(form, file);
 }
 
 bool zv_FileOutput::PutHeader(int form, FILE* file) {
@@ -149,7 +224,11 @@ bool zv_FileOutput::PutHeader(int form, FILE* file) {
 }
 
 bool zv_FileOutput::PutData(int form, FILE* file) {
-  if (!knownForm(form) || !file || !m_store) return false;
+  if (!knownForm(form) || !file || !m_store || !CheckStore("PutData")) return false;
+  return PutCheckedData(form, file);
+}
+
+bool zv_FileOutput::PutCheckedData(int form, FILE* file) {
   const auto& vertices = m_store->getVertexSlots();
   const auto& halves = m_store->getHalfSlots();
   const auto& edges = m_store->getEdgeSlots();
@@ -171,11 +250,11 @@ bool zv_FileOutput::PutData(int form, FILE* file) {
     if (text && !TextOut(file).put(name).put('\n').done()) ok = false;
   };
   tag("vData");
-  for (const zv_Vertex* v : vertices) ok = PutVertexData(form, file, v) && ok;
+  for (const zv_Vertex* v : vertices) ok = PutCheckedVertex(form, file, v) && ok;
   tag("hData");
   for (const zv_Half* h : halves) ok = PutHalfData(form, file, h) && ok;
   tag("eData");
-  for (const zv_Edge* e : edges) ok = PutEdgeData(form, file, e) && ok;
+  for (const zv_Edge* e : edges) ok = PutCheckedEdge(form, file, e) && ok;
   tag("lData");
   for (const zv_Loop* l : loops) ok = PutLoopData(form, file, l) && ok;
 
@@ -187,8 +266,14 @@ bool zv_FileOutput::PutData(int form, FILE* file) {
 }
 
 bool zv_FileOutput::PutVertexData(int form, FILE* file, const zv_Vertex* v) {
-  if (!knownForm(form) || !file || !v) return false;
-  const zv_Vector p = v->getPosition();
+  if (!knownForm(form) || !file || !v || !vertexFits(v, "PutVertexData")) return false;
+  return PutCheckedVertex(form, file, v);
+}
+
+bool zv_FileOutput::PutCheckedVertex(int form, FILE* file, const zv_Vertex* v) {
+  const zv_Vector p(writable(v->getPosition().x), writable(v->getPosition().y),
+                    writable(v->getPosition().z));
+  const double size = writable(v->getSize());
   const int ints[3] = {v->getElemMaterialID(), modeOf(v->getElemMaterialMode()),
                        zv_IDOf(v->getOneHalf())};
   if (form == fmt::kText) {
@@ -196,10 +281,10 @@ bool zv_FileOutput::PutVertexData(int form, FILE* file, const zv_Vertex* v) {
     out.put("\tv\t").putInt(v->getID());
     for (int i = 0; i < 3; ++i) out.put('\t').putInt(ints[i]);
     out.put('\t').putReal(p.x).put(' ').putReal(p.y).put(' ').putReal(p.z);
-    if (m_sizeMode) out.put(' ').putReal(v->getSize());
+    if (m_sizeMode) out.put(' ').putReal(size);
     return out.put('\n').done();
   }
-  const double doubles[4] = {p.x, p.y, p.z, v->getSize()};
+  const double doubles[4] = {p.x, p.y, p.z, size};
   return PutInts(file, ints, 3) && PutDoubles(file, doubles, m_sizeMode ? 4 : 3);
 }
 
@@ -217,17 +302,21 @@ bool zv_FileOutput::PutHalfData(int form, FILE* file, const zv_Half* h) {
 }
 
 bool zv_FileOutput::PutEdgeData(int form, FILE* file, const zv_Edge* e) {
-  if (!knownForm(form) || !file || !e) return false;
+  if (!knownForm(form) || !file || !e || !edgeFits(e, "PutEdgeData")) return false;
+  return PutCheckedEdge(form, file, e);
+}
+
+bool zv_FileOutput::PutCheckedEdge(int form, FILE* file, const zv_Edge* e) {
+  const double width = writable(e->getWidth());
   const int ints[4] = {e->getElemMaterialID(), modeOf(e->getElemMaterialMode()),
                        zv_IDOf(e->getLeftHalf()), zv_IDOf(e->getRightHalf())};
   if (form == fmt::kText) {
     TextOut out(file);
     out.put("\te\t").putInt(e->getID());
     for (int i = 0; i < 4; ++i) out.put('\t').putInt(ints[i]);
-    if (m_sizeMode) out.put(' ').putReal(e->getWidth());
+    if (m_sizeMode) out.put(' ').putReal(width);
     return out.put('\n').done();
   }
-  const double width = e->getWidth();
   return PutInts(file, ints, 4) && (!m_sizeMode || PutDoubles(file, &width, 1));
 }
 
@@ -272,17 +361,21 @@ bool zv_FileOutput::PutIDAdmin(int form, FILE* file, const zv_IDAdmin& admin,
 }
 
 bool zv_FileOutput::WritePaletteFile(const std::string& fileName, int form) {
-  if (!m_palette) return false;
-  return WriteNewFile(fileName, form, [&](FILE* file) { return PutPaletteData(form, file); });
+  if (!m_palette || !knownForm(form) || !CheckPalette("WritePaletteFile")) return false;
+  return WriteNewFile(fileName, form, [&](FILE* file) { return PutCheckedPalette(form, file); });
 }
 
 bool zv_FileOutput::WritePalette(FILE* file, int form) {
-  if (!file || !m_palette) return false;
-  return PutPaletteData(form, file);
+  if (!file || !m_palette || !knownForm(form) || !CheckPalette("WritePalette")) return false;
+  return PutCheckedPalette(form, file);
 }
 
 bool zv_FileOutput::PutPaletteData(int form, FILE* file) {
-  if (!knownForm(form) || !file || !m_palette) return false;
+  if (!knownForm(form) || !file || !m_palette || !CheckPalette("PutPaletteData")) return false;
+  return PutCheckedPalette(form, file);
+}
+
+bool zv_FileOutput::PutCheckedPalette(int form, FILE* file) {
   const int head[2] = {m_palette->getColorID(), m_palette->getSize()};
   bool ok = true;
   if (form == fmt::kText) {
@@ -291,15 +384,19 @@ bool zv_FileOutput::PutPaletteData(int form, FILE* file) {
   } else {
     ok = PutInts(file, head, 2);
   }
-  ok = PutMaterial(form, file, zv_Material()) && ok;
+  ok = PutCheckedMaterial(form, file, zv_Material()) && ok;
   for (const zv_Material& material : *m_palette->getMaterialVector()) {
-    ok = PutMaterial(form, file, material) && ok;
+    ok = PutCheckedMaterial(form, file, material) && ok;
   }
   return ok;
 }
 
 bool zv_FileOutput::PutMaterial(int form, FILE* file, const zv_Material& m) {
-  if (!knownForm(form) || !file) return false;
+  if (!knownForm(form) || !file || !materialFits(m, -1, "PutMaterial")) return false;
+  return PutCheckedMaterial(form, file, m);
+}
+
+bool zv_FileOutput::PutCheckedMaterial(int form, FILE* file, const zv_Material& m) {
   const zv_Color* colours[4] = {m.getAmbient(), m.getDiffuse(), m.getSpecular(), m.getEmission()};
   if (form == fmt::kText) {
     static const char* const names[4] = {"amb", "diff", "spec", "emis"};

@@ -7,6 +7,16 @@
 // keep six digits) and 1 binary (little-endian 32-bit ints and 64-bit
 // doubles, full precision). It also writes a material palette in both forms.
 //
+// What is written reads back: a value the file cannot hold, one that is not
+// finite, is never written. A live vertex's position or size, a live edge's
+// width or a palette material's value that is not finite fails the write
+// before its first byte (an older file of the name stays as it was, an open
+// file gets nothing) and is reported ("zv_FileOutput", the operation called,
+// 1, "Value Error." and what holds it: "Vertex 3: position y is nan.",
+// "Edge 2: width is inf.", "Material 0: diffuse green is -inf.", materials
+// counted from 0 in their palette). An erased slot's values are never used
+// again: one that is not finite is written as 0.
+//
 // Every operation with a form other than 0 or 1 fails (false) and writes
 // nothing. A write that the file system refuses (a full disk) makes the
 // file-name operations return false; the open-file forms leave the stream's
@@ -41,6 +51,8 @@ public:
   bool PutHeader(int form, FILE* file);
   // Counts, the four record sections, the four allocators.
   bool PutData(int form, FILE* file);
+  // One record; a live vertex or edge holding a value that is not finite is
+  // refused, with nothing written.
   bool PutVertexData(int form, FILE* file, const zv_Vertex* vertex);
   bool PutHalfData(int form, FILE* file, const zv_Half* half);
   bool PutEdgeData(int form, FILE* file, const zv_Edge* edge);
@@ -59,9 +71,21 @@ public:
   bool WritePalette(FILE* file, int form);
   // "mat", the colour id and count, a default material, then every material.
   bool PutPaletteData(int form, FILE* file);
+  // One material record; refused, with nothing written, when a value is not
+  // finite.
   bool PutMaterial(int form, FILE* file, const zv_Material& material);
 
 private:
+  // Whether every value the store (or palette) would write is finite; the
+  // first that is not is reported as the operation's failure.
+  bool CheckStore(const char* operation) const;
+  bool CheckPalette(const char* operation) const;
+  // The writes themselves, once the values have been checked.
+  bool PutCheckedData(int form, FILE* file);
+  bool PutCheckedVertex(int form, FILE* file, const zv_Vertex* vertex);
+  bool PutCheckedEdge(int form, FILE* file, const zv_Edge* edge);
+  bool PutCheckedPalette(int form, FILE* file);
+  bool PutCheckedMaterial(int form, FILE* file, const zv_Material& material);
   bool PutInts(FILE* file, const int* values, int count);
   bool PutDoubles(FILE* file, const double* values, int count);
   bool PutFloats(FILE* file, const float* values, int count);

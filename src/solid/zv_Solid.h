@@ -100,7 +100,12 @@ public:
   // draw lists and history; a failed read leaves the solid empty. The size
   // flag says whether the file's vertex and edge records carry sizes and
   // widths (the writer always writes them). The open-file forms read or write
-  // the data without the header, and leave the file open.
+  // the data without the header, and leave the file open. The text form keeps
+  // six significant digits of every position, size and width ("%g"), the
+  // binary form every bit. A write fails, before its first byte and with a
+  // report naming the element and the value, when a live vertex's position
+  // or size or a live edge's width is not finite (format/zv_FileOutput.h);
+  // what a write reports as written reads back.
   bool readDataFile(FILE* file, int mode, bool sizeFlag);
   bool readDataFile(std::string fileName, bool sizeFlag);
   bool writeDataFile(FILE* file, int mode) const;

@@ -572,3 +572,114 @@ TEST(NativeFile, BinaryPaletteRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+// What a write reports as written reads back: a sound solid always saves,
+// whatever its erased slots last held, and a live value that is not finite
+// fails the write before its first byte, with a report naming it.
+TEST(NativeFile, OnlyFiniteValuesAreWrittenAndEveryWrittenFileReadsBack) {
+  // A block whose erased vertex last held infinities: the erased slot's
+  // values are never used, so the block saves and loads back equal.
+  zv_Solid block;
+  block.makeBlock(2, 3, 4);
+  zv_Vertex* gone = block.makeVertex(zv_Vector(HUGE_VAL, -HUGE_VAL, std::nan("")));
+  ASSERT_NE(gone, nullptr);
+  gone->setSize(std::nan(""));
+  ASSERT_TRUE(block.deleteVertex(gone));
+  for (int form : {kText, kBinary}) {
+    const std::string path = tempPath("erased_inf");
+    zvtest::ReportCapture capture;
+    ASSERT_TRUE(block.writeDataFile(path, form)) << form;
+    zv_Solid loaded;
+    ASSERT_TRUE(loaded.readDataFile(path, true)) << form;
+    EXPECT_EQ(capture.text(), "") << form;
+    EXPECT_TRUE(loaded.compareShape(&block)) << form;
+    expectSameStore(*loaded.getDataBase(), *block.getDataBase());
+    std::remove(path.c_str());
+  }
+
+  struct Case {
+    const char* what;
+    // Spoils one live value of a fresh triangle, or of the palette.
+    void (*spoil)(zv_Solid*, zv_Palette*);
+    std::string holder;  // "Vertex 2: position y", as the report names it
+  };
+  const std::vector<Case> cases = {
+      {"position NaN",
+       [](zv_Solid* s, zv_Palette*) {
+         s->getDataBase()->getVertex(2)->setPosition(zv_Vector(1, std::nan(""), 0));
+       },
+       "Vertex 2: position y is nan."},
+      {"position infinite",
+       [](zv_Solid* s, zv_Palette*) {
+         s->getDataBase()->getVertex(3)->setPosition(zv_Vector(0, 0, -HUGE_VAL));
+       },
+       "Vertex 3: position z is -inf."},
+      {"size NaN",
+       [](zv_Solid* s, zv_Palette*) { s->getDataBase()->getVertex(1)->setSize(std::nan("")); },
+       "Vertex 1: size is nan."},
+      {"size infinite",
+       [](zv_Solid* s, zv_Palette*) { s->getDataBase()->getVertex(1)->setSize(HUGE_VAL); },
+       "Vertex 1: size is inf."},
+      {"width NaN",
+       [](zv_Solid* s, zv_Palette*) { s->getDataBase()->getEdge(2)->setWidth(std::nan("")); },
+       "Edge 2: width is nan."},
+      {"width infinite",
+       [](zv_Solid* s, zv_Palette*) { s->getDataBase()->getEdge(3)->setWidth(HUGE_VAL); },
+       "Edge 3: width is inf."},
+      {"diffuse NaN",
+       [](zv_Solid*, zv_Palette* p) {
+         p->getMaterialVector()->at(1).setDiffuse(0.5f, std::nanf(""), 0.5f);
+       },
+       "Material 1: diffuse green is nan."},
+      // A material's setters refuse values beyond their range, infinities
+      // included; a NaN is the one value a material can hold.
+      {"shininess NaN",
+       [](zv_Solid*, zv_Palette* p) { p->getMaterialVector()->at(0).setShininess(std::nanf("")); },
+       "Material 0: shininess is nan."},
+  };
+  const std::string path = tempPath("not_finite");
+  const std::string older = "an older file\n";
+  for (const Case& c : cases) {
+    for (int form : {kText, kBinary}) {
+      zv_Solid solid;
+      makeTriangle(solid);
+      zv_Palette palette;
+      palette.pushPalette(zv_Material());
+      palette.pushPalette(zv_Material());
+      c.spoil(&solid, &palette);
+      zv_FileOutput out;
+      out.SetDataBase(solid.getDataBase());
+      out.SetPalette(&palette);
+      const bool ofPalette = std::string(c.holder).rfind("Material", 0) == 0;
+      const char* byName = ofPalette ? "WritePaletteFile" : "WriteDataFile";
+      const char* byFile = ofPalette ? "WritePalette" : "WriteDataFile";
+
+      // A file of that name keeps what it held.
+      writeBytes(path, older);
+      zvtest::ReportCapture named;
+      EXPECT_FALSE(ofPalette ? out.WritePaletteFile(path, form) : out.WriteDataFile(path, form))
+          << c.what << " form " << form;
+      EXPECT_EQ(named.text(), zvtest::fullReport("zv_FileOutput", byName, 1,
+                                                 std::string("Value Error. ") + c.holder))
+          << c.what;
+      EXPECT_EQ(readBytes(path), older) << c.what << " form " << form;
+
+      // A caller's stream gets nothing.
+      FILE* file = std::tmpfile();
+      ASSERT_NE(file, nullptr);
+      zvtest::ReportCapture open;
+      EXPECT_FALSE(ofPalette ? out.WritePalette(file, form) : out.WriteDataFile(file, form))
+          << c.what;
+      EXPECT_EQ(open.text(), zvtest::fullReport("zv_FileOutput", byFile, 1,
+                                                std::string("Value Error. ") + c.holder))
+          << c.what;
+      EXPECT_EQ(std::ftell(file), 0L) << c.what << " form " << form;
+      std::fclose(file);
+    }
+  }
+  std::remove(path.c_str());
+}
+
+}  // namespace
