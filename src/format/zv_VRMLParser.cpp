@@ -258,10 +258,23 @@ bool zv_VRMLParser::ReadCoordIndex(const std::string& text, size_t begin, size_t
       mesh->faceAt.push_back(faceAt);
       face.clear();
     } else if (index < 0 || index >= points) {
-      return Fail(mesh, zv_ReadReport::kID, itemAt);
+      Fail(mesh, zv_ReadReport::kID, itemAt);
+      // A shape that takes its points from another node's (coord USE
+      // name) has none here to name.
+      if (points == 0 &&
+          FindWordIn(text, "USE", static_cast<int>(begin), static_cast<int>(end)) >= 0) {
+        mesh->failDetail = "The shape has no points of its own: its coord is a USE, "
+                           "which is not read.";
+      }
+      return false;
     } else {
       face.push_back(pointMap[static_cast<size_t>(index)]);
     }
+  }
+  // The last face may go without its -1: the list's end ends it.
+  if (!face.empty()) {
+    mesh->faces.push_back(std::move(face));
+    mesh->faceAt.push_back(faceAt);
   }
   return true;
 }
@@ -310,7 +323,7 @@ bool zv_VRMLParser::ReadVRMLFile(std::string fileName, bool material, bool solid
   if (!ReadShapes(text, &mesh)) {
     // The line the failing text came from.
     return report.fail(static_cast<zv_ReadReport::Code>(mesh.failCode),
-                       LineOf(starts, mesh.failAt));
+                       LineOf(starts, mesh.failAt), mesh.failDetail);
   }
   m_target->clearMaterial();
   for (const zv_Material& m : mesh.materials) m_target->pushPalette(m);

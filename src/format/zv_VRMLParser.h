@@ -15,6 +15,8 @@
 // decimal numbers, a material value within the float range) and the
 // coordIndex entries (integers). A number ends at a "}" or "]" that touches
 // it ("shininess 0.5}"); the bracket then counts as it does after a blank.
+// In coordIndex a -1 ends a face, and so does the end of the list: the last
+// face may go without its -1.
 //
 // The palette is replaced once the whole file has been parsed, and the mesh
 // through Init and MakeMesh after that; with the material flag and a
@@ -25,7 +27,9 @@
 //   104 the file is not text (its header is missing);
 //   105 the first line does not begin with "#VRML V2.0";  106 a material value,
 //   a point coordinate or a coordIndex entry that is not a number; 108 a
-//   coordIndex entry that names no point of its shape;  110 the file ends
+//   coordIndex entry that names no point of its shape (for a shape whose
+//   coord is a USE of another node's, the message says that the shape has
+//   no points of its own and that USE is not read);  110 the file ends
 //   within its first line (in all these the target is unchanged);
 //   111 MakeMesh refuses the mesh (the palette has then been replaced; the
 //   message says why, with the line where the face at fault begins).
@@ -60,9 +64,11 @@ private:
     std::vector<int> places;
     std::vector<zv_Material> materials;
     zv_HeapBase<zv_Vector> distinct;
-    // Why and where in the shape text the read failed.
+    // Why and where in the shape text the read failed, and what the report
+    // says beside its code, if anything.
     int failCode = 0;
     size_t failAt = 0;
+    const char* failDetail = nullptr;
   };
   // Where a file line begins in the shape text.
   struct LineStart {

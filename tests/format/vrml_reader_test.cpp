@@ -126,8 +126,19 @@ TEST(VRMLReader, PointsAndIndexLists) {
   const std::vector<Case> cases = {
       {"two faces", kHeader + shape(quad, "0, 1, 2, -1, 2, 3, 0, -1"), square,
        {{1, 2, 3}, {3, 4, 1}}},
-      {"indices after the last -1 form no face", kHeader + shape(quad, "0 1 2 -1 0 2 3"), square,
-       {{1, 2, 3}}},
+      // The last face may go without its -1: the list's end ends it.
+      {"a last face without -1", kHeader + shape(quad, "0 1 2 -1 0 2 3"), square,
+       {{1, 2, 3}, {1, 3, 4}}},
+      {"a quad without -1", kHeader + shape(quad, "0, 1, 2, 3"), square, {{1, 2, 3, 4}}},
+      {"two shapes, each a quad without -1",
+       kHeader + shape(quad, "0 1 2 3") + shape("0 0 1, 1 0 1, 1 1 1, 0 1 1", "3, 2, 1, 0"),
+       {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}},
+       {{1, 2, 3, 4}, {8, 7, 6, 5}}},
+      {"a list that ends in -1", kHeader + shape(quad, "0 1 2 -1 0 2 3 -1"), square,
+       {{1, 2, 3}, {1, 3, 4}}},
+      {"a list that ends in -1 and a blank", kHeader + shape(quad, "0 1 2 3, -1, "), square,
+       {{1, 2, 3, 4}}},
+      {"an empty list", kHeader + shape(quad, ""), square, {}},
       {"points on lines", kHeader + shape("\n 0 0 0\n 1 0 0\n 1 1 0\n 0 1 0\n", "0 1 2 3 -1"),
        square, {{1, 2, 3, 4}}},
       {"points on Windows lines with comments",
@@ -149,6 +160,26 @@ TEST(VRMLReader, PointsAndIndexLists) {
     EXPECT_TRUE(zvtest::samePositions(view.positions, c.positions));
     EXPECT_EQ(view.faces, c.faces);
   }
+}
+
+// A closed surface whose last face has no -1 is read whole: with the merge
+// flag it is a solid without boundary.
+TEST(VRMLReader, ClosedSolidWhoseLastFaceHasNoEnd) {
+  const std::string text =
+      kHeader + shape("0 0 0, 1 0 0, 0 1 0, 0 0 1", "0, 2, 1, -1, 0, 1, 3, -1, 1, 2, 3, -1, 2, 0, 3");
+  zv_Solid solid;
+  ASSERT_TRUE(solid.readVRMLFile(writeTemp("tetra.wrl", text), false, true));
+  EXPECT_EQ(viewOf(solid).faces, (Faces{{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}}));
+  EXPECT_EQ(solid.getVertexNum(), 4);
+  EXPECT_EQ(solid.getEdgeNum(), 6);
+  // Every edge has both its halves, each on one of the four loops.
+  for (zv_Edge* e = solid.getNextEdge(nullptr); e; e = solid.getNextEdge(e)) {
+    ASSERT_NE(e->getLeftHalf(), nullptr);
+    ASSERT_NE(e->getRightHalf(), nullptr);
+    EXPECT_NE(e->getLeftHalf()->getParentLoop(), nullptr);
+    EXPECT_NE(e->getRightHalf()->getParentLoop(), nullptr);
+  }
+  EXPECT_TRUE(solid.checkDB());
 }
 
 TEST(VRMLReader, Refusals) {
