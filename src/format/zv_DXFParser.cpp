@@ -1,6 +1,7 @@
 #include "format/zv_DXFParser.h"
 
 #include <cerrno>
+#include <climits>
 #include <string_view>
 
 #include "format/zv_ReadReport.h"
@@ -107,15 +108,18 @@ void zv_DXFParser::MakeFace(FaceState* state) {
   face.reserve(static_cast<size_t>(corners));
   for (int i = 0; i < corners; ++i) {
     const zv_Vector& v = state->corners[i];
-    if (state->solid) {
-      const int id = state->distinct.getID(v);
-      if (id > static_cast<int>(state->vertices.size())) state->vertices.push_back(v);
-      face.push_back(id);
-    } else {
+    const size_t known = state->vertices.size();
+    int id = static_cast<int>(known) + 1;
+    if (state->solid) id = state->distinct.getID(v);
+    if (id > static_cast<int>(known)) {
       state->vertices.push_back(v);
-      face.push_back(static_cast<int>(state->vertices.size()));
+      const long long place = state->cornersGiven + 1 + i;
+      state->places.push_back(place <= INT_MAX ? static_cast<int>(place) : 0);
     }
+    face.push_back(id);
   }
+  // A fourth corner the face gives counts though it makes no vertex.
+  state->cornersGiven += state->fourth ? 4 : 3;
   state->faces.push_back(std::move(face));
   state->faceLines.push_back(state->faceLine);
 }
@@ -175,7 +179,10 @@ bool zv_DXFParser::ReadDXFFile(std::string fileName, bool solid) {
   if (!CheckHeader(file.get(), &code, &line)) {
     int at = 0;
     if (!zv_ReadReport::IsText(file.get(), &at)) return report.fail(zv_ReadReport::kNotText, at);
-    return report.fail(static_cast<zv_ReadReport::Code>(code), line);
+    return report.fail(static_cast<zv_ReadReport::Code>(code), line,
+                       code == zv_ReadReport::kNoFace
+                           ? "Only 3DFACE entities make faces: POLYLINE meshes are not read."
+                           : nullptr);
   }
   std::rewind(file.get());
   FaceState state;
@@ -184,9 +191,7 @@ bool zv_DXFParser::ReadDXFFile(std::string fileName, bool solid) {
   if (badNumber > 0) return report.fail(zv_ReadReport::kNumber, badNumber);
   file.reset();
   m_target->Init();
-  if (!m_target->MakeMesh(&state.vertices, &state.faces, nullptr, solid)) {
-    const std::vector<int> places = zv_ReadReport::CornerPlaces(state.faces, state.vertices.size());
-    return report.failMesh(*m_target, &state.faceLines, &places);
-  }
+  if (!m_target->MakeMesh(&state.vertices, &state.faces, nullptr, solid))
+    return report.failMesh(*m_target, &state.faceLines, &state.places);
   return true;
 }

@@ -18,7 +18,10 @@
 //   109 the first "10" code after the first 3DFACE is not followed by "20"
 //   and "30" codes in their places;  110 the file ends before those codes;
 //   111 MakeMesh refuses the mesh (the message says why, with the line of the
-//   3DFACE at fault);  113 the file holds no 3DFACE.
+//   3DFACE at fault, and names a vertex by its place among the corners the
+//   file gives, a fourth corner that repeats the third counted);  113 the
+//   file holds no 3DFACE (only 3DFACE entities make faces: POLYLINE meshes
+//   are not read, and the message says so).
 #ifndef ZV_DXFPARSER_H
 #define ZV_DXFPARSER_H
 
@@ -46,6 +49,11 @@ private:
     std::vector<int> faceLines;  // the line of each face's 3DFACE
     int faceLine = 0;            // that of the face being read
     zv_HeapBase<zv_Vector> distinct;
+    // The corners the file gave so far, a fourth that repeats the third
+    // included, and the place among them (counting from 1; 0 beyond the
+    // ints) of each vertex's first corner: reports name a vertex so.
+    long long cornersGiven = 0;
+    std::vector<int> places;
   };
 
   // The pre-scan; on failure code and badLine tell the report.

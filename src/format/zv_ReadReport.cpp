@@ -57,15 +57,17 @@ const char* zv_ReadReport::Text(Code code) {
   return "";
 }
 
-std::string zv_ReadReport::Message(Code code, int line) {
-  if (line <= 0) return Text(code);
-  return "Line " + std::to_string(line) + ": " + Text(code);
+std::string zv_ReadReport::Message(Code code, int line, const char* detail) {
+  std::string message = line <= 0 ? Text(code) : "Line " + std::to_string(line) + ": " + Text(code);
+  if (detail && *detail) message.append(" ").append(detail);
+  return message;
 }
 
-bool zv_ReadReport::fail(Code code, int line) const {
+bool zv_ReadReport::fail(Code code, int line, const char* detail) const {
   // Nothing is built while the reporter is silent: a fuzzer or a caller
   // probing many files pays nothing for the refusals.
-  if (zv_GetErrorMode() != ZV_ERR_NONE) zv_ReportError(m_class, m_func, code, Message(code, line));
+  if (zv_GetErrorMode() != ZV_ERR_NONE)
+    zv_ReportError(m_class, m_func, code, Message(code, line, detail));
   return false;
 }
 

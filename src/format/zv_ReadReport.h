@@ -87,8 +87,9 @@ public:
       : m_class(className), m_func(funcName) {}
 
   // Reports the failure and returns false. A line of 0 or less gives the
-  // message without a line.
-  bool fail(Code code, int line = 0) const;
+  // message without a line; a detail, one or more sentences, follows the
+  // message after a blank ("Line 4: ID Error. The shape has ...").
+  bool fail(Code code, int line = 0, const char* detail = nullptr) const;
   // A file whose header could not be read, or is not the format's: an empty
   // file, a file that is not text (see IsText), a file that ends inside its
   // first line (lineRead false), or a wrong header at the line.
@@ -124,8 +125,9 @@ public:
 
   // The message of a code ("Number Error.").
   static const char* Text(Code code);
-  // The full message as reported: "Line 7: Number Error.", or the text alone.
-  static std::string Message(Code code, int line);
+  // The full message as reported: "Line 7: Number Error.", or the text alone,
+  // and the detail after a blank when there is one.
+  static std::string Message(Code code, int line, const char* detail = nullptr);
   // The open failure's message: "File Open Error.", the name in double
   // quotes, for a relative name "(looked up in DIR)" with the current
   // directory (or "the current directory" when it cannot be had), then

@@ -204,6 +204,7 @@ bool zv_IFSetHandle::makeTopology(const std::vector<zv_Vector>* vertices,
 bool zv_IFSetHandle::makeTopology(const zv_Vector* positions, size_t vertexCount, const int* ids,
                                   size_t faceCount, size_t corners, long long shift,
                                   bool solid) {
+  m_failedFace = -1;
   m_openVertex = -1;
   if (!m_dataBase) return false;
   if ((vertexCount > 0 && !positions) || (faceCount > 0 && !ids) || corners == 0) return Fail();
@@ -218,7 +219,10 @@ bool zv_IFSetHandle::makeTopology(const zv_Vector* positions, size_t vertexCount
       const long long id = ids[f * corners + k] + shift;
       m_faceIDs[k] = id >= INT_MIN && id <= INT_MAX ? static_cast<int>(id) : -1;
     }
-    if (!buildFace(m_faceIDs.data(), corners, lookup, solid)) return Fail();
+    if (!buildFace(m_faceIDs.data(), corners, lookup, solid)) {
+      m_failedFace = static_cast<long long>(f);
+      return Fail();
+    }
   }
   return finish(solid);
 }

@@ -102,8 +102,8 @@ public:
   // consistency check.
   bool makeTopology(const std::vector<zv_Vector>* vertices,
                     const std::vector<std::vector<int>>* faces, bool solid);
-  // The face (0-based) at which the last build of face lists stopped; -1
-  // when it stopped before the faces or after them (or did not stop).
+  // The face (0-based) at which the last build stopped; -1 when it stopped
+  // before the faces or after them (or did not stop).
   long long getFailedFace() const { return m_failedFace; }
   // The vertex id at which the last build (or ring search) found the open
   // halves no single way on, more than one starting there; -1 when it did

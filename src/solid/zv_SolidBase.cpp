@@ -6,17 +6,58 @@
 
 namespace {
 
-// The first face with a corner at the vertex joined to itself; -1 for none.
-long long faceJoiningCornerToItself(const std::vector<std::vector<int>>& faces, int vertex) {
-  if (vertex < 1) return -1;
-  for (size_t f = 0; f < faces.size(); ++f) {
-    const std::vector<int>& face = faces[f];
-    for (size_t k = 0; k < face.size(); ++k) {
-      if (face[k] == vertex && face[(k + 1) % face.size()] == vertex)
-        return static_cast<long long>(f);
+using Refusal = zv_ParserData::MeshRefusal;
+
+// Whether the face joins a corner at the vertex (at any vertex for 0) to
+// itself: a face of one corner, or one naming the vertex twice in a row.
+bool joinsCornerToItself(const std::vector<int>& face, int vertex = 0) {
+  for (size_t k = 0; k < face.size(); ++k) {
+    if ((vertex == 0 || face[k] == vertex) && face[(k + 1) % face.size()] == face[k]) return true;
+  }
+  return false;
+}
+
+// Why a build that stopped at failedFace (or, for -1, at the boundary's
+// openVertex) refused its mesh; faceAt(f) gives face f's ids as the build
+// took them.
+template <typename FaceAt>
+Refusal whyRefused(long long failedFace, int openVertex, size_t faceCount, long long vertexCount,
+                   FaceAt faceAt) {
+  Refusal why;
+  why.kind = Refusal::kSurface;
+  if (failedFace < 0) {
+    // Every face fitted, but the boundary could not be closed at a vertex.
+    // A face that joins a corner to itself there leaves an open half that
+    // starts where it ends: that face alone is to blame.
+    for (size_t f = 0; openVertex >= 1 && f < faceCount; ++f) {
+      if (joinsCornerToItself(faceAt(f), openVertex)) {
+        why.face = static_cast<long long>(f);
+        why.value = 1;
+        break;
+      }
+    }
+    return why;
+  }
+  // The face the build stopped at: a face without corners or one naming no
+  // vertex stops it as surely as one that does not fit the faces before it.
+  const std::vector<int> face = faceAt(static_cast<size_t>(failedFace));
+  why.face = failedFace;
+  if (face.empty()) {
+    why.kind = Refusal::kCorners;
+    return why;
+  }
+  for (int id : face) {
+    if (id < 1 || id > vertexCount) {
+      why.kind = Refusal::kVertexID;
+      why.value = id;
+      why.other = vertexCount;
+      return why;
     }
   }
-  return -1;
+  // A face that joins a corner to itself (all its corners one point, say)
+  // is to blame on its own, not for the faces before it.
+  why.value = joinsCornerToItself(face) ? 1 : 0;
+  return why;
 }
 
 }  // namespace
@@ -25,14 +66,19 @@ zv_SolidBase::zv_SolidBase() : zv_Modify(nullptr) {}
 
 zv_SolidBase::~zv_SolidBase() = default;
 
-template <typename Build>
-bool zv_SolidBase::buildMesh(Build build, const std::vector<int>* materialIDs) {
-  if (!hasDataBase()) return false;
+template <typename Build, typename FaceAt>
+bool zv_SolidBase::buildMesh(Build build, const std::vector<int>* materialIDs, size_t faceCount,
+                             long long vertexCount, FaceAt faceAt) {
+  if (!hasDataBase()) return refuseMesh(Refusal::kNoMesh);
   zv_IFSetHandle builder(getDataBase());
   clearCache();
   // The records of earlier edits name elements the build may reuse.
   clearHistory();
-  if (!build(builder)) return false;
+  if (!build(builder)) {
+    const Refusal why = whyRefused(builder.getFailedFace(), builder.getOpenVertex(), faceCount,
+                                   vertexCount, faceAt);
+    return refuseMesh(why.kind, why.face, why.value, why.other);
+  }
   makeAllCache();
   if (materialIDs && getPaletteSize() > 0) {
     for (size_t i = 0; i < materialIDs->size() && i < static_cast<size_t>(INT_MAX); ++i) {
@@ -41,45 +87,21 @@ bool zv_SolidBase::buildMesh(Build build, const std::vector<int>* materialIDs) {
       }
     }
   }
+  takeMesh();
   return true;
 }
 
 bool zv_SolidBase::MakeMesh(const std::vector<zv_Vector>* vertices,
                             const std::vector<std::vector<int>>* faces,
                             const std::vector<int>* materialIDs, bool solid) {
-  using Refusal = MeshRefusal;
-  long long failedFace = -1;
-  int openVertex = -1;
+  // Missing lists still empty the store, as every refused build does.
+  const bool lists = vertices && faces;
   const bool made = buildMesh(
-      [&](zv_IFSetHandle& builder) {
-        const bool built = builder.makeTopology(vertices, faces, solid);
-        failedFace = builder.getFailedFace();
-        openVertex = builder.getOpenVertex();
-        return built;
-      },
-      materialIDs);
-  if (made) {
-    takeMesh();
-    return true;
-  }
-  if (!hasDataBase() || !vertices || !faces) return refuseMesh(Refusal::kNoMesh);
-  if (failedFace < 0) {
-    // Every face fitted, but the boundary could not be closed at a vertex.
-    // A face that joins a corner to itself there (a face of one corner, or
-    // one naming the vertex twice in a row) leaves an open half that starts
-    // where it ends: that face alone is to blame.
-    const long long blamed = faceJoiningCornerToItself(*faces, openVertex);
-    return blamed < 0 ? refuseMesh(Refusal::kSurface) : refuseMesh(Refusal::kSurface, blamed, 1);
-  }
-  // The face the build stopped at: a face without corners or one naming no
-  // vertex stops it as surely as one that does not fit the faces before it.
-  const std::vector<int>& face = (*faces)[static_cast<size_t>(failedFace)];
-  const long long count = static_cast<long long>(vertices->size());
-  if (face.empty()) return refuseMesh(Refusal::kCorners, failedFace, 0);
-  for (int id : face) {
-    if (id < 1 || id > count) return refuseMesh(Refusal::kVertexID, failedFace, id, count);
-  }
-  return refuseMesh(Refusal::kSurface, failedFace);
+      [&](zv_IFSetHandle& builder) { return builder.makeTopology(vertices, faces, solid); },
+      materialIDs, lists ? faces->size() : 0,
+      lists ? static_cast<long long>(vertices->size()) : 0,
+      [&](size_t f) -> const std::vector<int>& { return (*faces)[f]; });
+  return made || (!lists && refuseMesh(Refusal::kNoMesh));
 }
 
 bool zv_SolidBase::Init() {
@@ -89,7 +111,7 @@ bool zv_SolidBase::Init() {
 
 bool zv_SolidBase::makeIFSet(std::vector<std::vector<int>>* faces,
                              std::vector<zv_Vector>* vertices, int base) {
-  if (!faces || !vertices) return false;
+  if (!faces || !vertices) return refuseMesh(Refusal::kNoMesh);
   const long long shift = 1LL - base;
   for (std::vector<int>& face : *faces) {
     for (int& id : face) {
@@ -106,15 +128,26 @@ void zv_SolidBase::makeIFSet(int faceCount, int corners, const int* ids, int ver
                              const zv_Vector* positions, int base) {
   if (faceCount < 0 || corners < 1 || vertexCount < 0 || (faceCount > 0 && !ids) ||
       (vertexCount > 0 && !positions)) {
+    refuseMesh(Refusal::kNoMesh);
     return;
   }
   // Straight from the arrays: the same build as MakeMesh of the face lists
   // with the ids moved by 1 - base, without a list per face.
+  const size_t n = static_cast<size_t>(corners);
+  const long long shift = 1LL - base;
   buildMesh(
       [&](zv_IFSetHandle& builder) {
         return builder.makeTopology(positions, static_cast<size_t>(vertexCount), ids,
-                                    static_cast<size_t>(faceCount), static_cast<size_t>(corners),
-                                    1LL - base, true);
+                                    static_cast<size_t>(faceCount), n, shift, true);
       },
-      nullptr);
+      nullptr, static_cast<size_t>(faceCount), vertexCount,
+      // A refused face's ids as the build took them.
+      [&](size_t f) {
+        std::vector<int> face(n);
+        for (size_t k = 0; k < n; ++k) {
+          const long long id = ids[f * n + k] + shift;
+          face[k] = id >= INT_MIN && id <= INT_MAX ? static_cast<int>(id) : -1;
+        }
+        return face;
+      });
 }

@@ -52,15 +52,19 @@ public:
   bool makeIFSet(std::vector<std::vector<int>>* faces, std::vector<zv_Vector>* vertices,
                  int base);
   // faceCount faces of corners ids each (id - base + 1 names the vertex), and
-  // vertexCount positions; MakeMesh with the solid flag. Nothing for null
-  // arrays or counts below 0 (corners below 1).
+  // vertexCount positions; MakeMesh with the solid flag, getMeshRefusal
+  // saying why a refused mesh was refused. Nothing for null arrays or counts
+  // below 0 (corners below 1), but the refusal kNoMesh.
   void makeIFSet(int faceCount, int corners, const int* ids, int vertexCount,
                  const zv_Vector* positions, int base);
 
 private:
-  // MakeMesh around build(builder), which makes the topology.
-  template <typename Build>
-  bool buildMesh(Build build, const std::vector<int>* materialIDs);
+  // MakeMesh around build(builder), which makes the topology from faceCount
+  // faces and vertexCount vertices; a refusal is recorded for
+  // getMeshRefusal, faceAt(f) giving face f's ids as the build took them.
+  template <typename Build, typename FaceAt>
+  bool buildMesh(Build build, const std::vector<int>* materialIDs, size_t faceCount,
+                 long long vertexCount, FaceAt faceAt);
 };
 
 #endif

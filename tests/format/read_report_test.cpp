@@ -429,7 +429,9 @@ std::vector<Case> cases() {
        rdsReport(108, "Line 11: ID Error.")},
       // DXF: coordinates; no counts or ids.
       {"DXF", "bad number", dxf("x1.0"), dxfReport(106, "Line 16: Number Error.")},
-      {"DXF", "no 3DFACE", " 0\nSECTION\n 0\nENDSEC\n 0\nEOF\n", dxfReport(113, "No Face Error.")},
+      {"DXF", "no 3DFACE", " 0\nSECTION\n 0\nENDSEC\n 0\nEOF\n",
+       dxfReport(113, "No Face Error. Only 3DFACE entities make faces: POLYLINE meshes are not "
+                      "read.")},
       // Cut after line 11, " 20": its value and the "30" code are missing.
       {"DXF", "ends before the codes", dxf("1.0").substr(0, 55),
        dxfReport(110, "Line 12: End Of File Error.")},
@@ -441,6 +443,14 @@ std::vector<Case> cases() {
        vrmlReport(106, "Line 11: Number Error.")},
       {"VRML", "id out of range", vrml("1 0 0", "0, 1, 3, -1"),
        vrmlReport(108, "Line 11: ID Error.")},
+      // The second shape reuses the first one's points, which the reader
+      // does not follow.
+      {"VRML", "points of another shape's coord",
+       vrml("1 0 0", "0, 1, 2, -1") +
+           "Shape {\n geometry IndexedFaceSet {\n  coord USE C\n  coordIndex [ 0, 2, 1, -1 ]\n"
+           " }\n}\n",  // the coordIndex: line 17
+       vrmlReport(108, "Line 17: ID Error. The shape has no points of its own: its coord is a "
+                       "USE, which is not read.")},
       {"VRML", "version 1", "#VRML V1.0 ascii\n", vrmlReport(105, "Line 1: Header Error.")},
       {"VRML", "material value that is no number",
        "#VRML V2.0 utf8\nShape {\n appearance Appearance {\n  material Material {\n"
@@ -611,6 +621,21 @@ std::vector<Case> cases() {
                   dxfReport(111, beyondSixth)});
   list.push_back({"DXF", "corners before one beyond the float range", dxfTwoFaces,
                   dxfReport(111, beyondSixth), kReads});
+  // Triangles as DXF files usually hold them, the third corner repeated as
+  // the fourth: each gives four corners, so the second face's second corner
+  // is the sixth, merged or not.
+  const std::string dxfRepeatedFourth =
+      " 0\nSECTION\n 2\nENTITIES\n"
+      " 0\n3DFACE\n 10\n0\n 20\n0\n 30\n0\n 11\n1\n 21\n0\n 31\n0\n 12\n0\n 22\n1\n 32\n0\n"
+      " 13\n0\n 23\n1\n 33\n0\n"
+      " 0\n3DFACE\n 10\n0\n 20\n0\n 30\n0\n 11\n0\n 21\n1e39\n 31\n0\n 12\n1\n 22\n0\n 32\n0\n"
+      " 13\n1\n 23\n0\n 33\n0\n"
+      " 0\nENDSEC\n 0\nEOF\n";
+  for (const char* reader : {"DXF", "DXF merged"}) {
+    list.push_back({reader, "triangles with a repeated fourth corner before one beyond the float "
+                            "range",
+                    dxfRepeatedFourth, dxfReport(111, beyondSixth), kReads});
+  }
 
   // The .x reader hands over a quad as two triangles: a face is named by its
   // number in the file's face list all the same (face 3, which is the
@@ -634,6 +659,18 @@ std::vector<Case> cases() {
                   stlReport(111, "Mesh Error. Faces of mixed corner counts: the face at line 7 "
                                  "has 1 corners, the first face 3."),
                   fullReport("zv_IFSetHandle", "SearchUndefLoop", 1, "Half Edge Count Error.") +
+                      stlReport(111, "Mesh Error. The faces do not join into a surface: the face "
+                                     "at line 7 joins a corner to itself.")});
+  // A facet whose corners are all one point is to blame on its own, though
+  // the build stops at it rather than at the boundary.
+  list.push_back({"STL", "a facet of three equal corners",
+                  "solid t\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\n"
+                  "outer loop\nvertex 5 5 5\nvertex 5 5 5\nvertex 5 5 5\nendloop\n"  // line 7
+                  "endsolid t\n",
+                  kReads,
+                  fullReport("zv_IFSetHandle", "DefineNewEH", 2,
+                             "Edge ID ... 4\nVID ... 4, 4\nRPosition ... (5, 5, 5), LPosition ... "
+                             "(5, 5, 5), ") +
                       stlReport(111, "Mesh Error. The faces do not join into a surface: the face "
                                      "at line 7 joins a corner to itself.")});
   list.push_back({"SRF", "a face of one corner at a corner of another",

@@ -3,6 +3,7 @@
 #include <functional>
 #include <vector>
 
+#include "report_capture.h"
 #include "shape_test_util.h"
 #include "solid/zv_Solid.h"
 
@@ -69,6 +70,42 @@ TEST(PutSolid, NothingForANullSolidOrAnEmptySet) {
   zv_IndexFaceSet block;
   block.makeBlock(1, 1, 1);
   block.putSolid(nullptr);
+}
+
+// A refused mesh leaves its reason in the solid, as MakeMesh does, and a
+// taken one clears it.
+TEST(PutSolid, ARefusedMeshSaysWhy) {
+  using Refusal = zv_ParserData::MeshRefusal;
+  const std::vector<zv_Vector> positions = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, -1, 0},
+                                            {0, 0, 1}};
+  struct Case {
+    const char* name;
+    std::vector<int> indices;  // triangles, 0-based
+    Refusal::Kind kind;
+    long long face, value;
+  };
+  const std::vector<Case> cases = {
+      // The edge 1-0 is taken the same way by faces 1 and 2.
+      {"an edge taken twice the same way", {0, 1, 2, 1, 0, 3, 1, 0, 4}, Refusal::kSurface, 2, 0},
+      // All three corners one vertex: the face alone is to blame.
+      {"a face of one vertex", {0, 1, 2, 4, 4, 4}, Refusal::kSurface, 1, 1},
+      {"a tetrahedron's faces", {0, 2, 1, 0, 1, 4, 1, 2, 4, 2, 0, 4}, Refusal::kNone, -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    zv_IndexFaceSet set;
+    set.makeIFSet(static_cast<int>(c.indices.size() / 3), 3, c.indices.data(),
+                  static_cast<int>(positions.size()), positions.data(), 0);
+    ASSERT_EQ(set.getFaceSize(), static_cast<int>(c.indices.size() / 3));
+    zv_Solid solid;
+    zvtest::ReportCapture capture;
+    set.putSolid(&solid);
+    const Refusal& why = solid.getMeshRefusal();
+    EXPECT_EQ(why.kind, c.kind);
+    EXPECT_EQ(why.face, c.face);
+    EXPECT_EQ(why.value, c.value);
+    EXPECT_EQ(solid.getLoopNum(), c.kind == Refusal::kNone ? set.getFaceSize() : 0);
+  }
 }
 
 }  // namespace
