@@ -90,19 +90,21 @@ int modeOf(unsigned char mode) { return static_cast<int>(mode); }
 // element's values have been checked by then.
 double writable(double value) { return std::isfinite(value) ? value : 0.0; }
 
-// Reports the first value of the list that is not finite, as held by what
-// ("Vertex 3"); false then.
+// Reports the first value of the list that is not finite, as held by the
+// element of the kind and number ("Vertex 3"; the kind alone for a number
+// below 0); false then. Nothing is formatted while every value is finite.
 struct NamedValue {
   const char* name;
   double value;
 };
-bool allFinite(const char* operation, const std::string& what,
+bool allFinite(const char* operation, const char* kind, int number,
                std::initializer_list<NamedValue> values) {
   for (const NamedValue& v : values) {
     if (std::isfinite(v.value)) continue;
+    const std::string holder = number < 0 ? kind : kind + (" " + std::to_string(number));
     const char* text = std::isnan(v.value) ? "nan" : v.value > 0 ? "inf" : "-inf";
     zv_ReportError("zv_FileOutput", operation, 1,
-                   "Value Error. " + what + ": " + v.name + " is " + text + ".");
+                   "Value Error. " + holder + ": " + v.name + " is " + text + ".");
     return false;
   }
   return true;
@@ -111,14 +113,14 @@ bool allFinite(const char* operation, const std::string& what,
 bool vertexFits(const zv_Vertex* v, const char* operation) {
   if (v->getID() == -1) return true;
   const zv_Vector p = v->getPosition();
-  return allFinite(operation, "Vertex " + std::to_string(v->getID()),
+  return allFinite(operation, "Vertex", v->getID(),
                    {{"position x", p.x}, {"position y", p.y}, {"position z", p.z},
                     {"size", v->getSize()}});
 }
 
 bool edgeFits(const zv_Edge* e, const char* operation) {
   return e->getID() == -1 ||
-         allFinite(operation, "Edge " + std::to_string(e->getID()), {{"width", e->getWidth()}});
+         allFinite(operation, "Edge", e->getID(), {{"width", e->getWidth()}});
 }
 
 // number is the material's place in its palette, from 0; -1 for a material
@@ -128,7 +130,7 @@ bool materialFits(const zv_Material& m, int number, const char* operation) {
   const zv_Color& d = *m.getDiffuse();
   const zv_Color& s = *m.getSpecular();
   const zv_Color& e = *m.getEmission();
-  return allFinite(operation, number < 0 ? "The material" : "Material " + std::to_string(number),
+  return allFinite(operation, number < 0 ? "The material" : "Material", number,
                    {{"alpha", m.getAlpha()},         {"ambient red", a.getR()},
                     {"ambient green", a.getG()},     {"ambient blue", a.getB()},
                     {"diffuse red", d.getR()},       {"diffuse green", d.getG()},
