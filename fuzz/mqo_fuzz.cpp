@@ -1,6 +1,6 @@
 // Reads arbitrary MQO text into each kind of target. A read may fail, never
 // crash, read outside its lists or hang; what it accepts must be a mesh the
-// target can walk.
+// target can walk, and a face set must come back through the writers.
 #include <unistd.h>
 
 #include <cstddef>
@@ -84,6 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (id < 0 || id >= set.getPosSize()) __builtin_trap();
           }
         }
+        zvfuzz::checkRoundTrips(set);
       }
       break;
     }

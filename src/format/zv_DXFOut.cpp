@@ -2,6 +2,7 @@
 
 #include "base/zv_ErrorQueue.h"
 #include "format/zv_FileWriter.h"
+#include "format/zv_WriteCheck.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
 #include "format/zv_SolidWalk.h"
@@ -29,6 +30,10 @@ void putFace(zv_FileWriter* out, const zv_Vector* corners, int count, bool trian
   if (count == 3 && !triangle) putCorner(out, 3, corners[2]);
 }
 
+void reportPosition() {
+  zv_ReportError("zv_DXFOut", "WriteDXFFile", 3, "Vertex Position Error.");
+}
+
 }  // namespace
 
 zv_DXFOut::zv_DXFOut(zv_Solid* solid) : m_solid(solid) {}
@@ -44,6 +49,11 @@ bool zv_DXFOut::WriteDXFFile(const std::string& fileName, bool triangle) {
   const int faces = m_solid ? m_solid->getLoopNum() : m_set->getFaceSize();
   if (faces <= 0) {
     zv_ReportError("zv_DXFOut", "WriteDXFFile", 2, "No Face Error.");
+    return false;
+  }
+  // Only the faces' corners are written.
+  if (m_set && !zv_WriteCheck::CornersFinite(*m_set)) {
+    reportPosition();
     return false;
   }
   zv_FileWriter out;
@@ -62,7 +72,13 @@ bool zv_DXFOut::WriteDXFFile(const std::string& fileName, bool triangle) {
         zv_ReportError("zv_DXFOut", "WriteDXFFile", 1, "Loop Vertex Number Error.");
         return false;
       }
-      for (size_t k = 0; k < count; ++k) corners[k] = positions[ids[k]];
+      for (size_t k = 0; k < count; ++k) {
+        corners[k] = positions[ids[k]];
+        if (!zv_WriteCheck::Finite(corners[k])) {
+          reportPosition();
+          return false;
+        }
+      }
       putFace(&out, corners, static_cast<int>(count), triangle);
     }
   } else {

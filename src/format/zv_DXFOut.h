@@ -8,8 +8,9 @@
 // its ring broken included (reported as ("zv_DXFOut", "WriteDXFFile", 1,
 // "Loop Vertex Number Error.")), and for a shape without any face, which no
 // DXF reader would take for a mesh (reported as ("zv_DXFOut",
-// "WriteDXFFile", 2, "No Face Error.")); a failed write leaves no file
-// behind.
+// "WriteDXFFile", 2, "No Face Error.")), and for a face corner whose
+// position is not finite (3, "Vertex Position Error."); a failed write
+// leaves no file behind.
 #ifndef ZV_DXFOUT_H
 #define ZV_DXFOUT_H
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "solid/zv_Loop.h"
 #include "base/zv_Palette.h"
 #include "format/zv_SolidWalk.h"
+#include "format/zv_WriteCheck.h"
 #include "solid/zv_Vertex.h"
 
 namespace {
@@ -110,6 +112,18 @@ void appendFaceLine(std::string* text, const int* ids, int count, int material) 
 
 float largest(const zv_Color* c) { return std::max({c->getR(), c->getG(), c->getB()}); }
 
+// Every value a material line is made of.
+bool writable(const zv_Material& m) {
+  using zv_WriteCheck::Finite;
+  return Finite(*m.getDiffuse()) && Finite(*m.getAmbient()) && Finite(*m.getEmission()) &&
+         Finite(*m.getSpecular()) && std::isfinite(m.getAlpha()) &&
+         std::isfinite(m.getShininess());
+}
+
+void reportPosition() {
+  zv_ReportError("zv_MQOOut", "WriteMQOFile", 4, "Vertex Position Error.");
+}
+
 }  // namespace
 
 zv_MQOOut::zv_MQOOut() = default;
@@ -142,7 +156,7 @@ bool zv_MQOOut::WriteMQOFile(const std::string& fileName) {
   if (m_solid) {
     if (!makeSolidLines()) return false;
   } else if (m_set) {
-    makeSetLines();
+    if (!makeSetLines()) return false;
   } else {
     return false;
   }
@@ -168,10 +182,14 @@ bool zv_MQOOut::WriteMQOFile(const std::string& fileName) {
   return out.commit();
 }
 
-void zv_MQOOut::makeMaterialLines(const zv_Palette* palette) {
-  if (!palette) return;
+bool zv_MQOOut::makeMaterialLines(const zv_Palette* palette) {
+  if (!palette) return true;
   for (int i = 0; i < palette->getSize(); ++i) {
     const zv_Material* m = palette->getMaterial(i);
+    if (!writable(*m)) {
+      zv_ReportError("zv_MQOOut", "WriteMQOFile", 5, "Material Value Error.");
+      return false;
+    }
     const zv_Color* diffuse = m->getDiffuse();
     const double dif = largest(diffuse);
     double c[3] = {1.0, 1.0, 1.0};
@@ -204,14 +222,19 @@ void zv_MQOOut::makeMaterialLines(const zv_Palette* palette) {
     line.put(")\n");
     ++m_materialCount;
   }
+  return true;
 }
 
 bool zv_MQOOut::makeSolidLines() {
   if (!m_solid->hasDataBase()) return false;
-  makeMaterialLines(m_solid->getPaletteData());
+  if (!makeMaterialLines(m_solid->getPaletteData())) return false;
   const bool materials = m_materialCount > 0;
 
   const zv_SolidWalk walk(*m_solid);
+  if (!zv_WriteCheck::AllFinite(walk.positions())) {
+    reportPosition();
+    return false;
+  }
   for (const zv_Vector& p : walk.positions()) appendVertexLine(&m_vertexLines, p);
   m_vertexCount = static_cast<int>(walk.positions().size());
 
@@ -261,15 +284,19 @@ bool zv_MQOOut::makeSolidLines() {
   return true;
 }
 
-void zv_MQOOut::makeSetLines() {
-  makeMaterialLines(m_set->getPaletteData());
+bool zv_MQOOut::makeSetLines() {
+  if (!makeMaterialLines(m_set->getPaletteData())) return false;
   const bool materials = m_materialCount > 0;
   const std::vector<zv_FVector>& positions = m_set->getPositions();
   m_vertexCount = m_set->getPosSize();
+  if (!zv_WriteCheck::PositionsFinite(*m_set)) {
+    reportPosition();
+    return false;
+  }
   for (int i = 0; i < m_vertexCount; ++i) appendVertexLine(&m_vertexLines, positions[i]);
 
   const int corners = m_set->getCornerCount();
-  if (corners != 3 && corners != 4) return;
+  if (corners != 3 && corners != 4) return true;
   const std::vector<std::uint32_t>& indices = m_set->getFaceIndices();
   const int faceCount = m_set->getFaceSize();
   for (int f = 0; f < faceCount; ++f) {
@@ -279,4 +306,5 @@ void zv_MQOOut::makeSetLines() {
     appendFaceLine(&m_faceLines, ids, corners, materials ? m_set->getFaceMaterialID(f) : -1);
     ++m_faceCount;
   }
+  return true;
 }

@@ -9,10 +9,12 @@
 // WriteMQOFile returns false without a source shape, for a solid without an
 // element store, for a loop whose ring is broken (reported as ("zv_MQOOut",
 // "WriteMQOFile", 1, "Loop Vertex Error.")), a loop of more than four
-// vertices that cannot be tessellated (2, "Loop Tesselation Error.") or a
-// loop of fewer than three vertices (3, "Loop Vertex Number Error."), or
-// when the file cannot be created or written; a failed write leaves no file
-// behind.
+// vertices that cannot be tessellated (2, "Loop Tesselation Error."), a
+// loop of fewer than three vertices (3, "Loop Vertex Number Error."), a
+// vertex position that is not finite (4, "Vertex Position Error.") or a
+// palette material with a value that is not (5, "Material Value Error."):
+// "inf" or "nan" would make a document no reader takes; or when the file
+// cannot be created or written. A failed write leaves no file behind.
 #ifndef ZV_MQOOUT_H
 #define ZV_MQOOUT_H
 
@@ -37,9 +39,11 @@ public:
 
 private:
   void clearLines();
-  void makeMaterialLines(const zv_Palette* palette);
+  // False for what cannot be written, reported (but for a solid without an
+  // element store).
+  bool makeMaterialLines(const zv_Palette* palette);
   bool makeSolidLines();
-  void makeSetLines();
+  bool makeSetLines();
 
   zv_Solid* m_solid = nullptr;       // not owned
   zv_IndexFaceSet* m_set = nullptr;  // not owned

@@ -2,6 +2,7 @@
 
 #include "base/zv_ErrorQueue.h"
 #include "format/zv_FileWriter.h"
+#include "format/zv_WriteCheck.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Loop.h"
 #include "format/zv_SolidWalk.h"
@@ -30,6 +31,10 @@ void putVertex(zv_FileWriter* out, const zv_Vector& p) {
 
 constexpr const char* kFacetTail = "  endloop\n endfacet\n";
 
+void reportPosition() {
+  zv_ReportError("zv_STLOut", "WriteSTLFile", 4, "Vertex Position Error.");
+}
+
 }  // namespace
 
 zv_STLOut::zv_STLOut(zv_Solid* solid) : m_solid(solid) {}
@@ -40,6 +45,11 @@ zv_STLOut::~zv_STLOut() = default;
 
 bool zv_STLOut::WriteSTLFile(const std::string& fileName) {
   if (!m_solid && !m_set) return false;
+  // Only the faces' corners are written.
+  if (m_set && !zv_WriteCheck::CornersFinite(*m_set)) {
+    reportPosition();
+    return false;
+  }
   zv_FileWriter out;
   if (!out.open(fileName)) return false;
   out.put("solid design\n");
@@ -59,6 +69,12 @@ bool zv_STLOut::WriteSTLFile(const std::string& fileName) {
       if (count < 3) {
         zv_ReportError("zv_STLOut", "WriteSTLFile", 3, "Loop Vertex Number Error.");
         return false;
+      }
+      for (size_t k = 0; k < count; ++k) {
+        if (!zv_WriteCheck::Finite(positions[ids[k]])) {
+          reportPosition();
+          return false;
+        }
       }
       const zv_Vector* normal = loops[l]->getNormal();
       if (!normal) {

@@ -8,8 +8,9 @@
 // when the file cannot be created or written, or for a solid loop with a
 // broken ring (reported as ("zv_STLOut", "WriteSTLFile", 2, "Loop Vertex
 // Error.")), of fewer than three vertices (3, "Loop Vertex Number Error.")
-// or without a normal (1, "Loop Normal Error."); a failed write leaves no
-// file behind.
+// or without a normal (1, "Loop Normal Error."), or for a face corner whose
+// position is not finite (4, "Vertex Position Error."), which no reader
+// would take; a failed write leaves no file behind.
 #ifndef ZV_STLOUT_H
 #define ZV_STLOUT_H
 

@@ -1,9 +1,11 @@
 #include "format/zv_VRMLOut.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "base/zv_ErrorQueue.h"
 #include "format/zv_FileWriter.h"
+#include "format/zv_WriteCheck.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
 #include "format/zv_SolidWalk.h"
@@ -74,6 +76,17 @@ void putFace(zv_FileWriter* out, const Index* ids, size_t count) {
   out->put("-1");
 }
 
+// Every value putMaterial writes.
+bool writable(const zv_Material& m) {
+  using zv_WriteCheck::Finite;
+  return Finite(*m.getAmbient()) && Finite(*m.getDiffuse()) && Finite(*m.getSpecular()) &&
+         Finite(*m.getEmission()) && std::isfinite(m.getShininess());
+}
+
+void reportPosition() {
+  zv_ReportError("zv_VRMLOut", "WriteVRMLFile", 4, "Vertex Position Error.");
+}
+
 constexpr const char* kPointsHead =
     "\t\t\tgeometry IndexedFaceSet {\n\t\t\t\tcoord DEF C Coordinate {\n\t\t\t\t\tpoint [\n";
 constexpr const char* kPointsTail = "\t\t\t\t\t]\n\t\t\t\t}\n";
@@ -111,6 +124,19 @@ bool zv_VRMLOut::write(const std::string& fileName, const std::vector<double>* k
       return false;
     }
   }
+  if (m_set && !zv_WriteCheck::PositionsFinite(*m_set)) {
+    reportPosition();
+    return false;
+  }
+  if (material && !writable(*material)) {
+    zv_ReportError("zv_VRMLOut", "WriteVRMLFile", 5, "Material Value Error.");
+    return false;
+  }
+  if (animated && keyTimes && keyPositions &&
+      !(zv_WriteCheck::AllFinite(*keyTimes) && zv_WriteCheck::AllFinite(*keyPositions))) {
+    zv_ReportError("zv_VRMLOut", "WriteVRMLFile", 6, "Key Value Error.");
+    return false;
+  }
   zv_FileWriter out;
   if (!out.open(fileName)) return false;
   out.put("#VRML V2.0 utf8\n\nTransform {\n\tchildren [\n");
@@ -140,6 +166,10 @@ bool zv_VRMLOut::write(const std::string& fileName, const std::vector<double>* k
 bool zv_VRMLOut::writeSolidGeometry(zv_FileWriter* out, bool triangle) {
   const zv_SolidWalk walk(*m_solid);
   const std::vector<zv_Vector>& positions = walk.positions();
+  if (!zv_WriteCheck::AllFinite(positions)) {
+    reportPosition();
+    return false;
+  }
   out->put(kPointsHead);
   for (size_t i = 0; i < positions.size(); ++i) {
     putPoint(out, positions[i], i + 1 == positions.size());

@@ -10,10 +10,13 @@
 // file cannot be created or written, for a solid loop whose ring is broken
 // (reported as ("zv_VRMLOut", "WriteVRMLFile", 1, "Loop Vertex Error.")),
 // for a solid loop of fewer than three vertices (reported as ("zv_VRMLOut",
-// "WriteVRMLFile", 3, "Loop Vertex Number Error.")), and, in the animated
+// "WriteVRMLFile", 3, "Loop Vertex Number Error.")), for a point that is not
+// finite (4, "Vertex Position Error."), for a material with a colour or
+// shininess that is not (5, "Material Value Error."), and, in the animated
 // form, for key positions that are not the shape's points once per key
 // time (reported as ("zv_VRMLOut", "WriteVRMLFile", 2, "Key Position Count
-// Error.")), and then leave no file behind.
+// Error.")) or a key time or position that is not finite (6, "Key Value
+// Error."), and then leave no file behind.
 #ifndef ZV_VRMLOUT_H
 #define ZV_VRMLOUT_H
 

@@ -165,4 +165,31 @@ TEST(DxfOut, LoopsOtherThanTrianglesAndQuadsFailAndKeepTheOldFile) {
   EXPECT_FALSE(zvtest::fileExists(path));
 }
 
+// Positions that are not finite come from posing a skinned set; "inf" or
+// "nan" as a corner value would make a file no reader takes.
+TEST(DxfOut, CornerThatIsNotFiniteFailsWithEitherFlagAndKeepsTheOldFile) {
+  const std::string report =
+      zvtest::fullReport("zv_DXFOut", "WriteDXFFile", 3, "Vertex Position Error.");
+  const std::string path = outPath("old.dxf");
+  for (bool triangle : {false, true}) {
+    zvtest::expectRefusedSets(
+        {{"nan corner", zvtest::makeNanTriangle, report},
+         {"infinite corner of a quad", zvtest::makeInfiniteQuad, report}},
+        path, [triangle](zv_IndexFaceSet& set, const std::string& name) {
+          return set.writeDXFFile(name, triangle);
+        });
+    zvtest::expectRefused({{"nan corner", zvtest::makeNanTriangle, report}}, path,
+                          [triangle](zv_Solid& solid, const std::string& name) {
+                            return solid.writeDXFFile(name, triangle);
+                          });
+  }
+  // Only corners are written: a vertex no face uses may hold anything.
+  zv_IndexFaceSet set;
+  zvtest::makeMesh(&set, zvtest::quadPositions(), {{1, 2, 3}});
+  ASSERT_TRUE(set.moveVertexPos(3, std::nan(""), 0.0, 0.0, 0));
+  ASSERT_TRUE(set.writeDXFFile(path, true));
+  EXPECT_TRUE(sameLines(readText(path), file({face({kO, {"2.000000", "0.000000", "0.000000"},
+                                                     {"2.000000", "1.000000", "0.000000"}})})));
+}
+
 }  // namespace

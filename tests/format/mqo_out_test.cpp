@@ -30,6 +30,13 @@ zv_Material redMaterial() {
   return red;
 }
 
+// The defaults with the blue of the emission not a number.
+zv_Material nanMaterial() {
+  zv_Material m;
+  m.setEmission(0.0, 0.0, std::nan(""));
+  return m;
+}
+
 // Both shapes are written to the same document.
 void expectBoth(zv_IndexFaceSet* set, zv_Solid* solid, const std::string& path,
                 const std::vector<std::string>& want) {
@@ -189,6 +196,54 @@ TEST(MqoOut, RefusedSolidLoopsFailAndKeepTheOldFile) {
       outPath("old.mqo"), [](zv_Solid& solid, const std::string& path) {
         return solid.writeMQOFile(path);
       });
+}
+
+// A value that is not finite ("inf" or "nan" written) would make a document
+// no reader takes. Such positions come from posing a skinned set. Every
+// vertex is written, used or not.
+TEST(MqoOut, PositionThatIsNotFiniteFailsAndKeepsTheOldFile) {
+  const std::string report =
+      zvtest::fullReport("zv_MQOOut", "WriteMQOFile", 4, "Vertex Position Error.");
+  const std::string path = outPath("old.mqo");
+  const auto write = [](auto& shape, const std::string& name) { return shape.writeMQOFile(name); };
+  zvtest::expectRefusedSets(
+      {{"nan corner", zvtest::makeNanTriangle, report},
+       {"infinite corner of a quad", zvtest::makeInfiniteQuad, report},
+       {"vertex no face uses",
+        [](zv_IndexFaceSet* set) {
+          zvtest::makeMesh(set, zvtest::quadPositions(), {{1, 2, 3}});
+          ASSERT_TRUE(set->moveVertexPos(3, std::nan(""), 0.0, 0.0, 0));
+        },
+        report}},
+      path, write);
+  zvtest::expectRefused({{"nan corner", zvtest::makeNanTriangle, report}}, path, write);
+}
+
+// The colour setters take a NaN; a palette material holding one, after a
+// sound one, fails the write of either shape.
+TEST(MqoOut, PaletteMaterialThatIsNotFiniteFailsAndKeepsTheOldFile) {
+  ASSERT_TRUE(std::isnan(nanMaterial().getEmission()->getB()));
+  const std::string report =
+      zvtest::fullReport("zv_MQOOut", "WriteMQOFile", 5, "Material Value Error.");
+  const std::string path = outPath("old.mqo");
+  const auto write = [](auto& shape, const std::string& name) { return shape.writeMQOFile(name); };
+  zvtest::expectRefusedSets({{"face set",
+                              [](zv_IndexFaceSet* set) {
+                                zvtest::makeMesh(set, zvtest::trianglePositions(), {{1, 2, 3}});
+                                set->pushPalette(redMaterial());
+                                set->pushPalette(nanMaterial());
+                              },
+                              report}},
+                            path, write);
+  zvtest::expectRefused({{"solid",
+                          [](zv_Solid* solid) {
+                            zvtest::makeMesh(solid->getParserData(), zvtest::trianglePositions(),
+                                             {{1, 2, 3}});
+                            solid->pushPalette(redMaterial());
+                            solid->pushPalette(nanMaterial());
+                          },
+                          report}},
+                        path, write);
 }
 
 TEST(MqoOut, NoSourceGivesFalseAndNoFile) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +17,7 @@
 #include "report_capture.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
+#include "solid/zv_Vertex.h"
 
 namespace zvtest {
 
@@ -147,37 +149,69 @@ inline void makeCubeWithTwoCornerLoop(zv_Solid* solid) {
   ASSERT_TRUE(solid->checkDB());
 }
 
-// A solid a writer refuses: how it is made and what the write reports.
-struct RefusedSolid {
+// A shape a writer refuses: how it is made and what the write reports.
+template <class Shape>
+struct RefusedShape {
   const char* what;
-  void (*make)(zv_Solid*);
+  void (*make)(Shape*);
   std::string report;
 };
+using RefusedSolid = RefusedShape<zv_Solid>;
+using RefusedSet = RefusedShape<zv_IndexFaceSet>;
 
-// Writes each solid with write over a file holding "old", then to a new
+// Writes each shape with write over a file holding "old", then to a new
 // file: the first write must fail with exactly its report (a loop reports
 // its own failure only the first time) and leave the old file, the second
 // must make no file, and neither may leave a temporary.
-template <class Write>
-void expectRefused(const std::vector<RefusedSolid>& cases, const std::string& path, Write write) {
-  for (const RefusedSolid& c : cases) {
-    zv_Solid solid;
-    c.make(&solid);
+template <class Shape, class Write>
+void expectRefusedShapes(const std::vector<RefusedShape<Shape>>& cases, const std::string& path,
+                         Write write) {
+  for (const RefusedShape<Shape>& c : cases) {
+    Shape shape;
+    c.make(&shape);
     {
       std::ofstream old(path, std::ios::binary);
       old << "old\n";
     }
     {
       ReportCapture capture;
-      EXPECT_FALSE(write(solid, path)) << c.what;
+      EXPECT_FALSE(write(shape, path)) << c.what;
       EXPECT_EQ(capture.text(), c.report) << c.what;
     }
     EXPECT_EQ(readText(path), "old\n") << c.what;
     std::remove(path.c_str());
-    EXPECT_FALSE(write(solid, path)) << c.what;
+    EXPECT_FALSE(write(shape, path)) << c.what;
     EXPECT_FALSE(fileExists(path)) << c.what;
     EXPECT_FALSE(hasTemporaries(path)) << c.what;
   }
+}
+
+template <class Write>
+void expectRefused(const std::vector<RefusedSolid>& cases, const std::string& path, Write write) {
+  expectRefusedShapes(cases, path, write);
+}
+
+template <class Write>
+void expectRefusedSets(const std::vector<RefusedSet>& cases, const std::string& path,
+                       Write write) {
+  expectRefusedShapes(cases, path, write);
+}
+
+// A triangle, or a quad, whose second corner moved to a coordinate that is
+// not finite: such positions come from posing (MakeMesh refuses them).
+inline void makeNanTriangle(zv_IndexFaceSet* set) {
+  makeMesh(set, trianglePositions(), {{1, 2, 3}});
+  ASSERT_TRUE(set->moveVertexPos(1, std::nan(""), 0.0, 0.0, 0));
+}
+inline void makeInfiniteQuad(zv_IndexFaceSet* set) {
+  makeMesh(set, quadPositions(), {{1, 2, 3, 4}});
+  ASSERT_TRUE(set->moveVertexPos(1, 0.0, -HUGE_VAL, 0.0, 0));
+}
+inline void makeNanTriangle(zv_Solid* solid) {
+  makeMesh(solid->getParserData(), trianglePositions(), {{1, 2, 3}});
+  zv_Vertex* v = solid->getNextVertex(solid->getNextVertex(nullptr));
+  ASSERT_NE(v, nullptr);
+  v->setPosition(zv_Vector(std::nan(""), 0.0, 0.0));
 }
 
 }  // namespace zvtest

@@ -2,6 +2,8 @@
 // kinds, and the failures that must leave no file behind.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "format_test_util.h"
 #include "out_test_util.h"
 #include "report_capture.h"
@@ -97,6 +99,30 @@ TEST(StlOut, RefusedSolidLoopsFailAndKeepTheOldFile) {
       outPath("old.stl"), [](zv_Solid& solid, const std::string& path) {
         return solid.writeSTLFile(path);
       });
+}
+
+// Positions that are not finite come from posing a skinned set; "inf" or
+// "nan" in a vertex line would make a file no reader takes.
+TEST(StlOut, CornerThatIsNotFiniteFailsAndKeepsTheOldFile) {
+  const std::string report =
+      zvtest::fullReport("zv_STLOut", "WriteSTLFile", 4, "Vertex Position Error.");
+  const std::string path = outPath("old.stl");
+  zvtest::expectRefusedSets(
+      {{"nan corner", zvtest::makeNanTriangle, report},
+       {"infinite corner of a quad", zvtest::makeInfiniteQuad, report}},
+      path, [](zv_IndexFaceSet& set, const std::string& name) { return set.writeSTLFile(name); });
+  zvtest::expectRefused({{"nan corner", zvtest::makeNanTriangle, report}}, path,
+                        [](zv_Solid& solid, const std::string& name) {
+                          return solid.writeSTLFile(name);
+                        });
+  // Only corners are written: a vertex no face uses may hold anything.
+  zv_IndexFaceSet set;
+  zvtest::makeMesh(&set, zvtest::quadPositions(), {{1, 2, 3}});
+  ASSERT_TRUE(set.moveVertexPos(3, std::nan(""), 0.0, 0.0, 0));
+  ASSERT_TRUE(set.writeSTLFile(path));
+  zv_IndexFaceSet back;
+  ASSERT_TRUE(back.readSTLFile(path, false, 0.0));
+  EXPECT_EQ(back.getFaceSize(), 1);
 }
 
 TEST(StlOut, RoundTripKeepsTrianglesAndSharedVerticesWithMerging) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <utility>
 
 #include "format_test_util.h"
 #include "out_test_util.h"
@@ -72,6 +74,16 @@ zv_Material sampleMaterial() {
   return m;
 }
 const std::vector<std::string> kShape = {"\t\tShape {"};
+
+void makeTriangle(zv_IndexFaceSet* set) {
+  zvtest::makeMesh(set, zvtest::trianglePositions(), {{1, 2, 3}});
+}
+
+// A fourth point, used by no face, that is not a number.
+void makeTriangleWithNanFourthPoint(zv_IndexFaceSet* set) {
+  zvtest::makeMesh(set, zvtest::quadPositions(), {{1, 2, 3}});
+  ASSERT_TRUE(set->moveVertexPos(3, std::nan(""), 0.0, 0.0, 0));
+}
 
 TEST(VrmlOut, TriangleWithoutMaterialOfAFaceSetAndASolid) {
   const auto want = join({kHead, kShape, kTriangleGeometry, kShapeTail, kEnd});
@@ -243,6 +255,50 @@ TEST(VrmlOut, NoSourceGivesFalseAndNoFileInBothForms) {
   EXPECT_FALSE(writer.WriteVRMLFile(path, nullptr, false));
   EXPECT_FALSE(writer.WriteVRMLFile(path, &times, &keys, nullptr, false));
   EXPECT_FALSE(zvtest::fileExists(path));
+}
+
+// A value that is not finite ("inf" or "nan" written) would make a file no
+// reader takes. Such positions come from posing a skinned set.
+TEST(VrmlOut, PointsAndKeysThatAreNotFiniteFailAndKeepTheOldFile) {
+  using zvtest::fullReport;
+  const std::string position =
+      fullReport("zv_VRMLOut", "WriteVRMLFile", 4, "Vertex Position Error.");
+  const std::string path = outPath("old.wrl");
+  const auto plain = [](auto& shape, const std::string& name) {
+    return shape.writeVRMLFile(name, nullptr, false);
+  };
+  zvtest::expectRefusedSets(
+      {{"nan corner", zvtest::makeNanTriangle, position},
+       {"infinite corner of a quad", zvtest::makeInfiniteQuad, position},
+       // Every point is written, used or not.
+       {"point no face uses", makeTriangleWithNanFourthPoint, position}},
+      path, plain);
+  zvtest::expectRefused({{"nan corner", zvtest::makeNanTriangle, position}}, path, plain);
+
+  // Two keys for the triangle's three points.
+  const std::vector<double> times = {0.0, 1.0}, nanTimes = {0.0, std::nan("")};
+  const std::vector<zv_Vector> keys(6), infiniteKeys = {{}, {}, {}, {}, {0, 0, HUGE_VAL}, {}};
+  const std::pair<const std::vector<double>*, const std::vector<zv_Vector>*> keyCases[] = {
+      {&nanTimes, &keys}, {&times, &infiniteKeys}};
+  const std::string key = fullReport("zv_VRMLOut", "WriteVRMLFile", 6, "Key Value Error.");
+  for (const auto& [keyTimes, keyPositions] : keyCases) {
+    zvtest::expectRefusedSets(
+        {{"key", makeTriangle, key}}, path, [&](zv_IndexFaceSet& set, const std::string& name) {
+          return set.writeVRMLFile(name, keyTimes, keyPositions, nullptr, false);
+        });
+  }
+}
+
+TEST(VrmlOut, MaterialThatIsNotFiniteFailsAndKeepsTheOldFile) {
+  zv_Material nan = sampleMaterial();
+  nan.setSpecular(0.5, std::nan(""), 0.5);
+  ASSERT_TRUE(std::isnan(nan.getSpecular()->getG()));
+  zvtest::expectRefusedSets(
+      {{"material", makeTriangle,
+        zvtest::fullReport("zv_VRMLOut", "WriteVRMLFile", 5, "Material Value Error.")}},
+      outPath("old.wrl"), [&nan](zv_IndexFaceSet& set, const std::string& name) {
+        return set.writeVRMLFile(name, &nan, false);
+      });
 }
 
 TEST(VrmlOut, SolidLoopOfTwoCornersFailsInBothFormsAndKeepsTheOldFile) {
