@@ -3,8 +3,9 @@
 // accepted one must be a store the rest of the toolkit can walk: draw lists,
 // loop normals and tessellation, the store's own check. It is then written in
 // both forms, each must write, and each must read back as what was written:
-// the same store in binary, the positions at the six digits of "%g" in
-// text. Reports are on, into a sink that keeps nothing (reportToNowhere).
+// the same live elements, links, free lists and values, the values bit for
+// bit in binary and at the six digits of "%g" in text. Reports are on, into
+// a sink that keeps nothing (reportToNowhere).
 #ifndef ZV_FUZZ_NATIVE_FILE_FUZZ_H
 #define ZV_FUZZ_NATIVE_FILE_FUZZ_H
 
@@ -44,17 +45,44 @@ inline void roundTrip(const zv_Solid& solid, int form) {
   if (in) std::fclose(in);
   std::free(bytes);
   if (!read) __builtin_trap();
-  zv_Solid expected;
-  expected.cloneShape(&solid);
-  if (form == 0) {
-    for (zv_Vertex* v = expected.getNextVertex(nullptr); v; v = expected.getNextVertex(v)) {
-      const zv_Vector p = v->getPosition();
-      v->setPosition(zv_Vector(asTextHoldsIt(p.x), asTextHoldsIt(p.y), asTextHoldsIt(p.z)));
-    }
-  }
-  if (!loaded.compareShape(&expected)) __builtin_trap();
+  // Every live element's values as written: bit for bit in binary, at the
+  // six digits of "%g" in text.
+  const auto held = [form](double value) { return form == 0 ? asTextHoldsIt(value) : value; };
   const zv_DataBase& a = *loaded.getDataBase();
   const zv_DataBase& b = *solid.getDataBase();
+  for (const zv_Vertex* v = b.getNextVertex(nullptr); v; v = b.getNextVertex(v)) {
+    const zv_Vertex* w = a.getVertex(v->getID());
+    if (!w || w->getElemMaterialID() != v->getElemMaterialID() ||
+        w->getElemMaterialMode() != v->getElemMaterialMode() ||
+        w->getSize() != held(v->getSize()) || w->getPosition().x != held(v->getPosition().x) ||
+        w->getPosition().y != held(v->getPosition().y) ||
+        w->getPosition().z != held(v->getPosition().z)) {
+      __builtin_trap();
+    }
+  }
+  for (const zv_Edge* e = b.getNextEdge(nullptr); e; e = b.getNextEdge(e)) {
+    const zv_Edge* f = a.getEdge(e->getID());
+    if (!f || f->getElemMaterialID() != e->getElemMaterialID() ||
+        f->getElemMaterialMode() != e->getElemMaterialMode() ||
+        f->getWidth() != held(e->getWidth())) {
+      __builtin_trap();
+    }
+  }
+  for (const zv_Loop* l = b.getNextLoop(nullptr); l; l = b.getNextLoop(l)) {
+    const zv_Loop* m = a.getLoop(l->getID());
+    if (!m || m->getElemMaterialID() != l->getElemMaterialID() ||
+        m->getElemMaterialMode() != l->getElemMaterialMode()) {
+      __builtin_trap();
+    }
+  }
+  // The same live ids and links: compared with the positions put back,
+  // which the text form rounds and which were compared above.
+  zv_Solid expected;
+  expected.cloneShape(&loaded);
+  for (zv_Vertex* v = expected.getNextVertex(nullptr); v; v = expected.getNextVertex(v)) {
+    v->setPosition(b.getVertex(v->getID())->getPosition());
+  }
+  if (!expected.compareShape(&solid)) __builtin_trap();
   if (a.getVertexIDAdmin().getFreeIDs() != b.getVertexIDAdmin().getFreeIDs() ||
       a.getHalfIDAdmin().getFreeIDs() != b.getHalfIDAdmin().getFreeIDs() ||
       a.getEdgeIDAdmin().getFreeIDs() != b.getEdgeIDAdmin().getFreeIDs() ||

@@ -110,16 +110,17 @@ bool allFinite(const char* operation, const char* kind, int number,
   return true;
 }
 
-bool vertexFits(const zv_Vertex* v, const char* operation) {
+// sizes: whether the records carry the vertex's size, the edge's width.
+bool vertexFits(const zv_Vertex* v, bool sizes, const char* operation) {
   if (v->getID() == -1) return true;
   const zv_Vector p = v->getPosition();
   return allFinite(operation, "Vertex", v->getID(),
-                   {{"position x", p.x}, {"position y", p.y}, {"position z", p.z},
-                    {"size", v->getSize()}});
+                   {{"position x", p.x}, {"position y", p.y}, {"position z", p.z}}) &&
+         (!sizes || allFinite(operation, "Vertex", v->getID(), {{"size", v->getSize()}}));
 }
 
-bool edgeFits(const zv_Edge* e, const char* operation) {
-  return e->getID() == -1 ||
+bool edgeFits(const zv_Edge* e, bool sizes, const char* operation) {
+  return !sizes || e->getID() == -1 ||
          allFinite(operation, "Edge", e->getID(), {{"width", e->getWidth()}});
 }
 
@@ -186,10 +187,10 @@ bool zv_FileOutput::WriteNewFile(const std::string& fileName, int form, Body bod
 
 bool zv_FileOutput::CheckStore(const char* operation) const {
   for (const zv_Vertex* v : m_store->getVertexSlots()) {
-    if (!vertexFits(v, operation)) return false;
+    if (!vertexFits(v, m_sizeMode, operation)) return false;
   }
   for (const zv_Edge* e : m_store->getEdgeSlots()) {
-    if (!edgeFits(e, operation)) return false;
+    if (!edgeFits(e, m_sizeMode, operation)) return false;
   }
   return true;
 }
@@ -268,7 +269,7 @@ bool zv_FileOutput::PutCheckedData(int form, FILE* file) {
 }
 
 bool zv_FileOutput::PutVertexData(int form, FILE* file, const zv_Vertex* v) {
-  if (!knownForm(form) || !file || !v || !vertexFits(v, "PutVertexData")) return false;
+  if (!knownForm(form) || !file || !v || !vertexFits(v, m_sizeMode, "PutVertexData")) return false;
   return PutCheckedVertex(form, file, v);
 }
 
@@ -304,7 +305,7 @@ bool zv_FileOutput::PutHalfData(int form, FILE* file, const zv_Half* h) {
 }
 
 bool zv_FileOutput::PutEdgeData(int form, FILE* file, const zv_Edge* e) {
-  if (!knownForm(form) || !file || !e || !edgeFits(e, "PutEdgeData")) return false;
+  if (!knownForm(form) || !file || !e || !edgeFits(e, m_sizeMode, "PutEdgeData")) return false;
   return PutCheckedEdge(form, file, e);
 }
 

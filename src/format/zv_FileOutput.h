@@ -9,13 +9,15 @@
 //
 // What is written reads back: a value the file cannot hold, one that is not
 // finite, is never written. A live vertex's position or size, a live edge's
-// width or a palette material's value that is not finite fails the write
-// before its first byte (an older file of the name stays as it was, an open
-// file gets nothing) and is reported ("zv_FileOutput", the operation called,
-// 1, "Value Error." and what holds it: "Vertex 3: position y is nan.",
-// "Edge 2: width is inf.", "Material 0: diffuse green is -inf.", materials
-// counted from 0 in their palette). An erased slot's values are never used
-// again: one that is not finite is written as 0.
+// width (the sizes and widths in size mode, which writes them) or a palette
+// material's value that is not finite fails the write before its first byte
+// (an older file of the name stays as it was, an open file gets nothing) and
+// is reported ("zv_FileOutput", the operation called, 1, "Value Error." and
+// what holds it: "Vertex 3: position y is nan.", "Edge 2: width is inf.",
+// "Material 0: diffuse green is -inf.", materials counted from 0 in their
+// palette, and "The material: ..." for PutMaterial's material, which is of
+// no palette). An erased slot's values are never used again: one that is
+// not finite is written as 0.
 //
 // Every operation with a form other than 0 or 1 fails (false) and writes
 // nothing. A write that the file system refuses (a full disk) makes the

@@ -97,6 +97,18 @@ bool fieldValues(const std::string& text, size_t begin, size_t end, const char* 
   return true;
 }
 
+// Whether a field "coord" of the shape's text [begin, end) is a USE of
+// another node, the word after it "USE".
+bool coordIsUse(const std::string& text, size_t begin, size_t end) {
+  for (int at = zv_ParserBase::FindWordIn(text, "coord", static_cast<int>(begin),
+                                          static_cast<int>(end));
+       at >= 0; at = zv_ParserBase::FindWordIn(text, "coord", at + 1, static_cast<int>(end))) {
+    std::string_view rest(text.data() + at + 5, end - static_cast<size_t>(at) - 5);
+    if (zv_ParserBase::PopWord(&rest) == "USE") return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 zv_VRMLParser::zv_VRMLParser() = default;
@@ -261,8 +273,7 @@ bool zv_VRMLParser::ReadCoordIndex(const std::string& text, size_t begin, size_t
       Fail(mesh, zv_ReadReport::kID, itemAt);
       // A shape that takes its points from another node's (coord USE
       // name) has none here to name.
-      if (points == 0 &&
-          FindWordIn(text, "USE", static_cast<int>(begin), static_cast<int>(end)) >= 0) {
+      if (points == 0 && coordIsUse(text, begin, end)) {
         mesh->failDetail = "The shape has no points of its own: its coord is a USE, "
                            "which is not read.";
       }

@@ -294,7 +294,9 @@ public:
 
   // Hands this mesh to the solid (its makeIFSet with the 0-based indices and
   // base 0): one vertex per position, one loop per face in face order, edges
-  // shared between faces. Nothing for a null solid or a set without faces.
+  // shared between faces; a solid that refuses the mesh is left empty, and
+  // its getMeshRefusal says why. Nothing for a null solid or a set without
+  // faces.
   void putSolid(zv_SolidBase* solid) const;
 
   // Every position as a plain report line "tag[i] = (x, y, z)".

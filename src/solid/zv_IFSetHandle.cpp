@@ -1,7 +1,6 @@
 #include "solid/zv_IFSetHandle.h"
 
 #include <algorithm>
-#include <climits>
 #include <string>
 
 #include "base/zv_ErrorQueue.h"
@@ -215,10 +214,7 @@ bool zv_IFSetHandle::makeTopology(const zv_Vector* positions, size_t vertexCount
   // array only when there is a face.
   if (faceCount > 0) m_faceIDs.resize(corners);
   for (size_t f = 0; f < faceCount; ++f) {
-    for (size_t k = 0; k < corners; ++k) {
-      const long long id = ids[f * corners + k] + shift;
-      m_faceIDs[k] = id >= INT_MIN && id <= INT_MAX ? static_cast<int>(id) : -1;
-    }
+    for (size_t k = 0; k < corners; ++k) m_faceIDs[k] = ShiftedID(ids[f * corners + k], shift);
     if (!buildFace(m_faceIDs.data(), corners, lookup, solid)) {
       m_failedFace = static_cast<long long>(f);
       return Fail();

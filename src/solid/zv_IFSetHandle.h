@@ -18,6 +18,7 @@
 #ifndef ZV_IFSETHANDLE_H
 #define ZV_IFSETHANDLE_H
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -114,6 +115,12 @@ public:
   // the ints names none). Saves the caller a list per face.
   bool makeTopology(const zv_Vector* positions, size_t vertexCount, const int* ids,
                     size_t faceCount, size_t corners, long long shift, bool solid);
+  // The id shifted, as the builds take it: -1, which names no vertex, for a
+  // sum outside the ints.
+  static int ShiftedID(int id, long long shift) {
+    const long long moved = id + shift;
+    return moved >= INT_MIN && moved <= INT_MAX ? static_cast<int>(moved) : -1;
+  }
   // One face: its halves in order around a new loop and, without the solid
   // flag, the ring of their mates running back.
   bool makeFace(const std::vector<int>& ids, zv_EdgeLookup& lookup, bool solid);

@@ -112,14 +112,8 @@ bool zv_SolidBase::Init() {
 bool zv_SolidBase::makeIFSet(std::vector<std::vector<int>>* faces,
                              std::vector<zv_Vector>* vertices, int base) {
   if (!faces || !vertices) return refuseMesh(Refusal::kNoMesh);
-  const long long shift = 1LL - base;
   for (std::vector<int>& face : *faces) {
-    for (int& id : face) {
-      // An id pushed outside the ints cannot name a vertex; -1 is refused
-      // by the builder like any missing vertex.
-      const long long moved = id + shift;
-      id = moved >= INT_MIN && moved <= INT_MAX ? static_cast<int>(moved) : -1;
-    }
+    for (int& id : face) id = zv_IFSetHandle::ShiftedID(id, 1LL - base);
   }
   return MakeMesh(vertices, faces, nullptr, true);
 }
@@ -144,10 +138,7 @@ void zv_SolidBase::makeIFSet(int faceCount, int corners, const int* ids, int ver
       // A refused face's ids as the build took them.
       [&](size_t f) {
         std::vector<int> face(n);
-        for (size_t k = 0; k < n; ++k) {
-          const long long id = ids[f * n + k] + shift;
-          face[k] = id >= INT_MIN && id <= INT_MAX ? static_cast<int>(id) : -1;
-        }
+        for (size_t k = 0; k < n; ++k) face[k] = zv_IFSetHandle::ShiftedID(ids[f * n + k], shift);
         return face;
       });
 }

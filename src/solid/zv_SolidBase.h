@@ -36,11 +36,13 @@ public:
   // False without a store; false with the store left empty when the builder
   // refuses the mesh (it reports why). getMeshRefusal names the face the
   // build stopped at: one without corners, one naming no vertex, or one that
-  // does not join the faces before it into a surface. When the surface fails
-  // only once all faces are in, it names the face that joins a corner to
-  // itself at the vertex where the boundary could not be closed (a face of
-  // one corner, or one naming that vertex twice in a row; refusal value 1),
-  // and no face when there is none.
+  // does not join the faces before it into a surface; a face that joins a
+  // corner to itself (a face of one corner, or one naming a vertex twice in
+  // a row, such as a face whose corners are all one vertex) is to blame on
+  // its own (refusal value 1). When the surface fails only once all faces
+  // are in, it names the face that joins a corner to itself at the vertex
+  // where the boundary could not be closed (value 1), and no face when there
+  // is none. Missing lists or store give kNoMesh.
   bool MakeMesh(const std::vector<zv_Vector>* vertices,
                 const std::vector<std::vector<int>>* faces, const std::vector<int>* materialIDs,
                 bool solid) override;
@@ -48,7 +50,7 @@ public:
   bool Init() override;
 
   // Adds 1 - base to every id of the face lists, in place, then MakeMesh with
-  // the solid flag. False for null lists.
+  // the solid flag. False for null lists (the refusal kNoMesh).
   bool makeIFSet(std::vector<std::vector<int>>* faces, std::vector<zv_Vector>* vertices,
                  int base);
   // faceCount faces of corners ids each (id - base + 1 names the vertex), and

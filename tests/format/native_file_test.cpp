@@ -654,7 +654,6 @@ TEST(NativeFile, OnlyFiniteValuesAreWrittenAndEveryWrittenFileReadsBack) {
       out.SetPalette(&palette);
       const bool ofPalette = std::string(c.holder).rfind("Material", 0) == 0;
       const char* byName = ofPalette ? "WritePaletteFile" : "WriteDataFile";
-      const char* byFile = ofPalette ? "WritePalette" : "WriteDataFile";
 
       // A file of that name keeps what it held.
       writeBytes(path, older);
@@ -666,18 +665,68 @@ TEST(NativeFile, OnlyFiniteValuesAreWrittenAndEveryWrittenFileReadsBack) {
           << c.what;
       EXPECT_EQ(readBytes(path), older) << c.what << " form " << form;
 
-      // A caller's stream gets nothing.
-      FILE* file = std::tmpfile();
-      ASSERT_NE(file, nullptr);
-      zvtest::ReportCapture open;
-      EXPECT_FALSE(ofPalette ? out.WritePalette(file, form) : out.WriteDataFile(file, form))
-          << c.what;
-      EXPECT_EQ(open.text(), zvtest::fullReport("zv_FileOutput", byFile, 1,
-                                                std::string("Value Error. ") + c.holder))
-          << c.what;
-      EXPECT_EQ(std::ftell(file), 0L) << c.what << " form " << form;
-      std::fclose(file);
+      // A caller's stream gets nothing, whichever operation writes into it.
+      for (const bool whole : {true, false}) {
+        const char* operation = ofPalette ? (whole ? "WritePalette" : "PutPaletteData")
+                                          : (whole ? "WriteDataFile" : "PutData");
+        FILE* file = std::tmpfile();
+        ASSERT_NE(file, nullptr);
+        zvtest::ReportCapture open;
+        const bool written = ofPalette ? (whole ? out.WritePalette(file, form)
+                                                : out.PutPaletteData(form, file))
+                                       : (whole ? out.WriteDataFile(file, form)
+                                                : out.PutData(form, file));
+        EXPECT_FALSE(written) << c.what << " " << operation;
+        EXPECT_EQ(open.text(), zvtest::fullReport("zv_FileOutput", operation, 1,
+                                                  std::string("Value Error. ") + c.holder))
+            << c.what;
+        EXPECT_EQ(std::ftell(file), 0L) << c.what << " " << operation << " form " << form;
+        std::fclose(file);
+      }
     }
+  }
+  std::remove(path.c_str());
+
+  // One record at a time, the same: nothing written, the element named.
+  zv_Solid solid;
+  makeTriangle(solid);
+  solid.getDataBase()->getVertex(2)->setPosition(zv_Vector(HUGE_VAL, 0, 0));
+  solid.getDataBase()->getEdge(1)->setWidth(std::nan(""));
+  zv_Material material;
+  material.setAlpha(std::nanf(""));
+  zv_FileOutput out;
+  FILE* file = std::tmpfile();
+  ASSERT_NE(file, nullptr);
+  for (int form : {kText, kBinary}) {
+    zvtest::ReportCapture capture;
+    EXPECT_FALSE(out.PutVertexData(form, file, solid.getDataBase()->getVertex(2)));
+    EXPECT_FALSE(out.PutEdgeData(form, file, solid.getDataBase()->getEdge(1)));
+    EXPECT_FALSE(out.PutMaterial(form, file, material));
+    EXPECT_EQ(capture.text(),
+              zvtest::fullReport("zv_FileOutput", "PutVertexData", 1,
+                                 "Value Error. Vertex 2: position x is inf.") +
+                  zvtest::fullReport("zv_FileOutput", "PutEdgeData", 1,
+                                     "Value Error. Edge 1: width is nan.") +
+                  zvtest::fullReport("zv_FileOutput", "PutMaterial", 1,
+                                     "Value Error. The material: alpha is nan."));
+    EXPECT_EQ(std::ftell(file), 0L);
+  }
+  std::fclose(file);
+
+  // Without sizes and widths in the file, those it would not write may be
+  // anything: the write succeeds and reads back.
+  zv_Solid noSizes;
+  makeTriangle(noSizes);
+  noSizes.getDataBase()->getVertex(1)->setSize(std::nan(""));
+  noSizes.getDataBase()->getEdge(2)->setWidth(HUGE_VAL);
+  zv_FileOutput plain;
+  plain.SetDataBase(noSizes.getDataBase());
+  plain.SetSizeMode(false);
+  for (int form : {kText, kBinary}) {
+    ASSERT_TRUE(plain.WriteDataFile(path, form)) << form;
+    zv_Solid loaded;
+    ASSERT_TRUE(loaded.readDataFile(path, false)) << form;
+    EXPECT_TRUE(loaded.compareShape(&noSizes)) << form;
   }
   std::remove(path.c_str());
 }

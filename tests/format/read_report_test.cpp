@@ -451,6 +451,11 @@ std::vector<Case> cases() {
            " }\n}\n",  // the coordIndex: line 17
        vrmlReport(108, "Line 17: ID Error. The shape has no points of its own: its coord is a "
                        "USE, which is not read.")},
+      // A USE elsewhere in a shape without points says nothing of the coord.
+      {"VRML", "no points, and a USE of an appearance",
+       "#VRML V2.0 utf8\nShape {\n appearance USE A\n geometry IndexedFaceSet {\n"
+       "  coordIndex [ 0, 2, 1, -1 ]\n }\n}\n",
+       vrmlReport(108, "Line 5: ID Error.")},
       {"VRML", "version 1", "#VRML V1.0 ascii\n", vrmlReport(105, "Line 1: Header Error.")},
       {"VRML", "material value that is no number",
        "#VRML V2.0 utf8\nShape {\n appearance Appearance {\n  material Material {\n"

@@ -166,7 +166,8 @@ TEST(VRMLReader, PointsAndIndexLists) {
 // flag it is a solid without boundary.
 TEST(VRMLReader, ClosedSolidWhoseLastFaceHasNoEnd) {
   const std::string text =
-      kHeader + shape("0 0 0, 1 0 0, 0 1 0, 0 0 1", "0, 2, 1, -1, 0, 1, 3, -1, 1, 2, 3, -1, 2, 0, 3");
+      kHeader +
+      shape("0 0 0, 1 0 0, 0 1 0, 0 0 1", "0, 2, 1, -1, 0, 1, 3, -1, 1, 2, 3, -1, 2, 0, 3");
   zv_Solid solid;
   ASSERT_TRUE(solid.readVRMLFile(writeTemp("tetra.wrl", text), false, true));
   EXPECT_EQ(viewOf(solid).faces, (Faces{{1, 3, 2}, {1, 2, 4}, {2, 3, 4}, {3, 1, 4}}));

@@ -91,13 +91,14 @@ TEST(PutSolid, ARefusedMeshSaysWhy) {
       {"a face of one vertex", {0, 1, 2, 4, 4, 4}, Refusal::kSurface, 1, 1},
       {"a tetrahedron's faces", {0, 2, 1, 0, 1, 4, 1, 2, 4, 2, 0, 4}, Refusal::kNone, -1, 0},
   };
+  // One solid for all: each mesh replaces the reason the one before left.
+  zv_Solid solid;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     zv_IndexFaceSet set;
     set.makeIFSet(static_cast<int>(c.indices.size() / 3), 3, c.indices.data(),
                   static_cast<int>(positions.size()), positions.data(), 0);
     ASSERT_EQ(set.getFaceSize(), static_cast<int>(c.indices.size() / 3));
-    zv_Solid solid;
     zvtest::ReportCapture capture;
     set.putSolid(&solid);
     const Refusal& why = solid.getMeshRefusal();
