@@ -10,7 +10,8 @@
 // DXF reader would take for a mesh (reported as ("zv_DXFOut",
 // "WriteDXFFile", 2, "No Face Error.")), and for a face corner whose
 // position is not finite (3, "Vertex Position Error."); a failed write
-// leaves no file behind.
+// leaves any older file of the name as it was and no new one
+// (zv_FileWriter.h).
 #ifndef ZV_DXFOUT_H
 #define ZV_DXFOUT_H
 

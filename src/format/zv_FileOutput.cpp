@@ -10,6 +10,7 @@
 #include "base/zv_ErrorQueue.h"
 #include "format/zv_DataFileFormat.h"
 #include "format/zv_NumberText.h"
+#include "platform/zv_PlatformSaveFile.h"
 
 namespace fmt = zv_DataFileFormat;
 
@@ -176,13 +177,11 @@ bool zv_FileOutput::PutFloats(FILE* file, const float* values, int count) {
 template <class Body>
 bool zv_FileOutput::WriteNewFile(const std::string& fileName, int form, Body body) {
   if (!knownForm(form)) return false;
-  FILE* file = std::fopen(fileName.c_str(), form == fmt::kText ? "w" : "wb");
+  zv_PlatformSaveFile save;
+  FILE* file = save.open(fileName.c_str(), form == fmt::kText ? "w" : "wb");
   if (!file) return false;
-  bool ok = PutHeader(form, file) && body(file);
-  ok = !std::ferror(file) && ok;
-  // A failed close can lose the buffered tail of the file.
-  if (std::fclose(file) != 0) ok = false;
-  return ok;
+  // A failed flush or close can lose the buffered tail: commit checks both.
+  return save.commit(PutHeader(form, file) && body(file));
 }
 
 bool zv_FileOutput::CheckStore(const char* operation) const {

@@ -20,9 +20,13 @@
 // not finite is written as 0.
 //
 // Every operation with a form other than 0 or 1 fails (false) and writes
-// nothing. A write that the file system refuses (a full disk) makes the
-// file-name operations return false; the open-file forms leave the stream's
-// error indicator to their caller. The store and palette are not owned.
+// nothing. A write that the file system refuses (a full disk, a file-size
+// limit) makes the file-name operations return false with any older file of
+// the name left as it was and no new one (they save through
+// platform/zv_PlatformSaveFile.h, which says where a file is written in
+// place); the open-file forms write into the caller's stream as they go and
+// leave its error indicator to their caller. The store and palette are not
+// owned.
 #ifndef ZV_FILEOUTPUT_H
 #define ZV_FILEOUTPUT_H
 
@@ -44,7 +48,8 @@ public:
   void SetSizeMode(bool mode) { m_sizeMode = mode; }
   bool GetSizeMode() const { return m_sizeMode; }
 
-  // Header and data into a new file ("w" or "wb"). False without a store.
+  // Header and data saved under the name ("w" or "wb"). False without a
+  // store, or when the save fails (the older file then stays).
   bool WriteDataFile(const std::string& fileName, int form);
   // The data alone, without the header, into a file the caller opened.
   bool WriteDataFile(FILE* file, int form);
@@ -67,7 +72,8 @@ public:
   // n ids, one a line in text.
   bool PutIDList(int form, FILE* file, const int* ids, int n);
 
-  // Header and palette into a new file. False without a palette.
+  // Header and palette saved under the name. False without a palette, or
+  // when the save fails (the older file then stays).
   bool WritePaletteFile(const std::string& fileName, int form);
   // The palette alone into an open file.
   bool WritePalette(FILE* file, int form);
@@ -91,8 +97,8 @@ private:
   bool PutInts(FILE* file, const int* values, int count);
   bool PutDoubles(FILE* file, const double* values, int count);
   bool PutFloats(FILE* file, const float* values, int count);
-  // Writes into a new file and closes it; false when opening, writing or
-  // closing fails.
+  // Saves header and body under the name; false, with any older file kept,
+  // when opening, writing or closing fails.
   template <class Body>
   bool WriteNewFile(const std::string& fileName, int form, Body body);
 

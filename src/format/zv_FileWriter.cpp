@@ -1,8 +1,6 @@
 #include "format/zv_FileWriter.h"
 
-#include <atomic>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,21 +10,6 @@ namespace {
 // The room one formatted number may need: a double in fixed form can have
 // 309 digits before the point.
 constexpr size_t kNumberRoom = 400;
-
-// A name that no other writer of this or another process picks at the same
-// moment; fopen's exclusive mode settles the rare collision.
-std::string temporaryName(const std::string& target, int attempt) {
-  static std::atomic<unsigned long> counter{0};
-  const unsigned long long stamp =
-      static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
-  const unsigned long long mix = stamp * 6364136223846793005ULL +
-                                 (counter.fetch_add(1) << 8) +
-                                 static_cast<unsigned long long>(attempt) +
-                                 reinterpret_cast<std::uintptr_t>(&counter);
-  char suffix[32];
-  std::snprintf(suffix, sizeof suffix, ".%016llx~", mix);
-  return target + suffix;
-}
 
 }  // namespace
 
@@ -76,20 +59,10 @@ zv_FileWriter::~zv_FileWriter() { discard(); }
 bool zv_FileWriter::open(const std::string& target) {
   discard();
   if (target.empty()) return false;
-  for (int attempt = 0; attempt < 16 && !m_file; ++attempt) {
-    m_temporary = temporaryName(target, attempt);
-    // "x": never write into a file that exists; the mode bits follow the
-    // process's umask as for any file fopen creates.
-    m_file = std::fopen(m_temporary.c_str(), "wx");
-  }
-  if (!m_file) {
-    m_temporary.clear();
-    return false;
-  }
-  m_target = target;
+  m_file = m_save.open(target.c_str(), "w");
   m_used = 0;
   m_failed = false;
-  return true;
+  return m_file != nullptr;
 }
 
 void zv_FileWriter::put(std::string_view text) {
@@ -152,25 +125,12 @@ void zv_FileWriter::flush() {
 bool zv_FileWriter::commit() {
   if (!m_file) return false;
   flush();
-  const bool closed = std::fclose(m_file) == 0;
   m_file = nullptr;
-  if (m_failed || !closed || std::rename(m_temporary.c_str(), m_target.c_str()) != 0) {
-    std::remove(m_temporary.c_str());
-    m_temporary.clear();
-    return false;
-  }
-  m_temporary.clear();
-  return true;
+  return m_save.commit(!m_failed);
 }
 
 void zv_FileWriter::discard() {
-  if (m_file) {
-    std::fclose(m_file);
-    m_file = nullptr;
-  }
-  if (!m_temporary.empty()) {
-    std::remove(m_temporary.c_str());
-    m_temporary.clear();
-  }
+  m_file = nullptr;
+  m_save.discard();
   m_used = 0;
 }

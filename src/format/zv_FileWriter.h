@@ -1,9 +1,10 @@
-// zv_FileWriter: the output file of the model-file writers. The text goes to
-// a temporary file beside the target and takes the target's name only when
-// commit() succeeds, so a writer that fails half-way (a face it cannot
-// write, a full disk) leaves no partial file behind and any older file under
-// that name untouched. A writer that is destroyed without commit() removes
-// its temporary file.
+// zv_FileWriter: the output file of the model-file writers, saved through
+// zv_PlatformSaveFile: the text takes the target's place only when commit()
+// succeeds, so a writer that fails half-way (a face it cannot write, a full
+// disk) leaves any older file under that name as it was and no new one (see
+// that header for the cases it writes in place: a pipe, a device, a folder
+// that takes no new file). A writer that is destroyed without commit()
+// drops what it wrote.
 //
 // Numbers are formatted into a block buffer with the standard library's
 // shortest-path conversions; put("%f") and putE("%e") write exactly what
@@ -16,6 +17,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/zv_PlatformSaveFile.h"
+
 class zv_FileWriter {
 public:
   zv_FileWriter();
@@ -23,8 +26,8 @@ public:
   zv_FileWriter(const zv_FileWriter&) = delete;
   zv_FileWriter& operator=(const zv_FileWriter&) = delete;
 
-  // Creates the temporary file in the target's folder; false when it cannot
-  // be created (the folder does not exist or cannot be written).
+  // Opens the target for saving; false when it cannot be written (the
+  // folder does not exist, the file or its folder refuses).
   bool open(const std::string& target);
   bool isOpen() const { return m_file != nullptr; }
 
@@ -44,8 +47,8 @@ public:
   // values next to a rounding tie) go through the standard conversion.
   static char* formatFixed(char* first, char* last, double value, int decimals);
 
-  // Flushes, closes and renames the temporary file to the target. False,
-  // with the temporary file removed, when any write failed.
+  // Flushes, closes and puts the text in the target's place. False, with
+  // the text dropped, when any write failed.
   bool commit();
 
 private:
@@ -57,9 +60,8 @@ private:
   void discard();
 
   static constexpr size_t kBufferSize = 1 << 16;
-  FILE* m_file = nullptr;
-  std::string m_target;
-  std::string m_temporary;
+  zv_PlatformSaveFile m_save;
+  FILE* m_file = nullptr;  // m_save's stream while open
   std::unique_ptr<char[]> m_buffer;  // kBufferSize bytes
   size_t m_used = 0;
   bool m_failed = false;

@@ -3,7 +3,7 @@
 // the set as the reader left it; every reader here touches the set's mesh
 // only through MakeMesh, so a failed read keeps the old mesh. Every failed
 // read has been reported by its reader (each reader's header lists its
-// reports). A failed write leaves no file behind.
+// reports). A failed write leaves any older file of the name as it was.
 #include "format/zv_D3DXAnimation.h"
 #include "format/zv_D3DXParser.h"
 #include "format/zv_DXFOut.h"

@@ -14,7 +14,8 @@
 // vertex position that is not finite (4, "Vertex Position Error.") or a
 // palette material with a value that is not (5, "Material Value Error."):
 // "inf" or "nan" would make a document no reader takes; or when the file
-// cannot be created or written. A failed write leaves no file behind.
+// cannot be created or written. A failed write leaves any older file of the
+// name as it was and no new one (zv_FileWriter.h).
 #ifndef ZV_MQOOUT_H
 #define ZV_MQOOUT_H
 

@@ -10,7 +10,8 @@
 // Error.")), of fewer than three vertices (3, "Loop Vertex Number Error.")
 // or without a normal (1, "Loop Normal Error."), or for a face corner whose
 // position is not finite (4, "Vertex Position Error."), which no reader
-// would take; a failed write leaves no file behind.
+// would take; a failed write leaves any older file of the name as it was
+// and no new one (zv_FileWriter.h).
 #ifndef ZV_STLOUT_H
 #define ZV_STLOUT_H
 

@@ -16,7 +16,8 @@
 // form, for key positions that are not the shape's points once per key
 // time (reported as ("zv_VRMLOut", "WriteVRMLFile", 2, "Key Position Count
 // Error.")) or a key time or position that is not finite (6, "Key Value
-// Error."), and then leave no file behind.
+// Error."), and then leave any older file of the name as it was and no new
+// one (zv_FileWriter.h).
 #ifndef ZV_VRMLOUT_H
 #define ZV_VRMLOUT_H
 

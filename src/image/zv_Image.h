@@ -168,7 +168,11 @@ public:
   bool loadBMPMemory(const unsigned char* data, std::size_t size) {
     return decodeBMPMemory(data, size) == ZV_IMAGE_OK;
   }
-  // 32 bits with alpha (stored as 255 - A), else 24.
+  // 32 bits with alpha (stored as 255 - A), else 24. The image writers save
+  // through platform/zv_PlatformSaveFile.h: a failed write (a full disk, a
+  // file-size limit) returns ZV_IMAGE_CANNOT_OPEN or false and leaves any
+  // older file of the name as it was and no new one; that header says where
+  // a file is written in place.
   int encodeBMPFile(const std::string& name, bool alpha);
   bool saveBMPFile(const std::string& name, bool alpha) {
     return encodeBMPFile(name, alpha) == ZV_IMAGE_OK;

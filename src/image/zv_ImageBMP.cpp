@@ -11,6 +11,7 @@
 
 #include "image/zv_Image.h"
 #include "platform/zv_PlatformPath.h"
+#include "platform/zv_PlatformSaveFile.h"
 
 namespace {
 
@@ -284,7 +285,8 @@ int zv_Image::encodeBMPFile(const std::string& name, bool alpha) {
   const std::size_t rowSize = (static_cast<std::size_t>(m_size.w) * bytesPerPixel + 3) / 4 * 4;
   std::unique_ptr<unsigned char[]> row(new (std::nothrow) unsigned char[rowSize]());
   if (!row) return ZV_IMAGE_NO_MEMORY;
-  std::FILE* file = std::fopen(name.c_str(), "wb");
+  zv_PlatformSaveFile save;
+  std::FILE* file = save.open(name.c_str(), "wb");
   if (!file) return ZV_IMAGE_CANNOT_OPEN;
 
   const unsigned long long fileSize =
@@ -314,8 +316,7 @@ int zv_Image::encodeBMPFile(const std::string& name, bool alpha) {
     written = std::fwrite(row.get(), 1, rowSize, file) == rowSize;
   }
   // A short write (a full disk) is a failure, not a written file.
-  if (std::fclose(file) != 0) written = false;
-  return written ? ZV_IMAGE_OK : ZV_IMAGE_CANNOT_OPEN;
+  return save.commit(written) ? ZV_IMAGE_OK : ZV_IMAGE_CANNOT_OPEN;
 }
 
 bool zv_Image::isBMPFile(const std::string& name) {

@@ -16,6 +16,7 @@
 
 #include "image/zv_Image.h"
 #include "platform/zv_PlatformPath.h"
+#include "platform/zv_PlatformSaveFile.h"
 
 namespace {
 
@@ -202,7 +203,8 @@ bool zv_Image::saveJPEGFile(const std::string& name, int quality) {
   quality = quality < 0 ? 0 : (quality > 100 ? 100 : quality);
   JSAMPARRAY rows = storeRows(m_pixels, m_bufferSize.w, m_size.h);
   if (!rows) return false;
-  std::FILE* file = std::fopen(name.c_str(), "wb");
+  zv_PlatformSaveFile save;
+  std::FILE* file = save.open(name.c_str(), "wb");
   if (!file) {
     std::free(rows);
     return false;
@@ -214,7 +216,6 @@ bool zv_Image::saveJPEGFile(const std::string& name, int quality) {
   bool written = guardedWrite(&codec, &errors, file, static_cast<JDIMENSION>(m_size.w),
                               static_cast<JDIMENSION>(m_size.h), quality, rows);
   jpeg_destroy_compress(&codec);
-  if (std::fclose(file) != 0) written = false;
   std::free(rows);
-  return written;
+  return save.commit(written);
 }

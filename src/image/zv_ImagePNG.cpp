@@ -12,6 +12,7 @@
 
 #include "image/zv_Image.h"
 #include "platform/zv_PlatformPath.h"
+#include "platform/zv_PlatformSaveFile.h"
 
 namespace {
 
@@ -351,7 +352,8 @@ bool zv_Image::savePNGFile(const std::string& name, bool alpha) {
   if (!block.rows) return false;
   for (std::size_t y = 0; y < height; ++y) block.rows[y] = rowPointer(static_cast<int>(y));
 
-  std::FILE* file = std::fopen(name.c_str(), "wb");
+  zv_PlatformSaveFile save;
+  std::FILE* file = save.open(name.c_str(), "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
@@ -362,6 +364,5 @@ bool zv_Image::savePNGFile(const std::string& name, bool alpha) {
   }
   if (png) png_destroy_write_struct(&png, info ? &info : nullptr);
   // The last buffered bytes reach the disk here; a full disk shows now.
-  if (std::fclose(file) != 0) written = false;
-  return written;
+  return save.commit(written);
 }

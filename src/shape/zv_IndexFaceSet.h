@@ -80,8 +80,9 @@ public:
 
   // The file operations (format/zv_IndexFaceSetFile.cpp): each runs the
   // reader or writer of its format once. A failed read leaves the set as the
-  // reader left it; a failed write leaves no file behind. What the readers'
-  // flags do in a face set:
+  // reader left it; a failed write leaves any older file of the name as it
+  // was and no new one (format/zv_FileWriter.h says where a file is
+  // written in place). What the readers' flags do in a face set:
   //   readSMFFile, readHRCFile: no flag; every vertex of the file is kept.
   //   readVRMLFile: merge (the reader's solid flag) makes equal points,
   //     within 1e-12, one vertex across all Shapes; material makes the

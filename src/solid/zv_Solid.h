@@ -56,7 +56,9 @@ public:
 
   // The file operations (zv_SolidFile.cpp). Each read empties the draw lists
   // first; what a failed read leaves behind is the reader's business. A
-  // failed write leaves no file behind. What the readers' flags do in a
+  // failed write leaves any older file of the name as it was and no new one
+  // (format/zv_FileWriter.h says where a file is written in place). What
+  // the readers' flags do in a
   // solid: the solid or merge flag of every reader reaches MakeMesh, where
   // it makes faces that meet at a vertex pair share one edge and closes the
   // open boundary into rings (a pair taken a third time, or twice the same
@@ -105,7 +107,9 @@ public:
   // binary form every bit. A write fails, before its first byte and with a
   // report naming the element and the value, when a live vertex's position
   // or size or a live edge's width is not finite (format/zv_FileOutput.h);
-  // what a write reports as written reads back.
+  // what a write reports as written reads back. A file-name write that
+  // fails leaves any older file of the name as it was and no new one; the
+  // open-file form writes into the caller's stream as it goes.
   bool readDataFile(FILE* file, int mode, bool sizeFlag);
   bool readDataFile(std::string fileName, bool sizeFlag);
   bool writeDataFile(FILE* file, int mode) const;
