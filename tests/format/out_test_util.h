@@ -21,12 +21,15 @@
 
 namespace zvtest {
 
-// A file name in the test build folder, one per test, removed beforehand.
+// A file name in a folder of the test build folder that is the test's own
+// (so that no other test's files are seen there), removed beforehand.
 inline std::string outPath(const std::string& name) {
   const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-  std::string path = std::string(ZV_TEST_BINARY_DIR) + "/out_tmp_";
-  if (info) path += std::string(info->test_suite_name()) + "_" + info->name() + "_";
-  path += name;
+  std::string folder = std::string(ZV_TEST_BINARY_DIR) + "/out_tmp/";
+  folder += info ? std::string(info->test_suite_name()) + "_" + info->name() : "none";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  const std::string path = folder + "/" + name;
   std::remove(path.c_str());
   return path;
 }
@@ -36,14 +39,13 @@ inline bool fileExists(const std::string& path) {
   return in.good();
 }
 
-// Whether the folder of path holds anything whose name starts with path's
-// name and a point, as a writer's temporary file would.
+// Whether the folder of path holds anything whose name starts with a point,
+// as a save's temporary files do.
 inline bool hasTemporaries(const std::string& path) {
   const std::filesystem::path p(path);
-  const std::string prefix = p.filename().string() + ".";
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator(p.parent_path(), error)) {
-    if (entry.path().filename().string().rfind(prefix, 0) == 0) return true;
+    if (entry.path().filename().string().rfind('.', 0) == 0) return true;
   }
   return false;
 }
