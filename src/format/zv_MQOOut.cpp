@@ -84,15 +84,26 @@ constexpr size_t kFaceRoom = 96;
 // A material line with values of ordinary size (larger ones grow the block).
 constexpr size_t kMaterialRoom = 160;
 
-void appendVertexLine(std::string* text, const zv_Vector& p) {
-  LineWriter line(text, kVertexRoom);
-  line.put("\t\t");
-  line.putFixed(p.x, 4);
-  line.put(' ');
-  line.putFixed(p.y, 4);
-  line.put(' ');
-  line.putFixed(p.z, 4);
-  line.put('\n');
+// The MQO reader takes a file's line, its line feed included, in one read
+// of at most 510 characters; a longer line comes apart there and the file is
+// refused. Only vertex lines can be so long (three coordinates of about
+// 1e162 and more): the others hold ids, counts and values within [-1, 128].
+constexpr size_t kReadLine = 510;
+
+// False when the line is longer than the reader takes.
+bool appendVertexLine(std::string* text, const zv_Vector& p) {
+  const size_t start = text->size();
+  {
+    LineWriter line(text, kVertexRoom);
+    line.put("\t\t");
+    line.putFixed(p.x, 4);
+    line.put(' ');
+    line.putFixed(p.y, 4);
+    line.put(' ');
+    line.putFixed(p.z, 4);
+    line.put('\n');
+  }
+  return text->size() - start <= kReadLine;
 }
 
 // "n V(ids reversed) M(material)".
@@ -235,7 +246,12 @@ bool zv_MQOOut::makeSolidLines() {
     reportPosition();
     return false;
   }
-  for (const zv_Vector& p : walk.positions()) appendVertexLine(&m_vertexLines, p);
+  for (const zv_Vector& p : walk.positions()) {
+    if (!appendVertexLine(&m_vertexLines, p)) {
+      reportPosition();
+      return false;
+    }
+  }
   m_vertexCount = static_cast<int>(walk.positions().size());
 
   const std::vector<zv_Loop*>& loops = walk.loops();
@@ -293,7 +309,12 @@ bool zv_MQOOut::makeSetLines() {
     reportPosition();
     return false;
   }
-  for (int i = 0; i < m_vertexCount; ++i) appendVertexLine(&m_vertexLines, positions[i]);
+  for (int i = 0; i < m_vertexCount; ++i) {
+    if (!appendVertexLine(&m_vertexLines, positions[i])) {
+      reportPosition();
+      return false;
+    }
+  }
 
   const int corners = m_set->getCornerCount();
   if (corners != 3 && corners != 4) return true;

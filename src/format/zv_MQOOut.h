@@ -13,9 +13,13 @@
 // loop of fewer than three vertices (3, "Loop Vertex Number Error."), a
 // vertex position that is not finite (4, "Vertex Position Error.") or a
 // palette material with a value that is not (5, "Material Value Error."):
-// "inf" or "nan" would make a document no reader takes; or when the file
-// cannot be created or written. A failed write leaves any older file of the
-// name as it was and no new one (zv_FileWriter.h).
+// "inf" or "nan" would make a document no reader takes; for a vertex whose
+// line would be longer than the 510 characters, line feed included, that
+// the MQO reader takes as one line (4, as above): its three coordinates
+// longer than 505 characters together, as three of about 1e162 and more
+// are; or when the file cannot be created or written. A failed write
+// leaves any older file of the name as it was and no new one
+// (zv_FileWriter.h).
 #ifndef ZV_MQOOUT_H
 #define ZV_MQOOUT_H
 

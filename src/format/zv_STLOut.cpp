@@ -1,5 +1,9 @@
 #include "format/zv_STLOut.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 #include "base/zv_ErrorQueue.h"
 #include "format/zv_FileWriter.h"
 #include "format/zv_WriteCheck.h"
@@ -33,6 +37,55 @@ constexpr const char* kFacetTail = "  endloop\n endfacet\n";
 
 void reportPosition() {
   zv_ReportError("zv_STLOut", "WriteSTLFile", 4, "Vertex Position Error.");
+}
+
+// The loop's normal by the sums of zv_Loop::SetNormal, for a ring where
+// they overflow (edges beyond about 1e154 make the loop's normal not a
+// number): the corners are moved to the first one and scaled by a power of
+// two to coordinates below 1, so the ring is judged as the loop judges one
+// of unit size. False where that finds no normal either.
+bool scaledNormal(const std::vector<zv_Vector>& positions, const int* ids, size_t count,
+                  zv_Vector* normal) {
+  // Halved first: the difference of two finite coordinates may overflow.
+  const zv_Vector first = positions[ids[0]] * 0.5;
+  std::vector<zv_Vector> p(count);
+  double largest = 0;
+  for (size_t k = 0; k < count; ++k) {
+    p[k] = positions[ids[k]] * 0.5 - first;
+    largest = std::max({largest, std::fabs(p[k].x), std::fabs(p[k].y), std::fabs(p[k].z)});
+  }
+  int exponent;
+  std::frexp(largest, &exponent);
+  for (zv_Vector& q : p) {
+    q.x = std::ldexp(q.x, -exponent);
+    q.y = std::ldexp(q.y, -exponent);
+    q.z = std::ldexp(q.z, -exponent);
+  }
+  zv_Vector newell;
+  for (size_t i = 0; i < count; ++i) {
+    const zv_Vector& a = p[i];
+    const zv_Vector& b = p[(i + 1) % count];
+    newell += zv_Vector((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x),
+                        (a.x - b.x) * (a.y + b.y));
+  }
+  zv_Vector cornerSum, sum;
+  std::vector<zv_Vector> corners(count);
+  for (size_t i = 1; i <= count; ++i) {
+    const zv_Vector& at = p[i % count];
+    corners[i - 1] = (at - p[i - 1]) ^ (p[(i + 1) % count] - at);
+    cornerSum += corners[i - 1];
+  }
+  const zv_Vector& orientation = newell.lengthSquared() > 0 ? newell : cornerSum;
+  for (const zv_Vector& c : corners) {
+    if (c * orientation < 0) {
+      sum -= c;
+    } else {
+      sum += c;
+    }
+  }
+  if (!sum.normalize()) return false;
+  *normal = sum;
+  return true;
 }
 
 }  // namespace
@@ -77,6 +130,9 @@ bool zv_STLOut::WriteSTLFile(const std::string& fileName) {
         }
       }
       const zv_Vector* normal = loops[l]->getNormal();
+      zv_Vector scaled;
+      if (normal && !zv_WriteCheck::Finite(*normal))
+        normal = scaledNormal(positions, ids, count, &scaled) ? &scaled : nullptr;
       if (!normal) {
         zv_ReportError("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.");
         return false;
@@ -92,6 +148,7 @@ bool zv_STLOut::WriteSTLFile(const std::string& fileName) {
     const int faceCount = m_set->getFaceSize();
     for (int f = 0; f < faceCount; ++f) {
       const std::uint32_t* ids = indices.data() + corners * f;
+      // Single-precision positions: the product cannot overflow.
       const zv_Vector p0 = positions[ids[0]], p1 = positions[ids[1]], p2 = positions[ids[2]];
       zv_Vector normal = (p1 - p0) ^ (p2 - p1);
       normal.normalize();

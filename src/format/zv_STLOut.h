@@ -2,16 +2,19 @@
 // ASCII STL solid named "design": one facet per face (a face of more than
 // three vertices is one facet holding all of them), numbers in "%e".
 //
-// A solid's facet normal is its loop's normal; a face set's is
+// A solid's facet normal is its loop's normal; where that is not a number
+// because the loop's sums overflow (edges beyond about 1e154), the same sums
+// over its ring moved and scaled to unit size. A face set's is
 // (p1 - p0) x (p2 - p1) of the face's first three positions, normalised (a
-// zero vector stays zero). WriteSTLFile returns false without a source shape,
-// when the file cannot be created or written, or for a solid loop with a
-// broken ring (reported as ("zv_STLOut", "WriteSTLFile", 2, "Loop Vertex
-// Error.")), of fewer than three vertices (3, "Loop Vertex Number Error.")
-// or without a normal (1, "Loop Normal Error."), or for a face corner whose
-// position is not finite (4, "Vertex Position Error."), which no reader
-// would take; a failed write leaves any older file of the name as it was
-// and no new one (zv_FileWriter.h).
+// zero vector stays zero); its single-precision positions cannot overflow
+// that. WriteSTLFile returns false without a source shape, when the file
+// cannot be created or written, or for a solid loop with a broken ring
+// (reported as ("zv_STLOut", "WriteSTLFile", 2, "Loop Vertex Error.")), of
+// fewer than three vertices (3, "Loop Vertex Number Error.") or without a
+// normal, nor one at unit size (1, "Loop Normal Error."), or for a face
+// corner whose position is not finite (4, "Vertex Position Error."), which
+// no reader would take; a failed write leaves any older file of the name as
+// it was and no new one (zv_FileWriter.h).
 #ifndef ZV_STLOUT_H
 #define ZV_STLOUT_H
 

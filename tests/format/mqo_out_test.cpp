@@ -7,7 +7,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
 
+#include "format_test_util.h"
 #include "out_test_util.h"
 #include "report_capture.h"
 #include "format/zv_MQOOut.h"
@@ -217,6 +219,57 @@ TEST(MqoOut, PositionThatIsNotFiniteFailsAndKeepsTheOldFile) {
         report}},
       path, write);
   zvtest::expectRefused({{"nan corner", zvtest::makeNanTriangle, report}}, path, write);
+}
+
+// The MQO reader takes a line of at most 510 characters, its line feed
+// included; a longer vertex line would come apart there. At the limit the
+// write reads back exactly; one character over it is refused as a value
+// that is not finite is, before the first byte.
+TEST(MqoOut, VertexLineLongerThanTheReaderTakesFailsAndKeepsTheOldFile) {
+  struct Case {
+    zv_Vector far;
+    size_t lineLength;  // "\t\t%.4f %.4f %.4f\n"
+  };
+  const Case cases[] = {
+      {{2e163, 2e162, 2e162}, 510},
+      {{2e163, 2e163, 2e162}, 511},
+      // A minus sign counts as a digit does.
+      {{-2e162, -2e161, -2e161}, 510},
+      {{-2e162, -2e162, -2e161}, 511},
+  };
+  const std::string path = outPath("far.mqo");
+  for (const Case& c : cases) {
+    char line[1024];
+    const int length =
+        std::snprintf(line, sizeof line, "\t\t%.4f %.4f %.4f\n", c.far.x, c.far.y, c.far.z);
+    ASSERT_EQ(static_cast<size_t>(length), c.lineLength);
+    const std::vector<zv_Vector> p = {{0, 0, 0}, {1, 0, 0}, c.far};
+    zv_Solid solid;
+    zvtest::makeMesh(solid.getParserData(), p, {{1, 2, 3}});
+    {
+      std::ofstream old(path, std::ios::binary);
+      old << "old\n";
+    }
+    if (c.lineLength <= 510) {
+      ASSERT_TRUE(solid.writeMQOFile(path)) << length;
+      EXPECT_NE(readText(path).find(line), std::string::npos) << length;
+      zv_Solid back;
+      ASSERT_TRUE(back.readMQOFile(path, "obj1", false, false, false)) << length;
+      EXPECT_TRUE(zvtest::samePositions(zvtest::viewOf(back).positions, p, 0.0)) << length;
+      continue;
+    }
+    {
+      zvtest::ReportCapture capture;
+      EXPECT_FALSE(solid.writeMQOFile(path)) << length;
+      EXPECT_EQ(capture.text(),
+                zvtest::fullReport("zv_MQOOut", "WriteMQOFile", 4, "Vertex Position Error."));
+    }
+    EXPECT_EQ(readText(path), "old\n") << length;
+    std::remove(path.c_str());
+    EXPECT_FALSE(solid.writeMQOFile(path)) << length;
+    EXPECT_FALSE(zvtest::fileExists(path)) << length;
+    EXPECT_FALSE(zvtest::hasTemporaries(path)) << length;
+  }
 }
 
 // The colour setters take a NaN; a palette material holding one, after a

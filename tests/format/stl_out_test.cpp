@@ -2,7 +2,10 @@
 // kinds, and the failures that must leave no file behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <tuple>
 
 #include "format_test_util.h"
 #include "out_test_util.h"
@@ -93,6 +96,16 @@ TEST(StlOut, RefusedSolidLoopsFailAndKeepTheOldFile) {
           {"loop without normal", [](zv_Solid* solid) { zvtest::makeCollinearLoop(solid, 3); },
            zvtest::noNormalReports() +
                fullReport("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.")},
+          // Far out the loop's products overflow: its normal is not a number,
+          // and the ring has none at any scale.
+          {"loop without normal far out",
+           [](zv_Solid* solid) {
+             const double far = 1e160;
+             zvtest::makeMesh(solid->getParserData(),
+                              {{0, 0, 0}, {far, far, far}, {2 * far, 2 * far, 2 * far}},
+                              {{1, 2, 3}});
+           },
+           fullReport("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.")},
           {"loop of two corners", zvtest::makeCubeWithTwoCornerLoop,
            fullReport("zv_STLOut", "WriteSTLFile", 3, "Loop Vertex Number Error.")},
       },
@@ -123,6 +136,52 @@ TEST(StlOut, CornerThatIsNotFiniteFailsAndKeepsTheOldFile) {
   zv_IndexFaceSet back;
   ASSERT_TRUE(back.readSTLFile(path, false, 0.0));
   EXPECT_EQ(back.getFaceSize(), 1);
+}
+
+// Far out, the products of a loop's normal overflow: its facet normal must
+// still be a number, the loop's own direction.
+TEST(StlOut, SolidFarOutGetsFiniteOutwardNormalsAndReadsBack) {
+  const double far = 1e160;
+  const std::vector<zv_Vector> unit = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                       {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+  std::vector<zv_Vector> p;
+  for (const zv_Vector& u : unit) p.push_back(u * far);
+  const zvtest::FaceList faces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                  {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+  zv_Solid solid;
+  ASSERT_TRUE(solid.getParserData()->Init());
+  ASSERT_TRUE(solid.getParserData()->MakeMesh(&p, &faces, nullptr, true));
+  const std::string path = outPath("far.stl");
+  ASSERT_TRUE(solid.writeSTLFile(path));
+  const std::string text = readText(path);
+  for (const char* word : {"nan", "inf", "NAN", "INF"})
+    EXPECT_EQ(text.find(word), std::string::npos) << word;
+
+  const std::vector<std::string> lines = zvtest::splitLines(text);
+  ASSERT_EQ(lines.size(), 2u + 6u * 8u);
+  const zv_Vector centre = zv_Vector(0.5, 0.5, 0.5) * far;
+  for (size_t f = 0; f < 6; ++f) {
+    const std::string& head = lines[1 + 8 * f];
+    const std::string& corner = lines[3 + 8 * f];
+    zv_Vector n, c;
+    ASSERT_EQ(std::sscanf(head.c_str(), " facet normal %lf %lf %lf", &n.x, &n.y, &n.z), 3) << head;
+    ASSERT_EQ(std::sscanf(corner.c_str(), " vertex %lf %lf %lf", &c.x, &c.y, &c.z), 3) << corner;
+    EXPECT_NEAR(n.lengthSquared(), 1.0, 1e-9) << head;
+    EXPECT_GT(n * (c - centre), 0.0) << head;
+  }
+
+  zv_Solid back;
+  ASSERT_TRUE(back.readSTLFile(path, true, 0.0));
+  EXPECT_TRUE(back.checkDB());
+  // Read back in the order the facets name them.
+  const auto sorted = [](std::vector<zv_Vector> v) {
+    std::sort(v.begin(), v.end(), [](const zv_Vector& a, const zv_Vector& b) {
+      return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+    });
+    return v;
+  };
+  EXPECT_TRUE(zvtest::samePositions(sorted(zvtest::viewOf(back).positions), sorted(p), 0.0));
+  EXPECT_EQ(back.getLoopNum(), 6);
 }
 
 TEST(StlOut, RoundTripKeepsTrianglesAndSharedVerticesWithMerging) {
