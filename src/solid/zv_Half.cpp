@@ -106,5 +106,18 @@ bool zv_Half::Check() const {
                    zv_StrPrintf("Half[%d] ... prev[%d] ERROR!!", getID(), m_prev->getID()));
     ok = false;
   }
+  // A link to an erased element, whose slot the next new element takes.
+  const struct {
+    const zv_Topology* element;
+    const char* name;
+  } links[] = {{m_vertex, "vertex"}, {m_next, "next"}, {m_prev, "prev"}, {m_parentEdge, "edge"},
+               {m_parentLoop, "loop"}};
+  for (const auto& link : links) {
+    if (zv_IsErased(link.element)) {
+      zv_ReportError("zv_Half", "Check", 3,
+                     zv_StrPrintf("Half[%d] ... %s[-1] ERROR!!", getID(), link.name));
+      ok = false;
+    }
+  }
   return ok;
 }

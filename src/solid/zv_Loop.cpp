@@ -299,12 +299,15 @@ bool zv_Loop::Check() const {
   };
   // A missing link is a broken loop like any other, never a half to follow.
   if (!m_oneHalf) return fail(1, nullptr);
+  // An erased half keeps its links, which may still name this loop.
+  if (zv_IsErased(m_oneHalf)) return fail(5, m_oneHalf);
   if (m_oneHalf->getParentLoop() != this) return fail(1, m_oneHalf);
   const zv_Half* next = m_oneHalf->getNext();
   if (!next || next->getPrev() != m_oneHalf) return fail(2, next);
   // Every step checks that next and prev agree, so the walk cannot enter a
   // cycle that misses the one half.
   for (const zv_Half* half = next; half != m_oneHalf; half = half->getNext()) {
+    if (zv_IsErased(half)) return fail(5, half);
     if (half->getParentLoop() != this) return fail(3, half);
     const zv_Half* after = half->getNext();
     if (!after || after->getPrev() != half) return fail(4, after);
