@@ -707,16 +707,17 @@ zv_Edge* zv_Operation::SeparateLoop(zv_Half* half1, zv_Half* half2, zv_Half* new
     report("separateLoop", 3, "Set Loop Error.");
     return undoCut();
   }
-  // A cut that parts the two halves of an edge (of a loop the face-list
-  // builder made on both) leaves two loops that undo could not merge again:
-  // they would share that edge too.
-  bool parted = false;
-  WalkRing(newHalf1->getNext(), newHalf1, [&](const zv_Half* half) {
+  // A loop on both halves of an edge (the face-list builder makes one for a
+  // face that runs along an edge and back) is not cut: undo could not merge
+  // the two loops again, neither when the cut parts the two halves (the
+  // loops would share that edge too) nor when they stay with the old loop
+  // (the merged loop would hold both).
+  auto namesOld = [loop](const zv_Half* half) {
     const zv_Half* mate = zv_MateOf(half);
-    parted = mate && mate->getParentLoop() == loop;
-    return !parted;
-  });
-  if (parted) {
+    return !mate || mate->getParentLoop() != loop;
+  };
+  if (!WalkRing(newHalf1->getNext(), newHalf1, namesOld) ||
+      !WalkRing(newHalf2->getNext(), newHalf2, namesOld)) {
     for (zv_Half* half = newHalf1->getNext(); half != newHalf1; half = half->getNext()) {
       half->setParentLoop(loop);
     }
