@@ -11,6 +11,7 @@
 #ifndef ZV_LOOP_H
 #define ZV_LOOP_H
 
+#include <cstddef>
 #include <vector>
 
 #include "base/zv_Topology.h"
@@ -96,6 +97,9 @@ public:
   bool compare(const zv_Loop* other) const;
   void Print() const;
   bool Check() const;
+  // The same, telling a loop that passes how many halves its ring holds
+  // (every one of them live and naming this loop).
+  bool Check(size_t* ringSize) const;
 
 private:
   friend class zv_DataBase;  // copies the normal state between stores

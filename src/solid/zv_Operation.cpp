@@ -262,41 +262,58 @@ bool zv_Operation::IsWholeEdge(const zv_Edge* edge) const {
   return left != right && whole(left) && whole(right) && left->getVertex() != right->getVertex();
 }
 
-bool zv_Operation::EveryWalkReachesAll() const {
+void zv_Operation::LearnShapes() const {
+  Shapes shapes;
+  shapes.known = true;
   const zv_DataBase& db = *getDataBase();
   std::vector<int> starting(db.getVertexSlots().size(), 0);
   for (const zv_Half* half : db.getHalfSlots()) {
     if (half->getID() == -1) continue;
     const zv_Vertex* vertex = half->getVertex();
-    if (!vertex || vertex->getID() < 1) return false;
+    if (!vertex || vertex->getID() < 1) {
+      shapes.partialWalks = true;
+      continue;
+    }
     ++starting[static_cast<size_t>(vertex->getID() - 1)];
+    const zv_Half* mate = zv_MateOf(half);
+    if (half->getParentLoop() && mate && mate->getParentLoop() == half->getParentLoop()) {
+      shapes.loopOnBothHalves = true;
+    }
   }
   for (const zv_Vertex* vertex : db.getVertexSlots()) {
-    if (vertex->getID() == -1) continue;
+    if (vertex->getID() == -1 || shapes.partialWalks) continue;
     const int count = starting[static_cast<size_t>(vertex->getID() - 1)];
     // At most one step past the count: a walk that strays never ends.
     int walked = 0;
     const zv_Half* one = vertex->getOneHalf();
     for (const zv_Half* half = one; half && walked <= count;) {
-      if (half->getVertex() != vertex) return false;
+      if (half->getVertex() != vertex) {
+        walked = -1;
+        break;
+      }
       ++walked;
       const zv_Half* mate = zv_MateOf(half);
       half = mate ? mate->getNext() : nullptr;
       if (half == one) break;
     }
-    if (walked != count) return false;
+    if (walked != count) shapes.partialWalks = true;
   }
-  return true;
+  m_shapes = shapes;
 }
 
 bool zv_Operation::HasHalvesBeyondWalk(const zv_Vertex* vertex, int walked) const {
-  if (m_walks == Walks::kUnknown) m_walks = EveryWalkReachesAll() ? Walks::kWhole : Walks::kPartial;
-  if (m_walks == Walks::kWhole) return false;
+  if (!m_shapes.known) LearnShapes();
+  if (!m_shapes.partialWalks) return false;
   int count = 0;
   for (const zv_Half* half : getDataBase()->getHalfSlots()) {
     if (half->getID() != -1 && half->getVertex() == vertex) ++count;
   }
   return count > walked;
+}
+
+bool zv_Operation::MayHoldLoopOnBothHalves() const {
+  if (!m_shapes.known) LearnShapes();
+  return m_shapes.loopOnBothHalves;
 }
 
 template <typename Visit>
@@ -613,7 +630,8 @@ bool zv_Operation::DeleteLoop(zv_Loop* loop) {
     const zv_Half* mate = zv_MateOf(half);
     return mate && mate->getParentLoop() == loop;
   };
-  if (holdsMate(one) || !WalkRing(next, one, [&](const zv_Half* half) { return !holdsMate(half); })) {
+  if (MayHoldLoopOnBothHalves() &&
+      (holdsMate(one) || !WalkRing(next, one, [&](const zv_Half* h) { return !holdsMate(h); }))) {
     return false;
   }
   const int ids[] = {loop->getID(), one->getID()};
@@ -671,6 +689,8 @@ zv_Edge* zv_Operation::SeparateLoop(zv_Half* half1, zv_Half* half2, zv_Half* new
     }
   }
 
+  // Asked before any change: what the store holds is learnt from it.
+  const bool mayHoldPairs = MayHoldLoopOnBothHalves();
   zv_Edge* edge;
   zv_Half* newHalf1;
   zv_Half* newHalf2;
@@ -716,8 +736,8 @@ zv_Edge* zv_Operation::SeparateLoop(zv_Half* half1, zv_Half* half2, zv_Half* new
     const zv_Half* mate = zv_MateOf(half);
     return !mate || mate->getParentLoop() != loop;
   };
-  if (!WalkRing(newHalf1->getNext(), newHalf1, namesOld) ||
-      !WalkRing(newHalf2->getNext(), newHalf2, namesOld)) {
+  if (mayHoldPairs && (!WalkRing(newHalf1->getNext(), newHalf1, namesOld) ||
+                       !WalkRing(newHalf2->getNext(), newHalf2, namesOld))) {
     for (zv_Half* half = newHalf1->getNext(); half != newHalf1; half = half->getNext()) {
       half->setParentLoop(loop);
     }

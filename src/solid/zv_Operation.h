@@ -139,12 +139,11 @@ public:
   // allClear, clearDataBase and SetDataBase below do; a caller that rebuilds
   // or copies the store in place (a clone, a build from face lists, a file
   // read) calls it itself.
-  // It also forgets what the edits learnt of the store's vertices (whether
-  // every walk around one reaches all its halves), which such a change may
-  // undo.
+  // It also forgets what the edits learnt of the store's shapes (below),
+  // which such a change may undo.
   void clearHistory() {
     m_history.Clear();
-    m_walks = Walks::kUnknown;
+    m_shapes = Shapes();
   }
 
   // The solid-wide tessellation switch: true enables tessellation on every
@@ -294,13 +293,21 @@ private:
   // A live edge between two different vertices whose two live halves name
   // it: the only kind the edits erase, split or merge.
   bool IsWholeEdge(const zv_Edge* edge) const;
+  // Two shapes that only the face-list builder makes, which no edit makes
+  // from a store without them: a vertex where faces meet only at a point
+  // (the walk around it misses some of its halves), and a loop on both
+  // halves of an edge. Whether the store holds any of either is learnt by
+  // one pass over it when an edit first asks (before it changes anything),
+  // and kept until the next clearHistory; in a store without them the
+  // answers below cost nothing.
+  //
   // Whether halves start at the vertex beyond the walked ones that the walk
-  // around it reaches from its one half. The face-list builder makes such
-  // vertices where faces meet only at a point; no edit makes one. Whether
-  // the store holds any is learnt once, by one pass over it, and kept until
-  // the next clearHistory; only then does each answer cost a pass.
+  // around it reaches from its one half (a pass over the halves, in a store
+  // with such vertices).
   bool HasHalvesBeyondWalk(const zv_Vertex* vertex, int walked) const;
-  bool EveryWalkReachesAll() const;
+  // Whether the store may hold a loop on both halves of an edge.
+  bool MayHoldLoopOnBothHalves() const;
+  void LearnShapes() const;
   // Walks the ring from the half along next while next and prev agree, at
   // most once round the store; false for a broken ring.
   template <typename Visit>
@@ -312,8 +319,12 @@ private:
   zv_History m_history;
   bool m_historyMode = false;
   bool m_tesselateMode = false;
-  enum class Walks { kUnknown, kWhole, kPartial };
-  mutable Walks m_walks = Walks::kUnknown;
+  struct Shapes {
+    bool known = false;
+    bool partialWalks = false;
+    bool loopOnBothHalves = false;
+  };
+  mutable Shapes m_shapes;
 };
 
 #endif
