@@ -96,6 +96,8 @@ public:
 
   bool compare(const zv_Loop* other) const;
   void Print() const;
+  // The ring from the one half: every half live and on this loop, next and
+  // prev agreeing; it stops at the first fault.
   bool Check() const;
   // The same, telling a loop that passes how many halves its ring holds
   // (every one of them live and naming this loop).
