@@ -7,11 +7,13 @@
 
 #include <functional>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "euler_test_util.h"
+#include "random_editor.h"
 #include "solid/zv_Solid.h"
 
 namespace {
@@ -176,6 +178,81 @@ TEST_F(BuilderShapeEdits, FacesMeetingOnlyAtAVertexKeepIt) {
   zv_Edge* edge = solid.getEdge(solid.getVertex(1)->getOneHalf()->getParentEdge()->getID());
   EXPECT_TRUE(solid.contractEdge(edge, edge->getLeftHalf()->getVertex()->getID() != 1));
   expectLive("contraction towards vertex 1");
+}
+
+// Random small face lists (ids repeated, faces of one or two corners) as the
+// builder takes them, then random edits, contractions and pushes with undo
+// and redo on the ones it built. Seeds are fixed; a failure names its seed.
+TEST(BuilderShapeEditsProperty, EveryEditLeavesLinksLiveAndUndoTakesAllBack) {
+  int built = 0;
+  int failures = 0;
+  for (unsigned seed = 1; seed <= 1500 && failures < 5; ++seed) {
+    std::mt19937 rng(seed);
+    auto roll = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+    const int vertexCount = 1 + roll(10);
+    Faces faces(1 + static_cast<size_t>(roll(10)));
+    for (std::vector<int>& face : faces) {
+      for (int k = 1 + roll(6); k > 0; --k) face.push_back(1 + roll(vertexCount));
+    }
+    zv_Solid solid;
+    const std::vector<zv_Vector> vertices = grid(vertexCount);
+    if (!solid.MakeMesh(&vertices, &faces, nullptr, roll(4) != 0)) continue;
+    ++built;
+    solid.setHistoryMode(true);
+    auto start = zvtest::snapshot(*solid.getDataBase());
+    zvtest::RandomEditor editor(solid, seed);
+    std::string problem;
+    for (int step = 0; step < 80 && problem.empty(); ++step) {
+      const auto before = zvtest::snapshot(*solid.getDataBase());
+      std::string name;
+      bool refused = false;
+      switch (roll(10)) {
+        case 0: {
+          name = "contractEdge";
+          zv_Edge* edge = solid.getEdge(1 + roll(solid.getDataBase()->getEdgeNum() + 1));
+          if (edge) solid.contractEdge(edge, roll(2) == 0);
+          break;
+        }
+        case 1: {
+          name = "pushPolygonVertex";
+          const bool open = roll(3) != 0;
+          // A closed polygon is built again from scratch, and so is what
+          // undo goes back to.
+          if (!open && solid.getVertexNum() >= 2) start = std::make_unique<zv_DataBase>();
+          solid.pushPolygonVertex(editor.position(), open);
+          break;
+        }
+        case 2:
+          name = "undoHistory";
+          if (solid.getHistory().GetComIndex() >= 0 && !solid.undoHistory()) problem = "failed";
+          break;
+        case 3:
+          name = "redoHistory";
+          solid.redoHistory();
+          break;
+        default:
+          refused = !editor.edit(&name);
+      }
+      if (refused && !solid.getDataBase()->compare(*before)) problem += " refused but changed";
+      if (!solid.checkDB()) problem += " check failed";
+      const std::string erased = erasedLinks(*solid.getDataBase());
+      if (!erased.empty()) problem += " links to erased elements: " + erased;
+      if (!problem.empty()) problem = "step " + std::to_string(step) + " " + name + ":" + problem;
+      if (roll(3) == 0) solid.setHistoryMark();
+    }
+    while (problem.empty() && solid.getHistory().GetComIndex() >= 0) {
+      if (!solid.undoHistory()) problem = "undo of all failed";
+    }
+    if (problem.empty() && !solid.getDataBase()->compare(*start)) problem = "undo missed the build";
+    while (problem.empty() && solid.redoHistory()) {
+      if (!erasedLinks(*solid.getDataBase()).empty()) problem = "redo linked to erased elements";
+    }
+    if (!problem.empty()) {
+      ADD_FAILURE() << "seed " << seed << ": " << problem;
+      ++failures;
+    }
+  }
+  EXPECT_GT(built, 300);
 }
 
 }  // namespace
