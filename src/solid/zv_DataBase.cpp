@@ -159,24 +159,28 @@ void askNear(const zv_Loop* loop) {
   }
 }
 
+// check(element) on every live element, in slot order; true when all pass.
+template <typename T, typename Check>
+bool checkEvery(const std::vector<T*>& slots, Check check) {
+  constexpr size_t kFar = 16;
+  constexpr size_t kNear = 8;
+  bool ok = true;
+  const size_t n = slots.size();
+  for (size_t i = 0; i < n; ++i) {
+    // Asking for an address never reads it (an erased element's stale
+    // link included).
+    if (i + kFar < n) askFar(slots[i + kFar]);
+    if (i + kNear < n) askNear(slots[i + kNear]);
+    const T* element = slots[i];
+    if (element->getID() != -1 && !check(element)) ok = false;
+  }
+  return ok;
+}
+
 template <typename T>
 bool checkKind(const zv_IDAdmin& admin, const std::vector<T*>& slots, int id, const char* func,
                const char* message) {
-  if (id == -1) {
-    constexpr size_t kFar = 16;
-    constexpr size_t kNear = 8;
-    bool ok = true;
-    const size_t n = slots.size();
-    for (size_t i = 0; i < n; ++i) {
-      // Asking for an address never reads it (an erased element's stale
-      // link included).
-      if (i + kFar < n) askFar(slots[i + kFar]);
-      if (i + kNear < n) askNear(slots[i + kNear]);
-      const T* element = slots[i];
-      if (element->getID() != -1 && !element->Check()) ok = false;
-    }
-    return ok;
-  }
+  if (id == -1) return checkEvery(slots, [](const T* element) { return element->Check(); });
   if (const T* element = get(admin, slots, id)) return element->Check();
   zv_ReportError("zv_DataBase", func, 1, message);
   return false;
@@ -375,8 +379,37 @@ bool zv_DataBase::LCheck(int id) const {
 
 bool zv_DataBase::checkAll() const {
   const bool v = VCheck(-1);
-  const bool h = HCheck(-1);
-  const bool e = ECheck(-1);
-  const bool l = LCheck(-1);
+  // Asking every half whether its edge and loop are live would read every
+  // edge and loop once more. The edges and loops that pass their own checks
+  // name back, live, every half that names them; when they name as many
+  // halves as name an edge and a loop, no half names an erased one. Only
+  // when the counts differ are the halves asked.
+  size_t withEdge = 0;
+  size_t withLoop = 0;
+  bool h = checkEvery(m_halves, [&](const zv_Half* half) {
+    withEdge += half->getParentEdge() ? 1 : 0;
+    withLoop += half->getParentLoop() ? 1 : 0;
+    return half->CheckRingLinks();
+  });
+  size_t namedByEdges = 0;
+  const bool e = checkEvery(m_edges, [&](const zv_Edge* edge) {
+    if (!edge->Check()) return false;
+    const zv_Half* left = edge->getLeftHalf();
+    const zv_Half* right = edge->getRightHalf();
+    namedByEdges += (left ? 1 : 0) + (right && right != left ? 1 : 0);
+    return true;
+  });
+  size_t namedByLoops = 0;
+  const bool l = checkEvery(m_loops, [&](const zv_Loop* loop) {
+    size_t ring = 0;
+    if (!loop->Check(&ring)) return false;
+    namedByLoops += ring;
+    return true;
+  });
+  if (namedByEdges != withEdge || namedByLoops != withLoop) {
+    if (!checkEvery(m_halves, [](const zv_Half* half) { return half->CheckOwnerLinks(); })) {
+      h = false;
+    }
+  }
   return v && h && e && l;
 }

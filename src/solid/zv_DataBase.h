@@ -110,7 +110,9 @@ public:
   bool HCheck(int id) const;
   bool ECheck(int id) const;
   bool LCheck(int id) const;
-  // All four checks, all run; true when all pass.
+  // All four checks, all run; true when all pass. A half's links to its
+  // edge and loop are asked only when the edges and loops do not name back
+  // as many halves as name them (the answer is the same).
   bool checkAll() const;
 
   // The slots as they stand (erased objects included) and the id

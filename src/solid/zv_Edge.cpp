@@ -57,5 +57,14 @@ bool zv_Edge::Check() const {
                    zv_StrPrintf("Edge[%d] ... rightH[%d] ERROR!!", getID(), m_rightHalf->getID()));
     ok = false;
   }
+  if (zv_IsErased(m_leftHalf)) {
+    zv_ReportError("zv_Edge", "Check", 3, zv_StrPrintf("Edge[%d] ... leftH[-1] ERROR!!", getID()));
+    ok = false;
+  }
+  if (zv_IsErased(m_rightHalf)) {
+    zv_ReportError("zv_Edge", "Check", 4,
+                   zv_StrPrintf("Edge[%d] ... rightH[-1] ERROR!!", getID()));
+    ok = false;
+  }
   return ok;
 }

@@ -33,6 +33,7 @@ public:
 
   bool compare(const zv_Edge* other) const;
   void Print() const;
+  // Both halves name this edge and are live.
   bool Check() const;
 
 private:

@@ -94,7 +94,23 @@ void zv_Half::Print() const {
   zv_ReportMessage("}");
 }
 
+namespace {
+
+void reportErased(const zv_Half* half, const zv_Topology* link, const char* name) {
+  if (zv_IsErased(link)) {
+    zv_ReportError("zv_Half", "Check", 3,
+                   zv_StrPrintf("Half[%d] ... %s[-1] ERROR!!", half->getID(), name));
+  }
+}
+
+}  // namespace
+
 bool zv_Half::Check() const {
+  const bool ring = CheckRingLinks();
+  return CheckOwnerLinks() && ring;
+}
+
+bool zv_Half::CheckRingLinks() const {
   bool ok = true;
   if (m_next && m_next->getPrev() != this) {
     zv_ReportError("zv_Half", "Check", 1,
@@ -106,5 +122,19 @@ bool zv_Half::Check() const {
                    zv_StrPrintf("Half[%d] ... prev[%d] ERROR!!", getID(), m_prev->getID()));
     ok = false;
   }
+  // A link to an erased element, whose slot the next new element takes.
+  if (zv_IsErased(m_vertex) || zv_IsErased(m_next) || zv_IsErased(m_prev)) {
+    reportErased(this, m_vertex, "vertex");
+    reportErased(this, m_next, "next");
+    reportErased(this, m_prev, "prev");
+    ok = false;
+  }
   return ok;
+}
+
+bool zv_Half::CheckOwnerLinks() const {
+  if (!zv_IsErased(m_parentEdge) && !zv_IsErased(m_parentLoop)) return true;
+  reportErased(this, m_parentEdge, "edge");
+  reportErased(this, m_parentLoop, "loop");
+  return false;
 }

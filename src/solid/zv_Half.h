@@ -43,7 +43,13 @@ public:
 
   bool compare(const zv_Half* other) const;
   void Print() const;
+  // Every link: next and prev lead back, and no link names an erased
+  // element. The two parts, for the store's check of all elements (which
+  // learns from the edges and loops whether the owners need asking):
+  // next, prev and vertex; the parent edge and loop.
   bool Check() const;
+  bool CheckRingLinks() const;
+  bool CheckOwnerLinks() const;
 
 private:
   friend class zv_ElementPool<zv_Half>;  // numbers the home

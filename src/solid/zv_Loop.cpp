@@ -291,7 +291,9 @@ void zv_Loop::Print() const {
   zv_ReportMessage("}");
 }
 
-bool zv_Loop::Check() const {
+bool zv_Loop::Check() const { return Check(nullptr); }
+
+bool zv_Loop::Check(size_t* ringSize) const {
   auto fail = [this](int code, const zv_Half* half) {
     zv_ReportError("zv_Loop", "Check", code,
                    zv_StrPrintf("Loop[%d] ... Half[%d] ERROR", getID(), zv_IDOf(half)));
@@ -299,15 +301,21 @@ bool zv_Loop::Check() const {
   };
   // A missing link is a broken loop like any other, never a half to follow.
   if (!m_oneHalf) return fail(1, nullptr);
+  // An erased half keeps its links, which may still name this loop.
+  if (zv_IsErased(m_oneHalf)) return fail(5, m_oneHalf);
   if (m_oneHalf->getParentLoop() != this) return fail(1, m_oneHalf);
   const zv_Half* next = m_oneHalf->getNext();
   if (!next || next->getPrev() != m_oneHalf) return fail(2, next);
   // Every step checks that next and prev agree, so the walk cannot enter a
   // cycle that misses the one half.
+  size_t size = 1;
   for (const zv_Half* half = next; half != m_oneHalf; half = half->getNext()) {
+    if (zv_IsErased(half)) return fail(5, half);
     if (half->getParentLoop() != this) return fail(3, half);
     const zv_Half* after = half->getNext();
     if (!after || after->getPrev() != half) return fail(4, after);
+    ++size;
   }
+  if (ringSize) *ringSize = size;
   return true;
 }

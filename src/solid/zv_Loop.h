@@ -11,6 +11,7 @@
 #ifndef ZV_LOOP_H
 #define ZV_LOOP_H
 
+#include <cstddef>
 #include <vector>
 
 #include "base/zv_Topology.h"
@@ -95,7 +96,12 @@ public:
 
   bool compare(const zv_Loop* other) const;
   void Print() const;
+  // The ring from the one half: every half live and on this loop, next and
+  // prev agreeing; it stops at the first fault.
   bool Check() const;
+  // The same, telling a loop that passes how many halves its ring holds
+  // (every one of them live and naming this loop).
+  bool Check(size_t* ringSize) const;
 
 private:
   friend class zv_DataBase;  // copies the normal state between stores

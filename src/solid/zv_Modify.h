@@ -88,7 +88,10 @@ public:
   // joined to the surviving vertex, which moves to the position. False
   // without changes when the edge is not contractible; a failure after the
   // first edit (reported as "Illegal Loop Error." or by the edit) leaves the
-  // edits made so far, each undoable while recording is on.
+  // edits made so far, each undoable while recording is on. So does a vertex
+  // to be removed that the edits refuse to take apart (an edge from it to
+  // itself, faces that meet only there, a loop on both halves of an edge):
+  // it stays, with every link live.
   bool ContractEdge(zv_Edge* edge, const zv_Vector& position, bool flag);
 
   // ---- Primitive solids ----

@@ -256,7 +256,64 @@ bool zv_Operation::IsWholeEdge(const zv_Edge* edge) const {
     return existHalf(half) && half->getParentEdge() == edge && half->getNext() &&
            half->getPrev() && half->getVertex();
   };
-  return left != right && whole(left) && whole(right);
+  // An edge from a vertex to itself may be its own neighbour in a ring (a
+  // ring of one half): the relinking of every edit would name an erased
+  // half, and no inverse could make the edge again.
+  return left != right && whole(left) && whole(right) && left->getVertex() != right->getVertex();
+}
+
+void zv_Operation::LearnShapes() const {
+  Shapes shapes;
+  shapes.known = true;
+  const zv_DataBase& db = *getDataBase();
+  std::vector<int> starting(db.getVertexSlots().size(), 0);
+  for (const zv_Half* half : db.getHalfSlots()) {
+    if (half->getID() == -1) continue;
+    const zv_Vertex* vertex = half->getVertex();
+    if (!vertex || vertex->getID() < 1) {
+      shapes.partialWalks = true;
+      continue;
+    }
+    ++starting[static_cast<size_t>(vertex->getID() - 1)];
+    const zv_Half* mate = zv_MateOf(half);
+    if (half->getParentLoop() && mate && mate->getParentLoop() == half->getParentLoop()) {
+      shapes.loopOnBothHalves = true;
+    }
+  }
+  for (const zv_Vertex* vertex : db.getVertexSlots()) {
+    if (vertex->getID() == -1 || shapes.partialWalks) continue;
+    const int count = starting[static_cast<size_t>(vertex->getID() - 1)];
+    // At most one step past the count: a walk that strays never ends.
+    int walked = 0;
+    const zv_Half* one = vertex->getOneHalf();
+    for (const zv_Half* half = one; half && walked <= count;) {
+      if (half->getVertex() != vertex) {
+        walked = -1;
+        break;
+      }
+      ++walked;
+      const zv_Half* mate = zv_MateOf(half);
+      half = mate ? mate->getNext() : nullptr;
+      if (half == one) break;
+    }
+    if (walked != count) shapes.partialWalks = true;
+  }
+  m_shapes = shapes;
+}
+
+bool zv_Operation::HasHalvesBeyondWalk(const zv_Vertex* vertex, int walked) const {
+  if (!m_shapes.known) LearnShapes();
+  if (!m_shapes.partialWalks) return false;
+  int count = 0;
+  for (const zv_Half* half : getDataBase()->getHalfSlots()) {
+    if (half->getID() != -1 && half->getVertex() == vertex) ++count;
+  }
+  return count > walked;
+}
+
+bool zv_Operation::MayHoldLoopOnBothHalves() const {
+  if (!m_shapes.known) LearnShapes();
+  return m_shapes.loopOnBothHalves;
 }
 
 template <typename Visit>
@@ -302,7 +359,7 @@ zv_Vertex* zv_Operation::MakeVertex(const zv_Vector& position, int vertexID) {
 
 bool zv_Operation::DeleteVertex(zv_Vertex* vertex) {
   if (!hasDataBase() || !existVertex(vertex)) return false;
-  if (vertex->getOneHalf()) {
+  if (vertex->getOneHalf() || HasHalvesBeyondWalk(vertex, 0)) {
     report("DeleteVertex", 1, "Vertex Connection Error.");
     return false;
   }
@@ -415,6 +472,11 @@ bool zv_Operation::DeleteEdge1(zv_Edge* edge) {
       right->getParentLoop()) {
     return false;
   }
+  // Each end's walk meets its half alone; any other half there would be
+  // left to a vertex without a one half.
+  if (HasHalvesBeyondWalk(left->getVertex(), 1) || HasHalvesBeyondWalk(right->getVertex(), 1)) {
+    return false;
+  }
   const int ids[] = {left->getVertex()->getID(), right->getVertex()->getID(), edge->getID(),
                      left->getID(), right->getID()};
   left->getVertex()->setOneHalf(nullptr);
@@ -438,6 +500,7 @@ bool zv_Operation::DeleteEdge2(zv_Half* inner) {
   }
   zv_Vertex* fixed = inner->getVertex();
   zv_Vertex* freeEnd = outer->getVertex();
+  if (HasHalvesBeyondWalk(freeEnd, 1)) return false;
   zv_Half* prev = inner->getPrev();
   zv_Half* next = outer->getNext();
   const int ids[] = {freeEnd->getID(), prev->getID(), edge->getID(), inner->getID(),
@@ -560,6 +623,17 @@ bool zv_Operation::DeleteLoop(zv_Loop* loop) {
     report("deleteLoop", 2, kParentLoop);
     return false;
   }
+  // A loop on both halves of an edge (the face-list builder makes one for a
+  // face that runs along an edge and back) could not be made again by undo,
+  // which makes no such loop.
+  auto holdsMate = [loop](const zv_Half* half) {
+    const zv_Half* mate = zv_MateOf(half);
+    return mate && mate->getParentLoop() == loop;
+  };
+  if (MayHoldLoopOnBothHalves() &&
+      (holdsMate(one) || !WalkRing(next, one, [&](const zv_Half* h) { return !holdsMate(h); }))) {
+    return false;
+  }
   const int ids[] = {loop->getID(), one->getID()};
   auto release = [](zv_Half* half) {
     half->setParentLoop(nullptr);
@@ -615,6 +689,8 @@ zv_Edge* zv_Operation::SeparateLoop(zv_Half* half1, zv_Half* half2, zv_Half* new
     }
   }
 
+  // Asked before any change: what the store holds is learnt from it.
+  const bool mayHoldPairs = MayHoldLoopOnBothHalves();
   zv_Edge* edge;
   zv_Half* newHalf1;
   zv_Half* newHalf2;
@@ -638,15 +714,34 @@ zv_Edge* zv_Operation::SeparateLoop(zv_Half* half1, zv_Half* half2, zv_Half* new
   zv_Half* const oldOne = loop->setOneHalf(oldLoopOneHalf ? oldLoopOneHalf : newHalf2);
   loop->invalidateNormal();
 
-  if (!SetLoop(newHalf1, false, newLoop, -1)) {
+  auto undoCut = [&] {
     loop->setOneHalf(oldOne);
     vertex1->setOneHalf(oneOfVertex1);
     vertex2->setOneHalf(oneOfVertex2);
     link(half1, after1);
     link(before2, half2);
     GiveBack(nullptr, edge, newHalf1, newHalf2, newLoop);
-    report("separateLoop", 3, "Set Loop Error.");
     return nullptr;
+  };
+  if (!SetLoop(newHalf1, false, newLoop, -1)) {
+    report("separateLoop", 3, "Set Loop Error.");
+    return undoCut();
+  }
+  // A loop on both halves of an edge (the face-list builder makes one for a
+  // face that runs along an edge and back) is not cut: undo could not merge
+  // the two loops again, neither when the cut parts the two halves (the
+  // loops would share that edge too) nor when they stay with the old loop
+  // (the merged loop would hold both).
+  auto namesOld = [loop](const zv_Half* half) {
+    const zv_Half* mate = zv_MateOf(half);
+    return !mate || mate->getParentLoop() != loop;
+  };
+  if (mayHoldPairs && (!WalkRing(newHalf1->getNext(), newHalf1, namesOld) ||
+                       !WalkRing(newHalf2->getNext(), newHalf2, namesOld))) {
+    for (zv_Half* half = newHalf1->getNext(); half != newHalf1; half = half->getNext()) {
+      half->setParentLoop(loop);
+    }
+    return undoCut();
   }
   if (newLoopOneHalf) newLoop->setOneHalf(newLoopOneHalf);
   invalidateNormals(vertex1);
@@ -810,7 +905,9 @@ bool zv_Operation::UniteEdge(zv_Vertex* vertex, bool loopSizeRule) {
   zv_Edge* goneEdge = in->getParentEdge();
   zv_Vertex* newStart = in->getVertex();  // W: where the kept half will start
   zv_Vertex* keptEnd = mate->getVertex();  // X
-  if (keptEdge == goneEdge || newStart == keptEnd) {  // the merged edge would close on itself
+  // The merged edge would close on itself, or halves of other faces that
+  // meet only at the vertex would be left to it.
+  if (keptEdge == goneEdge || newStart == keptEnd || HasHalvesBeyondWalk(vertex, 2)) {
     report("uniteEdge", 1, "Connect Edge Number Error.");
     return false;
   }

@@ -19,6 +19,16 @@
 // the records of the edits assume two distinct ends). No loop holds both
 // halves of one edge.
 //
+// The face-list builder does make such shapes (an edge from a vertex to
+// itself for a face that repeats a vertex, a loop on both halves of an edge,
+// faces that meet only at a vertex), and the edits meet them. None of them
+// leaves an element linked to an erased one: an edit that would erase, split
+// or merge an edge from a vertex to itself is refused, and so is one that
+// would take a vertex's last half in the walk around it (a wire edge's end, a
+// merged vertex, a vertex erased) while other halves still start there,
+// since its inverse could not put them back. Every half an edit erases is
+// first taken out of the links of the elements that stay.
+//
 // Sections: public operations; switches and history; undo and redo; store
 // replacement; primitives.
 #ifndef ZV_OPERATION_H
@@ -129,7 +139,12 @@ public:
   // allClear, clearDataBase and SetDataBase below do; a caller that rebuilds
   // or copies the store in place (a clone, a build from face lists, a file
   // read) calls it itself.
-  void clearHistory() { m_history.Clear(); }
+  // It also forgets what the edits learnt of the store's shapes (below),
+  // which such a change may undo.
+  void clearHistory() {
+    m_history.Clear();
+    m_shapes = Shapes();
+  }
 
   // The solid-wide tessellation switch: true enables tessellation on every
   // loop and tessellates each at once, false disables it on every loop.
@@ -275,8 +290,24 @@ private:
   // half given (code 2), each corner a corner (code 3), no half with a loop
   // (code 4).
   bool CornersFit(const char* func, std::initializer_list<Corner> corners) const;
-  // A live edge whose two live halves name it.
+  // A live edge between two different vertices whose two live halves name
+  // it: the only kind the edits erase, split or merge.
   bool IsWholeEdge(const zv_Edge* edge) const;
+  // Two shapes that only the face-list builder makes, which no edit makes
+  // from a store without them: a vertex where faces meet only at a point
+  // (the walk around it misses some of its halves), and a loop on both
+  // halves of an edge. Whether the store holds any of either is learnt by
+  // one pass over it when an edit first asks (before it changes anything),
+  // and kept until the next clearHistory; in a store without them the
+  // answers below cost nothing.
+  //
+  // Whether halves start at the vertex beyond the walked ones that the walk
+  // around it reaches from its one half (a pass over the halves, in a store
+  // with such vertices).
+  bool HasHalvesBeyondWalk(const zv_Vertex* vertex, int walked) const;
+  // Whether the store may hold a loop on both halves of an edge.
+  bool MayHoldLoopOnBothHalves() const;
+  void LearnShapes() const;
   // Walks the ring from the half along next while next and prev agree, at
   // most once round the store; false for a broken ring.
   template <typename Visit>
@@ -288,6 +319,12 @@ private:
   zv_History m_history;
   bool m_historyMode = false;
   bool m_tesselateMode = false;
+  struct Shapes {
+    bool known = false;
+    bool partialWalks = false;
+    bool loopOnBothHalves = false;
+  };
+  mutable Shapes m_shapes;
 };
 
 #endif

@@ -114,6 +114,12 @@ void zv_Vertex::Print() const {
 }
 
 bool zv_Vertex::Check() const {
+  // An erased half may still name this vertex: it is no half of the vertex.
+  if (zv_IsErased(m_oneHalf)) {
+    zv_ReportError("zv_Vertex", "Check", 2,
+                   zv_StrPrintf("Vertex[%d] ... Half[-1] ERROR", getID()));
+    return false;
+  }
   if (m_oneHalf && m_oneHalf->getVertex() != this) {
     zv_ReportError("zv_Vertex", "Check", 1,
                    zv_StrPrintf("Vertex[%d] ... Half[%d] ERROR", getID(), m_oneHalf->getID()));

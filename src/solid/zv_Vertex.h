@@ -68,6 +68,8 @@ public:
   // half ids.
   bool compare(const zv_Vertex* other) const;
   void Print() const;
+  // The one half starts at this vertex and is live (an erased half keeps
+  // its links, so only its id tells).
   bool Check() const;
 
 private:

@@ -212,6 +212,53 @@ TEST(ElementStore, CheckAllRunsEveryKindAndReportsEachFault) {
   EXPECT_NE(text.find("Loop[2] ... Half[4] ERROR"), std::string::npos);
 }
 
+// An erased element keeps its object and links, so every link back to it
+// still agrees: only its id tells. The full check finds each link to one,
+// the links of halves to their edge and loop included, which it learns of
+// from the edges and loops.
+TEST(ElementStore, CheckAllFindsEveryLinkToAnErasedElement) {
+  struct Case {
+    const char* name;
+    std::function<void(zv_DataBase&, zvtest::Polygon&)> erase;
+    std::vector<std::string> reports;
+  };
+  const std::vector<Case> cases = {
+      {"a loop its halves name", [](zv_DataBase& db, zvtest::Polygon& p) {
+         db.eraseLoop(p.innerLoop->getID());
+       },
+       {fullReport("zv_Half", "Check", 3, "Half[1] ... loop[-1] ERROR!!"),
+        fullReport("zv_Half", "Check", 3, "Half[4] ... loop[-1] ERROR!!")}},
+      {"an edge its halves name", [](zv_DataBase& db, zvtest::Polygon& p) {
+         db.eraseEdge(p.e[1]->getID());
+       },
+       {fullReport("zv_Half", "Check", 3, "Half[2] ... edge[-1] ERROR!!"),
+        fullReport("zv_Half", "Check", 3, "Half[6] ... edge[-1] ERROR!!")}},
+      {"a vertex its halves start at", [](zv_DataBase& db, zvtest::Polygon& p) {
+         db.eraseVertex(p.v[2]->getID());
+       },
+       {fullReport("zv_Half", "Check", 3, "Half[3] ... vertex[-1] ERROR!!"),
+        fullReport("zv_Half", "Check", 3, "Half[6] ... vertex[-1] ERROR!!")}},
+      {"a half of a vertex, an edge, a loop and a ring", [](zv_DataBase& db, zvtest::Polygon& p) {
+         db.eraseHalf(p.inner[0]->getID());
+       },
+       {fullReport("zv_Vertex", "Check", 2, "Vertex[1] ... Half[-1] ERROR"),
+        fullReport("zv_Half", "Check", 3, "Half[2] ... prev[-1] ERROR!!"),
+        fullReport("zv_Half", "Check", 3, "Half[4] ... next[-1] ERROR!!"),
+        fullReport("zv_Edge", "Check", 3, "Edge[1] ... leftH[-1] ERROR!!"),
+        fullReport("zv_Loop", "Check", 5, "Loop[1] ... Half[-1] ERROR")}},
+  };
+  for (const Case& c : cases) {
+    zv_DataBase db;
+    zvtest::Polygon p = zvtest::buildPolygon(db, kSquare, true, true);
+    c.erase(db, p);
+    ReportCapture reports;
+    EXPECT_FALSE(db.checkAll()) << c.name;
+    for (const std::string& report : c.reports) {
+      EXPECT_NE(reports.text().find(report), std::string::npos) << c.name << ": " << report;
+    }
+  }
+}
+
 TEST(ElementStore, IdsAreReusedMostRecentlyFreedFirst) {
   zv_DataBase db;
   std::vector<zv_Vertex*> v;

@@ -251,6 +251,38 @@ TEST(Elements, CheckReportsEachBrokenLink) {
       {"a ring half without next", [&] { p.inner[1]->setNext(nullptr); },
        [&] { return p.innerLoop->Check(); },
        fullReport("zv_Loop", "Check", 4, "Loop[1] ... Half[-1] ERROR")},
+      // An erased element keeps its links, so the links back to it agree:
+      // only its id tells.
+      {"vertex one half erased", [&] { p.inner[0]->resetTopology(); },
+       [&] { return p.v[0]->Check(); },
+       fullReport("zv_Vertex", "Check", 2, "Vertex[1] ... Half[-1] ERROR")},
+      {"half next erased", [&] { p.inner[1]->resetTopology(); },
+       [&] { return p.inner[0]->Check(); },
+       fullReport("zv_Half", "Check", 3, "Half[1] ... next[-1] ERROR!!")},
+      {"half vertex, edge and loop erased",
+       [&] {
+         p.v[0]->resetTopology();
+         p.e[0]->resetTopology();
+         p.innerLoop->resetTopology();
+       },
+       [&] { return p.inner[0]->Check(); },
+       fullReport("zv_Half", "Check", 3, "Half[1] ... vertex[-1] ERROR!!") +
+           fullReport("zv_Half", "Check", 3, "Half[1] ... edge[-1] ERROR!!") +
+           fullReport("zv_Half", "Check", 3, "Half[1] ... loop[-1] ERROR!!")},
+      {"edge halves erased",
+       [&] {
+         p.inner[0]->resetTopology();
+         p.outer[0]->resetTopology();
+       },
+       [&] { return p.e[0]->Check(); },
+       fullReport("zv_Edge", "Check", 3, "Edge[1] ... leftH[-1] ERROR!!") +
+           fullReport("zv_Edge", "Check", 4, "Edge[1] ... rightH[-1] ERROR!!")},
+      {"loop one half erased", [&] { p.inner[0]->resetTopology(); },
+       [&] { return p.innerLoop->Check(); },
+       fullReport("zv_Loop", "Check", 5, "Loop[1] ... Half[-1] ERROR")},
+      {"a ring half erased", [&] { p.inner[1]->resetTopology(); },
+       [&] { return p.innerLoop->Check(); },
+       fullReport("zv_Loop", "Check", 5, "Loop[1] ... Half[-1] ERROR")},
   };
   for (auto& c : cases) {
     zv_DataBase fresh;
