@@ -39,11 +39,11 @@ void reportPosition() {
   zv_ReportError("zv_STLOut", "WriteSTLFile", 4, "Vertex Position Error.");
 }
 
-// The loop's normal by the sums of zv_Loop::SetNormal, for a ring where
-// they overflow (edges beyond about 1e154 make the loop's normal not a
-// number): the corners are moved to the first one and scaled by a power of
-// two to coordinates below 1, so the ring is judged as the loop judges one
-// of unit size. False where that finds no normal either.
+// The loop's normal as zv_Loop computes it, for a ring where its sums
+// overflow (edges beyond about 1e154 make the loop's normal not a number):
+// the corners are moved to the first one and scaled by a power of two to
+// coordinates below 1, so the ring is judged as the loop judges one of unit
+// size. False where that finds no normal either.
 bool scaledNormal(const std::vector<zv_Vector>& positions, const int* ids, size_t count,
                   zv_Vector* normal) {
   // Halved first: the difference of two finite coordinates may overflow.
@@ -61,31 +61,7 @@ bool scaledNormal(const std::vector<zv_Vector>& positions, const int* ids, size_
     q.y = std::ldexp(q.y, -exponent);
     q.z = std::ldexp(q.z, -exponent);
   }
-  zv_Vector newell;
-  for (size_t i = 0; i < count; ++i) {
-    const zv_Vector& a = p[i];
-    const zv_Vector& b = p[(i + 1) % count];
-    newell += zv_Vector((a.y - b.y) * (a.z + b.z), (a.z - b.z) * (a.x + b.x),
-                        (a.x - b.x) * (a.y + b.y));
-  }
-  zv_Vector cornerSum, sum;
-  std::vector<zv_Vector> corners(count);
-  for (size_t i = 1; i <= count; ++i) {
-    const zv_Vector& at = p[i % count];
-    corners[i - 1] = (at - p[i - 1]) ^ (p[(i + 1) % count] - at);
-    cornerSum += corners[i - 1];
-  }
-  const zv_Vector& orientation = newell.lengthSquared() > 0 ? newell : cornerSum;
-  for (const zv_Vector& c : corners) {
-    if (c * orientation < 0) {
-      sum -= c;
-    } else {
-      sum += c;
-    }
-  }
-  if (!sum.normalize()) return false;
-  *normal = sum;
-  return true;
+  return zv_Loop::RingNormal(p, normal);
 }
 
 }  // namespace

@@ -93,6 +93,16 @@ bool zv_Loop::SetNormal() {
     half = half->getNext();
     if (!half) return false;
   } while (half != m_oneHalf);
+  if (!RingNormal(p, &m_normal)) {
+    zv_ReportError("zv_Loop", "SetNormal", 1, "Normal Undefined Error");
+    return false;
+  }
+  m_home.noteEdit(this);
+  return true;
+}
+
+bool zv_Loop::RingNormal(const std::vector<zv_Vector>& p, zv_Vector* normal) {
+  if (p.empty()) return false;
   const size_t n = p.size();
 
   // Corner i turns from edge (i-1, i) into edge (i, i+1); reflex corners of
@@ -128,12 +138,8 @@ bool zv_Loop::SetNormal() {
       sum += c;
     }
   }
-  if (!sum.normalize()) {
-    zv_ReportError("zv_Loop", "SetNormal", 1, "Normal Undefined Error");
-    return false;
-  }
-  m_normal = sum;
-  m_home.noteEdit(this);
+  if (!sum.normalize()) return false;
+  *normal = sum;
   return true;
 }
 

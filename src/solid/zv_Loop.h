@@ -76,6 +76,9 @@ public:
   // The unit normal, computed when needed; null when it cannot be.
   const zv_Vector* getNormal();
   bool SetNormal();
+  // The unit normal of a ring of positions, as SetNormal computes it for a
+  // loop's ring; false, with nothing reported, where it has none.
+  static bool RingNormal(const std::vector<zv_Vector>& p, zv_Vector* normal);
 
   void MakeTesselateData();
   // True when tessellation is enabled and gave triangles (tessellating first
