@@ -112,7 +112,9 @@ bool zv_IndexFaceSet::readMQOFile(std::string fileName, std::string objectName, 
 
 bool zv_IndexFaceSet::readMQOFile(std::string fileName, std::string objectName, bool solid,
                                   bool textureMode, bool materialMode) {
-  return readMQOFile(fileName, objectName, -1, solid, textureMode, materialMode);
+  // Moved, not copied: a copy could run out of memory outside the read's guard.
+  return readMQOFile(std::move(fileName), std::move(objectName), -1, solid, textureMode,
+                     materialMode);
 }
 
 bool zv_IndexFaceSet::readMQOData(const char* text, std::string objectName, int materialID,
@@ -126,7 +128,7 @@ bool zv_IndexFaceSet::readMQOData(const char* text, std::string objectName, int 
 
 bool zv_IndexFaceSet::readMQOData(const char* text, std::string objectName, bool solid,
                                   bool textureMode, bool materialMode) {
-  return readMQOData(text, objectName, -1, solid, textureMode, materialMode);
+  return readMQOData(text, std::move(objectName), -1, solid, textureMode, materialMode);
 }
 
 bool zv_IndexFaceSet::writeVRMLFile(std::string fileName, const std::vector<double>* keyTimes,
@@ -202,5 +204,5 @@ bool zv_IndexFaceSet::readD3DXFile(std::string fileName, std::string meshName, i
 }
 
 bool zv_IndexFaceSet::readD3DXFile(std::string fileName, std::string meshName, bool solid) {
-  return readD3DXFile(fileName, meshName, -1, solid);
+  return readD3DXFile(std::move(fileName), std::move(meshName), -1, solid);
 }

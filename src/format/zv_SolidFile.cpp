@@ -10,6 +10,7 @@
 // left empty as a refused build leaves it, and the failure is reported in
 // the reader's name. Writers change nothing.
 #include <new>
+#include <utility>
 
 #include "format/zv_D3DXParser.h"
 #include "format/zv_DXFOut.h"
@@ -118,7 +119,9 @@ bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, int mat
 
 bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, bool solid,
                            bool textureMode, bool materialMode) {
-  return readMQOFile(fileName, objectName, -1, solid, textureMode, materialMode);
+  // Moved, not copied: a copy could run out of memory outside the read's guard.
+  return readMQOFile(std::move(fileName), std::move(objectName), -1, solid, textureMode,
+                     materialMode);
 }
 
 // A solid takes the mesh only: no animation, the file's frames left unused.
@@ -132,7 +135,7 @@ bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, int mate
 }
 
 bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, bool solid) {
-  return readD3DXFile(fileName, meshName, -1, solid);
+  return readD3DXFile(std::move(fileName), std::move(meshName), -1, solid);
 }
 
 bool zv_Solid::writeVRMLFile(std::string fileName, const std::vector<double>* keyTimes,

@@ -37,6 +37,7 @@
 #include "image/zv_MeshTexture.h"
 #include "memory_limit.h"
 #include "report_capture.h"
+#include "target_state.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
 
@@ -44,6 +45,10 @@ namespace {
 
 using Refusal = zv_ParserData::MeshRefusal;
 using zvtest::AddressLimit;
+using zvtest::emptiedSolid;
+using zvtest::fillSolid;
+using zvtest::sameBytes;
+using zvtest::SetState;
 
 constexpr size_t kHeadroom = size_t{4} << 20;
 constexpr int kSide = 320;  // vertices along each side of the grid
@@ -75,7 +80,8 @@ void writeSTL(FILE* f) {
   std::fputs("solid grid\n", f);
   Grid::triangles([&](int a, int b, int c) {
     std::fputs("facet normal 0 0 1\nouter loop\n", f);
-    for (int v : {a, b, c}) std::fprintf(f, "vertex %d %d %d\n", Grid::x(v), Grid::y(v), Grid::z(v));
+    for (int v : {a, b, c})
+      std::fprintf(f, "vertex %d %d %d\n", Grid::x(v), Grid::y(v), Grid::z(v));
     std::fputs("endloop\nendfacet\n", f);
   });
   std::fputs("endsolid grid\n", f);
@@ -85,7 +91,8 @@ void writeSMF(FILE* f) {
   std::fprintf(f, "#$vertices %d\n#$faces %d\n", Grid::vertexCount(), Grid::triangleCount());
   for (int v = 0; v < Grid::vertexCount(); ++v)
     std::fprintf(f, "v %d %d %d\n", Grid::x(v), Grid::y(v), Grid::z(v));
-  Grid::triangles([&](int a, int b, int c) { std::fprintf(f, "f %d %d %d\n", a + 1, c + 1, b + 1); });
+  Grid::triangles(
+      [&](int a, int b, int c) { std::fprintf(f, "f %d %d %d\n", a + 1, c + 1, b + 1); });
 }
 
 void writeHRC(FILE* f) {
@@ -242,7 +249,7 @@ private:
   std::map<std::string, std::string> m_paths;
 };
 
-// ---- What a target held before the read, and what it holds after
+// ---- The reads under the limit, and what their targets hold after
 
 std::string fileText(const std::string& path) {
   std::string text;
@@ -253,55 +260,6 @@ std::string fileText(const std::string& path) {
   while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) text.append(buffer, n);
   std::fclose(f);
   return text;
-}
-
-template <class T>
-bool sameBytes(const std::vector<T>& a, const std::vector<T>& b) {
-  return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
-}
-
-// Every array of a face set that a read may replace, and its animation's
-// lists.
-struct SetState {
-  int faceType, positions, faces;
-  std::vector<zv_FVector> points, rest, vertexNormals, faceNormals;
-  std::vector<std::uint32_t> indices, edges;
-  std::vector<int> materials;
-  bool materialsUsed;
-  size_t frames = 0, skinMaps = 0;
-
-  explicit SetState(const zv_IndexFaceSet& set)
-      : faceType(set.getFaceType()), positions(set.getPosSize()), faces(set.getFaceSize()),
-        points(set.getPositions()), rest(set.getRestPositions()),
-        vertexNormals(set.getVertexNormals()), faceNormals(set.getFaceNormals()),
-        indices(set.getFaceIndices()), edges(set.getEdgeList()),
-        materials(set.getFaceMaterialIDs()), materialsUsed(set.isFaceMaterialIDUsed()) {}
-
-  // The first difference from the other, or "".
-  std::string differences(const SetState& other) const {
-    if (faceType != other.faceType || positions != other.positions || faces != other.faces)
-      return "counts changed: " + std::to_string(other.positions) + " vertices, " +
-             std::to_string(other.faces) + " faces";
-    if (!sameBytes(points, other.points)) return "positions changed";
-    if (!sameBytes(rest, other.rest)) return "rest positions changed";
-    if (!sameBytes(vertexNormals, other.vertexNormals)) return "vertex normals changed";
-    if (!sameBytes(faceNormals, other.faceNormals)) return "face normals changed";
-    if (indices != other.indices) return "face indices changed";
-    if (edges != other.edges) return "edge list changed";
-    if (materials != other.materials || materialsUsed != other.materialsUsed)
-      return "material ids changed";
-    if (frames != other.frames || skinMaps != other.skinMaps) return "animation changed";
-    return "";
-  }
-};
-
-SetState stateOf(zv_IndexFaceSet& set, bool withAnimation) {
-  SetState state(set);
-  if (withAnimation && set.getOwnAnimation()) {
-    state.frames = set.getOwnAnimation()->getFrames().size();
-    state.skinMaps = set.getOwnAnimation()->getSkinMaps().size();
-  }
-  return state;
 }
 
 // What the read is given: the file's path, its text when the entry point
@@ -344,10 +302,10 @@ Step faceSetRead(std::function<bool(zv_IndexFaceSet&, const Input&)> read, bool 
       set.makeBlock(1, 2, 3);
       set.setFaceMaterialID(2, 7);
     }
-    const SetState before = stateOf(set, skinned);
+    const SetState before = SetState(set, skinned);
     std::string said = limitedRead(limit, [&] { return read(set, input); });
     if (!said.empty()) return said;
-    said = before.differences(stateOf(set, skinned));
+    said = before.differences(SetState(set, skinned));
     if (!said.empty()) return said;
     if (set.getMeshRefusal().kind != Refusal::kNoMemory) return "no kNoMemory refusal";
     return "";
@@ -355,21 +313,6 @@ Step faceSetRead(std::function<bool(zv_IndexFaceSet&, const Input&)> read, bool 
 }
 
 // A solid holding a block is left empty, as a refused build leaves it.
-std::string emptiedSolid(const zv_Solid& solid) {
-  if (!solid.isEmpty() || solid.getEdgeNum() != 0 || solid.getLoopNum() != 0 ||
-      solid.getHalfNum() != 0)
-    return "the solid is not empty";
-  if (!solid.checkDB()) return "the solid's store fails its check";
-  if (solid.getMeshRefusal().kind != Refusal::kNoMemory) return "no kNoMemory refusal";
-  return "";
-}
-
-void fillSolid(zv_Solid* solid) {
-  zv_IndexFaceSet block;
-  block.makeBlock(1, 2, 3);
-  block.putSolid(solid);
-}
-
 Step solidRead(std::function<bool(zv_Solid&, const Input&)> read) {
   return [read](AddressLimit& limit, const Input& input) -> std::string {
     zv_Solid solid;
@@ -407,11 +350,11 @@ Step ifsTextureRead(std::function<bool(zv_IFSTexture&, const Input&)> read) {
     texture.getIFS()->makeBlock(1, 1, 1);
     texture.setTextureCoord(0, 0, zv_UVCoord(0.5, 0.25));
     texture.setVertexGroups(std::vector<std::vector<int>>(8));
-    const SetState before = stateOf(*texture.getIFS(), false);
+    const SetState before = SetState(*texture.getIFS(), false);
     const std::vector<zv_UVCoord> coords = *texture.getTexCoordArray();
     const std::string said = limitedRead(limit, [&] { return read(texture, input); });
     if (!said.empty()) return said;
-    const std::string changed = before.differences(stateOf(*texture.getIFS(), false));
+    const std::string changed = before.differences(SetState(*texture.getIFS(), false));
     if (!changed.empty()) return changed;
     if (!sameBytes(*texture.getTexCoordArray(), coords)) return "the coordinates changed";
     if (texture.getVertexGroups().size() != 8) return "the groups changed";
@@ -426,7 +369,8 @@ Step motionRead() {
     if (!motion.ReadBVHFile(zvtest::dataPath("bvh_walk.bvh"))) return "no motion to start from";
     const std::string said = limitedRead(limit, [&] { return motion.ReadBVHFile(input.path); });
     if (!said.empty()) return said;
-    if (motion.getJointCount() != 0 || motion.getFrameCount() != 0) return "the motion is not reset";
+    if (motion.getJointCount() != 0 || motion.getFrameCount() != 0)
+      return "the motion is not reset";
     return "";
   };
 }
@@ -438,7 +382,7 @@ Step solidBuild(int form) {
     zv_IndexFaceSet set;
     set.makeIFSet(Grid::triangleCount(), 3, grid.ids.data(), Grid::vertexCount(),
                   grid.positions.data(), 0);
-    const SetState before(set);
+    const SetState before(set, false);
     std::vector<std::vector<int>> faces;
     if (form == 2) {
       for (size_t i = 0; i < grid.ids.size(); i += 3)
@@ -455,7 +399,7 @@ Step solidBuild(int form) {
     if (form == 2) made = solid.makeIFSet(&faces, &grid.positions, 0);
     limit.end();
     if (made) return "the build succeeded";
-    const std::string changed = before.differences(SetState(set));
+    const std::string changed = before.differences(SetState(set, false));
     if (!changed.empty()) return "the face set: " + changed;
     return emptiedSolid(solid);
   };
@@ -474,9 +418,8 @@ struct Case {
 
 std::string memoryReport(const Case& c, const std::string& path) {
   if (!c.className) return "";
-  const std::string what = c.source ? std::string(c.source) : "\"" + path + "\"";
-  return zvtest::fullReport(c.className, c.funcName, 114,
-                            "No Memory Error. Memory ran out while reading " + what + ".");
+  return zvtest::memoryReport(c.className, c.funcName,
+                              c.source ? std::string(c.source) : "\"" + path + "\"");
 }
 
 #define SET(call) faceSetRead([](zv_IndexFaceSet& s, const Input& in) { return s.call; })

@@ -146,8 +146,9 @@ inline void writeAll(int fd, const std::string& text) {
 
 // Forks; the child runs step(limit) with the reporter writing into the
 // report pipe and exits with 0 when the step's verdict is empty, 1 when it
-// is not (an exception out of the step is a verdict too). The step sets the limit itself (begin, then end before it checks
-// anything), so that what it prepares first is not counted.
+// is not (an exception out of the step is a verdict too). The step sets the
+// limit itself (begin, then end before it checks anything), so that what it
+// prepares first is not counted.
 inline LimitedRun runLimited(size_t headroom,
                              const std::function<std::string(AddressLimit&)>& step) {
   LimitedRun run;
