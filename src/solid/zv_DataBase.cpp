@@ -5,21 +5,6 @@
 
 namespace {
 
-// A new element in a new last slot. An element whose slot finds no memory
-// ends its life again, so that none lives outside the slots; the id stays
-// live without an element, which no lookup reaches (the build that ran out
-// clears the store).
-template <typename T>
-void appendNew(std::vector<T*>& slots, zv_ElementPool<T>& pool, int id) {
-  T* element = pool.make(id);
-  try {
-    slots.push_back(element);
-  } catch (...) {
-    pool.discard(element);
-    throw;
-  }
-}
-
 // Each change of the store's elements raises its edit count (edits).
 template <typename T>
 T* takeNew(std::uint64_t& edits, zv_IDAdmin& admin, std::vector<T*>& slots,
@@ -28,7 +13,7 @@ T* takeNew(std::uint64_t& edits, zv_IDAdmin& admin, std::vector<T*>& slots,
   const int id = admin.allocID();
   const size_t slot = static_cast<size_t>(id - 1);
   if (slot == slots.size()) {
-    appendNew(slots, pool, id);
+    slots.push_back(pool.make(id));
   } else if (slot < slots.size()) {
     slots[slot]->init(id);
   } else {
@@ -48,7 +33,7 @@ T* takeNew(std::uint64_t& edits, zv_IDAdmin& admin, std::vector<T*>& slots,
   if (!admin.allocID(id)) return nullptr;
   const size_t slot = static_cast<size_t>(id - 1);
   if (slot == slots.size()) {
-    appendNew(slots, pool, id);
+    slots.push_back(pool.make(id));
   } else {
     slots[slot]->init(id);
   }
@@ -111,7 +96,7 @@ void resizeSlots(zv_IDAdmin& admin, std::vector<T*>& slots, zv_ElementPool<T>& p
                  int count) {
   const size_t n = count > 0 ? static_cast<size_t>(count) : 0;
   if (slots.size() < n) reserveKind(slots, pool, n - slots.size());
-  while (slots.size() < n) appendNew(slots, pool, static_cast<int>(slots.size()) + 1);
+  while (slots.size() < n) slots.push_back(pool.make(static_cast<int>(slots.size()) + 1));
   while (slots.size() > n) {
     pool.destroy(slots.back());
     slots.pop_back();
