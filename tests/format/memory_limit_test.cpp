@@ -26,17 +26,14 @@
 #include <cstring>
 #include <functional>
 #include <map>
-#include <memory>
 #include <string>
 #include <vector>
 
 #include "format/zv_BVHMotion.h"
-#include "format/zv_D3DXAnimation.h"
 #include "format_test_util.h"
 #include "image/zv_IFSTexture.h"
 #include "image/zv_MeshTexture.h"
 #include "memory_limit.h"
-#include "report_capture.h"
 #include "target_state.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"
