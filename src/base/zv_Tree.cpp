@@ -207,6 +207,13 @@ zv_TreeData* zv_Tree::cloneBranch(zv_TreeData* parent, const zv_TreeData* source
 
 bool zv_Tree::deleteBranch(zv_TreeData* node) {
   if (!isMember(node) || node == m_root) return false;
+  // A leaf goes without the walk, which takes memory: a model leaves the tree
+  // as a leaf from its destructor, which must not fail for want of it.
+  if (node->m_children.empty()) {
+    node->m_parent->unlinkChild(node);
+    deleteNode(node);
+    return true;
+  }
   // Postorder, children in sibling order and each before its parent: the
   // reverse of a preorder that takes the children last to first.
   const std::vector<zv_TreeData*> doomed = node->subtree(true);
@@ -224,12 +231,26 @@ bool zv_Tree::moveBranch(zv_TreeData* newParent, zv_TreeData* node) {
     for (const zv_TreeData* up = newParent; up && up->m_depth >= node->m_depth; up = up->m_parent)
       if (up == node) return false;
   }
-  node->m_parent->unlinkChild(node);
+  // The node's entry moves from one list of children to the other as it
+  // stands, and the depths are set walking the branch by its links: the move
+  // takes no memory, so it cannot stop half done when memory runs out.
+  zv_TreeData* oldParent = node->m_parent;
+  newParent->m_children.splice(newParent->m_children.end(), oldParent->m_children, node->m_place);
+  oldParent->markStale();
+  newParent->markStale();
   node->m_parent = newParent;
   if (node->m_depth != newParent->m_depth + 1) {
-    for (zv_TreeData* n : node->subtree()) n->m_depth = n->m_parent->m_depth + 1;
+    for (zv_TreeData* n = node;;) {
+      n->m_depth = n->m_parent->m_depth + 1;
+      if (!n->m_children.empty()) {
+        n = n->m_children.front();
+        continue;
+      }
+      while (n != node && std::next(n->m_place) == n->m_parent->m_children.end()) n = n->m_parent;
+      if (n == node) break;
+      n = *std::next(n->m_place);
+    }
   }
-  newParent->linkChild(node);
   return true;
 }
 

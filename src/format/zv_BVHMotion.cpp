@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <climits>
 #include <cmath>
+#include <new>
 
 #include "format/zv_ReadReport.h"
 #include "math/zv_Matrix.h"
@@ -126,6 +127,17 @@ int zv_BVHMotion::fail(int code, int index) {
 }
 
 bool zv_BVHMotion::ReadBVHFile(std::string fileName) {
+  // The lines and every table are freed before memory running out is
+  // reported; the motion is then reset, as after any failed read.
+  try {
+    return readFile(fileName);
+  } catch (const std::bad_alloc&) {
+    Reset();
+    return zv_ReadReport("zv_BVHMotion", "ReadBVHFile").failMemory(fileName);
+  }
+}
+
+bool zv_BVHMotion::readFile(const std::string& fileName) {
   const zv_ReadReport report("zv_BVHMotion", "ReadBVHFile");
   std::vector<std::string> lines;
   bool text = true;

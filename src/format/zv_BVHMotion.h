@@ -19,7 +19,8 @@
 //   107 a negative frame count or fewer frame lines than it names (the line
 //   of the count), a frame line with fewer values than channels;  109 a
 //   JOINT, End Site or closing brace without an open joint, a MOTION before
-//   any joint;  110 the file ends where a step needs another line.
+//   any joint;  110 the file ends where a step needs another line;  114
+//   memory ran out (std::bad_alloc is caught).
 #ifndef ZV_BVHMOTION_H
 #define ZV_BVHMOTION_H
 
@@ -98,6 +99,8 @@ public:
   int ReadMotion(const std::vector<std::string>& lines, int index);
 
 private:
+  // ReadBVHFile without its guard against memory running out.
+  bool readFile(const std::string& fileName);
   // Records why the read failed (a code of zv_ReadReport) and at which of
   // the lines; returns 0, the reading steps' failure.
   int fail(int code, int index);

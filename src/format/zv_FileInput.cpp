@@ -192,11 +192,10 @@ bool zv_FileInput::ReadDetected(const std::string& fileName, const char* operati
     m_failLine = line;
     return false;
   }
-  FILE* file = zv_PlatformOpenRead(fileName.c_str(), form == fmt::kText ? "r" : "rb");
+  // Closed however the body ends, memory running out included.
+  const File file(zv_PlatformOpenRead(fileName.c_str(), form == fmt::kText ? "r" : "rb"));
   if (!file) return openFailed();
-  const bool ok = body(form, file);
-  std::fclose(file);
-  return ok;
+  return body(form, file.get());
 }
 
 bool zv_FileInput::ReadDataFile(const std::string& fileName) {

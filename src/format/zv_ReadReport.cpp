@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "base/zv_ErrorQueue.h"
 #include "base/zv_ExeDirectory.h"
@@ -53,6 +54,7 @@ const char* zv_ReadReport::Text(Code code) {
     case kMesh: return "Mesh Error.";
     case kTopology: return "Topology Error.";
     case kNoFace: return "No Face Error.";
+    case kNoMemory: return "No Memory Error.";
   }
   return "";
 }
@@ -75,6 +77,33 @@ bool zv_ReadReport::failOpen(const std::string& fileName, int error) const {
   if (zv_GetErrorMode() != ZV_ERR_NONE)
     zv_ReportError(m_class, m_func, kOpen, OpenMessage(fileName, error));
   return false;
+}
+
+bool zv_ReadReport::failMemory(const std::string& fileName) const {
+  // Called where memory has just run out: a report that cannot be made is
+  // dropped rather than thrown out of the toolkit.
+  try {
+    if (zv_GetErrorMode() != ZV_ERR_NONE)
+      zv_ReportError(m_class, m_func, kNoMemory, MemoryMessage(fileName));
+  } catch (const std::bad_alloc&) {
+  }
+  return false;
+}
+
+bool zv_ReadReport::failMemoryIn(const char* source) const {
+  try {
+    if (zv_GetErrorMode() != ZV_ERR_NONE) {
+      zv_ReportError(m_class, m_func, kNoMemory,
+                     std::string(Text(kNoMemory)) + " Memory ran out while reading " + source +
+                         ".");
+    }
+  } catch (const std::bad_alloc&) {
+  }
+  return false;
+}
+
+std::string zv_ReadReport::MemoryMessage(const std::string& fileName) {
+  return std::string(Text(kNoMemory)) + " Memory ran out while reading \"" + fileName + "\".";
 }
 
 bool zv_ReadReport::failMesh(const zv_ParserData& target, const std::vector<int>* faceLines,
@@ -166,6 +195,7 @@ std::string zv_ReadReport::MeshMessage(const zv_ParserData::MeshRefusal& why, in
     case Refusal::kPosition:
       reason = "A position beyond the range of the shape: vertex " + value + ".";
       break;
+    case Refusal::kNoMemory: reason = "Memory ran out while building the mesh."; break;
     case Refusal::kSurface:
       reason = why.face < 0 ? "The faces do not join into a surface."
                             : "The faces do not join into a surface: " + face +

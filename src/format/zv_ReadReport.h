@@ -30,6 +30,14 @@
 //   111   "Mesh Error."           the shape refuses the mesh (MakeMesh)
 //   112   "Topology Error."       the native file's links form no half-edge structure
 //   113   "No Face Error."        the file holds no entity of the kind the reader takes
+//   114   "No Memory Error."      memory ran out while reading a file that may be sound
+//
+// Memory running out (std::bad_alloc) is caught by the file entry points of
+// the shapes and textures (and by the BVH motion's read), which report it in
+// the name of the reader they ran, with the file as given:
+//   No Memory Error. Memory ran out while reading "big.stl".
+// or, where there is no file name, what was read ("the text", "the open
+// file"): No Memory Error. Memory ran out while reading the text.
 //
 // Two reports say more after their message: the open failure names the file
 // as given, the directory a relative name was looked up in, and why the
@@ -80,6 +88,7 @@ public:
     kMesh = 111,
     kTopology = 112,
     kNoFace = 113,
+    kNoMemory = 114,
   };
 
   // The class and operation named in every report; literals, not copied.
@@ -96,6 +105,11 @@ public:
   bool failHeader(FILE* file, bool lineRead, int line = 1) const;
   // The open failure of the named file; error is the errno its open left.
   bool failOpen(const std::string& fileName, int error) const;
+  // Memory ran out while reading the named file, or (failMemoryIn) what the
+  // source names. Never throws: when even the report finds no memory, it is
+  // dropped.
+  bool failMemory(const std::string& fileName) const;
+  bool failMemoryIn(const char* source) const;
   // The mesh failure, saying why the target refused the mesh it was given
   // last; faceLines, when the reader knows them, holds the line of each of
   // the mesh's faces. vertexPlaces is for a reader whose mesh numbers its
@@ -133,6 +147,9 @@ public:
   // directory (or "the current directory" when it cannot be had), then
   // ": " and the system's text for the error, and a full stop.
   static std::string OpenMessage(const std::string& fileName, int error);
+  // The memory failure's message: "No Memory Error. Memory ran out while
+  // reading ", then the name in double quotes, and a full stop.
+  static std::string MemoryMessage(const std::string& fileName);
   // The mesh failure's message: "Mesh Error." and, when the refusal names a
   // reason, one sentence of it; FACE stands for "the face at line L" when
   // faceLine (the line of the refusal's face) is positive, else "face N" (N
@@ -144,6 +161,7 @@ public:
   //   kVertexID      "An id beyond the vertices: FACE names vertex I of N."
   //   kTooLarge      "More corners than the shape can count."
   //   kPosition      "A position beyond the range of the shape: vertex N."
+  //   kNoMemory      "Memory ran out while building the mesh."
   //   kSurface       "The faces do not join into a surface: FACE does not fit the faces
   //                  before it.", or for a face to blame on its own (value 1) "... FACE
   //                  joins a corner to itself." (without a face, the sentence ends at

@@ -5,8 +5,13 @@
 // solid empty (those readers clear it before opening the file), and so does
 // a failed native data file read; a failed read of another format keeps the
 // old elements unless MakeMesh itself failed. Every failed read has been
-// reported by its reader (each reader's header lists its reports). Writers
-// change nothing.
+// reported by its reader (each reader's header lists its reports), but for
+// memory running out, which the read's guard catches: the solid is then
+// left empty as a refused build leaves it, and the failure is reported in
+// the reader's name. Writers change nothing.
+#include <new>
+#include <utility>
+
 #include "format/zv_D3DXParser.h"
 #include "format/zv_DXFOut.h"
 #include "format/zv_DXFParser.h"
@@ -15,6 +20,7 @@
 #include "format/zv_HRCParser.h"
 #include "format/zv_MQOOut.h"
 #include "format/zv_MQOParser.h"
+#include "format/zv_ReadReport.h"
 #include "format/zv_RDSParser.h"
 #include "format/zv_SMFParser.h"
 #include "format/zv_SRFParser.h"
@@ -23,6 +29,20 @@
 #include "solid/zv_Solid.h"
 #include "format/zv_VRMLOut.h"
 #include "format/zv_VRMLParser.h"
+
+// The read runs inside the guard, the reader with it, so that whatever the
+// reader holds is freed before memory running out is reported.
+template <class Read>
+bool zv_Solid::guardRead(const char* className, const char* funcName, const std::string* fileName,
+                         const char* source, Read read) {
+  try {
+    return read();
+  } catch (const std::bad_alloc&) {
+    refuseForMemory();
+    const zv_ReadReport report(className, funcName);
+    return fileName ? report.failMemory(*fileName) : report.failMemoryIn(source);
+  }
+}
 
 namespace {
 
@@ -38,61 +58,84 @@ bool readInto(zv_Solid* solid, Read read) {
 }  // namespace
 
 bool zv_Solid::readSMFFile(std::string fileName) {
-  return readInto<zv_SMFParser>(this, [&](zv_SMFParser& p) { return p.ReadSMFFile(fileName); });
+  return guardRead("zv_SMFParser", "ReadSMFFile", &fileName, nullptr, [&] {
+    return readInto<zv_SMFParser>(this,
+                                  [&](zv_SMFParser& p) { return p.ReadSMFFile(fileName); });
+  });
 }
 
 bool zv_Solid::readVRMLFile(std::string fileName, bool material, bool merge) {
-  return readInto<zv_VRMLParser>(
-      this, [&](zv_VRMLParser& p) { return p.ReadVRMLFile(fileName, material, merge); });
+  return guardRead("zv_VRMLParser", "ReadVRMLFile", &fileName, nullptr, [&] {
+    return readInto<zv_VRMLParser>(
+        this, [&](zv_VRMLParser& p) { return p.ReadVRMLFile(fileName, material, merge); });
+  });
 }
 
 bool zv_Solid::readSTLFile(std::string fileName, bool solid, double unused) {
-  return readInto<zv_STLParser>(
-      this, [&](zv_STLParser& p) { return p.ReadSTLFile(fileName, solid, unused); });
+  return guardRead("zv_STLParser", "ReadSTLFile", &fileName, nullptr, [&] {
+    return readInto<zv_STLParser>(
+        this, [&](zv_STLParser& p) { return p.ReadSTLFile(fileName, solid, unused); });
+  });
 }
 
 bool zv_Solid::readHRCFile(std::string fileName) {
-  return readInto<zv_HRCParser>(this, [&](zv_HRCParser& p) { return p.ReadHRCFile(fileName); });
+  return guardRead("zv_HRCParser", "ReadHRCFile", &fileName, nullptr, [&] {
+    return readInto<zv_HRCParser>(this,
+                                  [&](zv_HRCParser& p) { return p.ReadHRCFile(fileName); });
+  });
 }
 
 bool zv_Solid::readRDSFile(std::string fileName, bool solid) {
-  return readInto<zv_RDSParser>(
-      this, [&](zv_RDSParser& p) { return p.ReadRDSFile(fileName, solid); });
+  return guardRead("zv_RDSParser", "ReadRDSFile", &fileName, nullptr, [&] {
+    return readInto<zv_RDSParser>(
+        this, [&](zv_RDSParser& p) { return p.ReadRDSFile(fileName, solid); });
+  });
 }
 
 bool zv_Solid::readDXFFile(std::string fileName, bool merge) {
-  return readInto<zv_DXFParser>(
-      this, [&](zv_DXFParser& p) { return p.ReadDXFFile(fileName, merge); });
+  return guardRead("zv_DXFParser", "ReadDXFFile", &fileName, nullptr, [&] {
+    return readInto<zv_DXFParser>(
+        this, [&](zv_DXFParser& p) { return p.ReadDXFFile(fileName, merge); });
+  });
 }
 
 bool zv_Solid::readSRFFile(std::string fileName) {
-  return readInto<zv_SRFParser>(this, [&](zv_SRFParser& p) { return p.ReadSRFFile(fileName); });
+  return guardRead("zv_SRFParser", "ReadSRFFile", &fileName, nullptr, [&] {
+    return readInto<zv_SRFParser>(this,
+                                  [&](zv_SRFParser& p) { return p.ReadSRFFile(fileName); });
+  });
 }
 
 bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, int materialID,
                            bool solid, bool textureMode, bool materialMode) {
-  return readInto<zv_MQOParser>(this, [&](zv_MQOParser& p) {
-    p.SetTextureMode(textureMode);
-    p.SetMaterialMode(materialMode);
-    return p.ReadMQOFile(fileName, objectName, materialID, solid);
+  return guardRead("zv_MQOParser", "ReadMQOFile", &fileName, nullptr, [&] {
+    return readInto<zv_MQOParser>(this, [&](zv_MQOParser& p) {
+      p.SetTextureMode(textureMode);
+      p.SetMaterialMode(materialMode);
+      return p.ReadMQOFile(fileName, objectName, materialID, solid);
+    });
   });
 }
 
 bool zv_Solid::readMQOFile(std::string fileName, std::string objectName, bool solid,
                            bool textureMode, bool materialMode) {
-  return readMQOFile(fileName, objectName, -1, solid, textureMode, materialMode);
+  // Moved, not copied: a copy could run out of memory outside the read's guard.
+  return readMQOFile(std::move(fileName), std::move(objectName), -1, solid, textureMode,
+                     materialMode);
 }
 
 // A solid takes the mesh only: no animation, the file's frames left unused.
 bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, int materialID,
                             bool solid) {
-  return readInto<zv_D3DXParser>(this, [&](zv_D3DXParser& p) {
-    return p.ReadD3DXFile(fileName, meshName, materialID, solid, nullptr);
+  return guardRead("zv_D3DXParser", "ReadD3DXFile", &fileName, nullptr, [&] {
+    return readInto<zv_D3DXParser>(this, [&](zv_D3DXParser& p) {
+      return p.ReadD3DXFile(fileName, meshName, materialID, solid, nullptr);
+    });
   });
 }
 
 bool zv_Solid::readD3DXFile(std::string fileName, std::string meshName, bool solid) {
-  return readD3DXFile(fileName, meshName, -1, solid);
+  return readD3DXFile(std::move(fileName), std::move(meshName), -1, solid);
 }
 
 bool zv_Solid::writeVRMLFile(std::string fileName, const std::vector<double>* keyTimes,
@@ -136,13 +179,17 @@ bool readStore(zv_Solid* solid, zv_DataBase* store, bool sizeFlag, Read read) {
 }  // namespace
 
 bool zv_Solid::readDataFile(FILE* file, int mode, bool sizeFlag) {
-  return readStore(this, &m_store, sizeFlag,
-                   [&](zv_FileInput& input) { return input.ReadDataFile(file, mode); });
+  return guardRead("zv_FileInput", "ReadDataFile", nullptr, "the open file", [&] {
+    return readStore(this, &m_store, sizeFlag,
+                     [&](zv_FileInput& input) { return input.ReadDataFile(file, mode); });
+  });
 }
 
 bool zv_Solid::readDataFile(std::string fileName, bool sizeFlag) {
-  return readStore(this, &m_store, sizeFlag,
-                   [&](zv_FileInput& input) { return input.ReadDataFile(fileName); });
+  return guardRead("zv_FileInput", "ReadDataFile", &fileName, nullptr, [&] {
+    return readStore(this, &m_store, sizeFlag,
+                     [&](zv_FileInput& input) { return input.ReadDataFile(fileName); });
+  });
 }
 
 bool zv_Solid::writeDataFile(FILE* file, int mode) const {

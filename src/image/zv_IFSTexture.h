@@ -78,7 +78,10 @@ public:
   // Model files (zv_TextureFile.cpp), read into the face set with the
   // coordinates stored over the image's store; the image must be loaded
   // first (without one the geometry is read and no coordinate stored). A
-  // failed read returns false and what it stored stays. MQO: one object of
+  // failed read returns false and what it stored stays; memory running out
+  // is caught and reported as the reader's 114 (format/zv_ReadReport.h),
+  // and the face set then holds a whole mesh, the old one when the new one
+  // was not yet built. MQO: one object of
   // a file or of zero-terminated text (null fails), faces of one material
   // (every one for a negative id); with split, a vertex whose corners carry
   // different coordinates is copied once per further coordinate and the

@@ -1,5 +1,6 @@
 #include "image/zv_MeshTexture.h"
 
+#include <algorithm>
 #include <cstddef>
 
 #include "base/zv_ErrorQueue.h"
@@ -33,8 +34,15 @@ bool zv_MeshTexture::setTriNum(int n) {
     std::vector<zv_Vector>().swap(m_positions);
     std::vector<zv_UVCoord>().swap(m_coords);
   } else {
-    m_positions.resize(corner(n, 0));
-    m_coords.resize(corner(n, 0));
+    // Both arrays get their room before either grows, so that memory
+    // running out leaves them the same length; room doubles, as the arrays'
+    // own growth does, for a mesh grown a triangle at a time.
+    const std::size_t count = corner(n, 0);
+    if (m_positions.capacity() < count)
+      m_positions.reserve(std::max(count, 2 * m_positions.capacity()));
+    if (m_coords.capacity() < count) m_coords.reserve(std::max(count, 2 * m_coords.capacity()));
+    m_positions.resize(count);
+    m_coords.resize(count);
   }
   m_triNum = n;
   return true;

@@ -73,6 +73,8 @@ public:
   // triangles with their coordinates (zv_TextureFile.cpp). split is the
   // reader's texture split, which changes nothing here: every triangle has
   // corners of its own. A failed read returns false; what it stored stays.
+  // Memory running out is caught and reported as the reader's 114 (format/
+  // zv_ReadReport.h); the mesh is then whole, old or new.
   bool readMQOFile(std::string fileName, std::string objectName, bool split);
 
   // Gives the set the triangles as plain faces: 3n vertices (the

@@ -4,6 +4,8 @@
 #include <climits>
 #include <cmath>
 #include <memory>
+#include <new>
+#include <utility>
 
 #include "base/zv_ErrorQueue.h"
 #include "platform/zv_PlatformMemory.h"
@@ -42,6 +44,18 @@ bool zv_IndexFaceSet::MakeMesh(const std::vector<zv_Vector>* vertices,
                                const std::vector<int>* materialIDs, bool /*solid*/) {
   using Refusal = MeshRefusal;
   if (!vertices || !faces) return refuseMesh(Refusal::kNoMesh);
+  try {
+    return buildMesh(vertices, faces, materialIDs);
+  } catch (const std::bad_alloc&) {
+    refuseMesh(Refusal::kNoMemory);
+    throw;
+  }
+}
+
+bool zv_IndexFaceSet::buildMesh(const std::vector<zv_Vector>* vertices,
+                                const std::vector<std::vector<int>>* faces,
+                                const std::vector<int>* materialIDs) {
+  using Refusal = MeshRefusal;
   takeMesh();
   if (faces->empty()) return true;
   const size_t n = faces->front().size();
@@ -80,9 +94,39 @@ bool zv_IndexFaceSet::MakeMesh(const std::vector<zv_Vector>* vertices,
   }
   std::vector<zv_FVector> positions = floatPositions(vertices->data(), vertices->size());
   const bool withIDs = materialIDs && materialIDs->size() == faces->size();
-  takeArrays(faceCount, static_cast<int>(n), &positions, &indices, withIDs ? materialIDs : nullptr);
-  updateVertexNormals();
+  // The old mesh is set aside whole until the new one stands, normals
+  // included, so that memory running out on the way gives it back.
+  MeshArrays old;
+  swapMesh(&old);
+  try {
+    takeArrays(faceCount, static_cast<int>(n), &positions, &indices,
+               withIDs ? materialIDs : nullptr);
+    updateVertexNormals();
+  } catch (const std::bad_alloc&) {
+    swapMesh(&old);
+    throw;
+  }
   return true;
+}
+
+void zv_IndexFaceSet::swapMesh(MeshArrays* other) {
+  m_positions.swap(other->positions);
+  m_vertexNormals.swap(other->vertexNormals);
+  m_faceNormals.swap(other->faceNormals);
+  m_faceIndices.swap(other->faceIndices);
+  m_edgeList.swap(other->edgeList);
+  m_vertexFaces.swap(other->vertexFaces);
+  m_vertexFlags.swap(other->vertexFlags);
+  m_flaggedVertices.swap(other->flaggedVertices);
+  m_facePending.swap(other->facePending);
+  m_movedVertices.swap(other->movedVertices);
+  m_movedFlags.swap(other->movedFlags);
+  m_materialIDs.swap(other->materialIDs);
+  std::swap(m_normalsDirty, other->normalsDirty);
+  std::swap(m_materialIDsUsed, other->materialIDsUsed);
+  std::swap(m_vertexCount, other->vertexCount);
+  std::swap(m_faceCount, other->faceCount);
+  std::swap(m_faceType, other->faceType);
 }
 
 bool zv_IndexFaceSet::Init() { return true; }

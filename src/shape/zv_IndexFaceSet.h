@@ -71,7 +71,9 @@ public:
   // list is true and changes nothing. Otherwise rebuilds every array, the
   // edge list and all normals; the material ids are taken only when there
   // is one per face. MakeMesh ignores the solid flag; several readers act on
-  // it before they call MakeMesh (see the file operations below).
+  // it before they call MakeMesh (see the file operations below). When
+  // memory runs out the set keeps its old mesh, records kNoMemory and lets
+  // std::bad_alloc through.
   bool MakeMesh(const std::vector<zv_Vector>* vertices,
                 const std::vector<std::vector<int>>* faces, const std::vector<int>* materialIDs,
                 bool solid) override;
@@ -82,7 +84,13 @@ public:
   // reader or writer of its format once. A failed read leaves the set as the
   // reader left it; a failed write leaves any older file of the name as it
   // was and no new one (format/zv_FileWriter.h says where a file is
-  // written in place). What the readers' flags do in a face set:
+  // written in place). A read that runs out of memory (std::bad_alloc,
+  // caught here) keeps the old mesh, records the refusal kNoMemory and
+  // returns false with the report 114 "No Memory Error. Memory ran out
+  // while reading "NAME"." in the reader's name (readMQOData: "... while
+  // reading the text."; format/zv_ReadReport.h); the palette may then hold
+  // the file's materials, as after a refused mesh. What the readers' flags
+  // do in a face set:
   //   readSMFFile, readHRCFile: no flag; every vertex of the file is kept.
   //   readVRMLFile: merge (the reader's solid flag) makes equal points,
   //     within 1e-12, one vertex across all Shapes; material makes the
@@ -130,7 +138,8 @@ public:
   // one material (all for -1) as triangles. The set's own animation takes the
   // file's frames and skin (a clone is detached from its source first); when
   // the file holds an animation set, a successful read ends in the static
-  // pose. A failure before the mesh is built keeps the old mesh.
+  // pose. A failure before the mesh is built keeps the old mesh; memory
+  // running out at any step keeps the old mesh, rest pose and animation.
   bool readD3DXFile(std::string fileName, std::string meshName, int materialID, bool solid);
   bool readD3DXFile(std::string fileName, std::string meshName, bool solid);
 
@@ -296,14 +305,49 @@ public:
   // Hands this mesh to the solid (its makeIFSet with the 0-based indices and
   // base 0): one vertex per position, one loop per face in face order, edges
   // shared between faces; a solid that refuses the mesh is left empty, and
-  // its getMeshRefusal says why. Nothing for a null solid or a set without
-  // faces.
+  // its getMeshRefusal says why (kNoMemory when memory ran out, which is
+  // caught). Nothing for a null solid or a set without faces.
   void putSolid(zv_SolidBase* solid) const;
 
   // Every position as a plain report line "tag[i] = (x, y, z)".
   void printPos(const std::string& tag) const;
 
 private:
+  // Every array and count of the mesh (not the rest positions): what a
+  // rebuild replaces whole. A set exchanges them with one of these without
+  // allocating, so a rebuild that runs out of memory can give the old mesh
+  // back. A fresh one holds the empty set of the constructor.
+  struct MeshArrays {
+    std::vector<zv_FVector> positions;
+    std::vector<zv_FVector> vertexNormals;
+    std::vector<zv_FVector> faceNormals;
+    std::vector<std::uint32_t> faceIndices;
+    std::vector<std::uint32_t> edgeList;
+    std::vector<std::vector<int>> vertexFaces;
+    std::vector<unsigned char> vertexFlags;
+    std::vector<int> flaggedVertices;
+    std::vector<unsigned char> facePending;
+    std::vector<int> movedVertices;
+    std::vector<unsigned char> movedFlags;
+    std::vector<int> materialIDs;
+    bool normalsDirty = true;
+    bool materialIDsUsed = false;
+    int vertexCount = -1;
+    int faceCount = -1;
+    int faceType = ZV_FACE_NONE;
+  };
+  void swapMesh(MeshArrays* other);
+  // MakeMesh for lists that are there.
+  bool buildMesh(const std::vector<zv_Vector>* vertices,
+                 const std::vector<std::vector<int>>* faces, const std::vector<int>* materialIDs);
+  // Runs one read of the file operations (format/zv_IndexFaceSetFile.cpp);
+  // memory running out records kNoMemory and is reported in the reader's
+  // name (className, funcName) for the file, or for the source when the
+  // file name is null.
+  template <class Read>
+  bool guardRead(const char* className, const char* funcName, const std::string* fileName,
+                 const char* source, Read read);
+
   int corners() const { return m_faceType == ZV_FACE_QUAD ? 4 : 3; }
   // The sizes allocate accepts.
   static bool isValidSize(int faceCount, int corners, int vertexCount);

@@ -33,7 +33,9 @@ public:
   //                boundary into rings; a face set ignores it.
   // True on success. What a refused mesh leaves behind is the implementing
   // class's business (a face set stays unchanged, a solid is left empty);
-  // getMeshRefusal says why it was refused.
+  // getMeshRefusal says why it was refused. When memory runs out the shape
+  // is left as a refusal leaves it, the refusal kNoMemory is recorded and
+  // std::bad_alloc goes on to the caller (the file entry points catch it).
   virtual bool MakeMesh(const std::vector<zv_Vector>* vertices,
                         const std::vector<std::vector<int>>* faces,
                         const std::vector<int>* materialIDs, bool solid) = 0;
@@ -54,6 +56,7 @@ public:
       kSurface,       // the faces do not join into a surface: face (or -1) does not fit
                       // the faces before it, or with value 1 is to blame on its own
       kPosition,      // vertex value (counting from 1) lies beyond the range the shape keeps
+      kNoMemory,      // memory ran out while the mesh was read or built
     };
     Kind kind = kNone;
     long long face = -1;

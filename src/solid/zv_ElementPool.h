@@ -145,6 +145,9 @@ private:
   // the others; for room asked ahead, only a block the kernel maps (or a
   // small one).
   void addBlock(size_t size, bool ahead) {
+    // The list's room first: a block made and then not listed would never
+    // be given back.
+    if (m_blocks.size() == m_blocks.capacity()) m_blocks.reserve(2 * m_blocks.size() + 1);
     Block block{nullptr, std::min(size, kMostPlaces), false};
     const size_t huge = zv_HugePageSize();
     if (bytesOf(block) >= std::max(huge, kMapBytes)) {

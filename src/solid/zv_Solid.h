@@ -55,14 +55,20 @@ public:
   bool writeMQOFile(std::string fileName);
 
   // The file operations (zv_SolidFile.cpp). Each read empties the draw lists
-  // first; what a failed read leaves behind is the reader's business. A
-  // failed write leaves any older file of the name as it was and no new one
-  // (format/zv_FileWriter.h says where a file is written in place). What
-  // the readers' flags do in a
-  // solid: the solid or merge flag of every reader reaches MakeMesh, where
-  // it makes faces that meet at a vertex pair share one edge and closes the
-  // open boundary into rings (a pair taken a third time, or twice the same
-  // way, is then refused); without it each face keeps edges of its own.
+  // first; what a failed read leaves behind is the reader's business. A read
+  // that runs out of memory (std::bad_alloc, caught here; the native data
+  // file's reads and the MQO and .x forms too) leaves the solid as a refused
+  // build does, its store, draw lists and history empty, records the
+  // refusal kNoMemory and returns false with the report 114 "No Memory
+  // Error. Memory ran out while reading "NAME"." in the reader's name (the
+  // open-file form of the data file: "... while reading the open file.";
+  // format/zv_ReadReport.h). A failed write leaves any older file of the
+  // name as it was and no new one (format/zv_FileWriter.h says where a file
+  // is written in place). What the readers' flags do in a solid: the solid
+  // or merge flag of every reader reaches MakeMesh, where it makes faces
+  // that meet at a vertex pair share one edge and closes the open boundary
+  // into rings (a pair taken a third time, or twice the same way, is then
+  // refused); without it each face keeps edges of its own.
   //   readSMFFile, readHRCFile: no flag; the mesh is built as with it.
   //   readVRMLFile (merge), readSTLFile (solid), readDXFFile (merge): the
   //     flag also makes equal positions, within 1e-12, one vertex first.
@@ -116,6 +122,14 @@ public:
   bool writeDataFile(std::string fileName, int mode) const;
 
 private:
+  // Runs one read of the file operations (zv_SolidFile.cpp); memory running
+  // out leaves the solid as refuseForMemory does and is reported in the
+  // reader's name (className, funcName) for the file, or for the source when
+  // the file name is null.
+  template <class Read>
+  bool guardRead(const char* className, const char* funcName, const std::string* fileName,
+                 const char* source, Read read);
+
   zv_DataBase m_store;
   zv_Palette m_palette;
 };

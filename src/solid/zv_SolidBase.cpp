@@ -1,6 +1,7 @@
 #include "solid/zv_SolidBase.h"
 
 #include <climits>
+#include <new>
 
 #include "solid/zv_IFSetHandle.h"
 
@@ -66,26 +67,38 @@ zv_SolidBase::zv_SolidBase() : zv_Modify(nullptr) {}
 
 zv_SolidBase::~zv_SolidBase() = default;
 
+void zv_SolidBase::refuseForMemory() {
+  clearDataBase();
+  refuseMesh(Refusal::kNoMemory);
+}
+
 template <typename Build, typename FaceAt>
 bool zv_SolidBase::buildMesh(Build build, const std::vector<int>* materialIDs, size_t faceCount,
                              long long vertexCount, FaceAt faceAt) {
   if (!hasDataBase()) return refuseMesh(Refusal::kNoMesh);
-  zv_IFSetHandle builder(getDataBase());
-  clearCache();
-  // The records of earlier edits name elements the build may reuse.
-  clearHistory();
-  if (!build(builder)) {
-    const Refusal why = whyRefused(builder.getFailedFace(), builder.getOpenVertex(), faceCount,
-                                   vertexCount, faceAt);
-    return refuseMesh(why.kind, why.face, why.value, why.other);
-  }
-  makeAllCache();
-  if (materialIDs && getPaletteSize() > 0) {
-    for (size_t i = 0; i < materialIDs->size() && i < static_cast<size_t>(INT_MAX); ++i) {
-      if (zv_Loop* loop = getLoop(static_cast<int>(i) + 1)) {
-        loop->setElemMaterialID((*materialIDs)[i]);
+  // A build cut short by memory leaves elements half linked and draw lists
+  // half made: none of it stays.
+  try {
+    zv_IFSetHandle builder(getDataBase());
+    clearCache();
+    // The records of earlier edits name elements the build may reuse.
+    clearHistory();
+    if (!build(builder)) {
+      const Refusal why = whyRefused(builder.getFailedFace(), builder.getOpenVertex(),
+                                     faceCount, vertexCount, faceAt);
+      return refuseMesh(why.kind, why.face, why.value, why.other);
+    }
+    makeAllCache();
+    if (materialIDs && getPaletteSize() > 0) {
+      for (size_t i = 0; i < materialIDs->size() && i < static_cast<size_t>(INT_MAX); ++i) {
+        if (zv_Loop* loop = getLoop(static_cast<int>(i) + 1)) {
+          loop->setElemMaterialID((*materialIDs)[i]);
+        }
       }
     }
+  } catch (const std::bad_alloc&) {
+    refuseForMemory();
+    throw;
   }
   takeMesh();
   return true;
@@ -115,7 +128,11 @@ bool zv_SolidBase::makeIFSet(std::vector<std::vector<int>>* faces,
   for (std::vector<int>& face : *faces) {
     for (int& id : face) id = zv_IFSetHandle::ShiftedID(id, 1LL - base);
   }
-  return MakeMesh(vertices, faces, nullptr, true);
+  try {
+    return MakeMesh(vertices, faces, nullptr, true);
+  } catch (const std::bad_alloc&) {
+    return false;
+  }
 }
 
 void zv_SolidBase::makeIFSet(int faceCount, int corners, const int* ids, int vertexCount,
@@ -129,16 +146,21 @@ void zv_SolidBase::makeIFSet(int faceCount, int corners, const int* ids, int ver
   // with the ids moved by 1 - base, without a list per face.
   const size_t n = static_cast<size_t>(corners);
   const long long shift = 1LL - base;
-  buildMesh(
-      [&](zv_IFSetHandle& builder) {
-        return builder.makeTopology(positions, static_cast<size_t>(vertexCount), ids,
-                                    static_cast<size_t>(faceCount), n, shift, true);
-      },
-      nullptr, static_cast<size_t>(faceCount), vertexCount,
-      // A refused face's ids as the build took them.
-      [&](size_t f) {
-        std::vector<int> face(n);
-        for (size_t k = 0; k < n; ++k) face[k] = zv_IFSetHandle::ShiftedID(ids[f * n + k], shift);
-        return face;
-      });
+  try {
+    buildMesh(
+        [&](zv_IFSetHandle& builder) {
+          return builder.makeTopology(positions, static_cast<size_t>(vertexCount), ids,
+                                      static_cast<size_t>(faceCount), n, shift, true);
+        },
+        nullptr, static_cast<size_t>(faceCount), vertexCount,
+        // A refused face's ids as the build took them.
+        [&](size_t f) {
+          std::vector<int> face(n);
+          for (size_t k = 0; k < n; ++k)
+            face[k] = zv_IFSetHandle::ShiftedID(ids[f * n + k], shift);
+          return face;
+        });
+  } catch (const std::bad_alloc&) {
+    // buildMesh has left the solid as a build that ran out of memory.
+  }
 }

@@ -42,7 +42,9 @@ public:
   // its own (refusal value 1). When the surface fails only once all faces
   // are in, it names the face that joins a corner to itself at the vertex
   // where the boundary could not be closed (value 1), and no face when there
-  // is none. Missing lists or store give kNoMesh.
+  // is none. Missing lists or store give kNoMesh. Memory running out leaves
+  // the store, draw lists and history empty with the refusal kNoMemory and
+  // lets std::bad_alloc through.
   bool MakeMesh(const std::vector<zv_Vector>* vertices,
                 const std::vector<std::vector<int>>* faces, const std::vector<int>* materialIDs,
                 bool solid) override;
@@ -50,17 +52,30 @@ public:
   bool Init() override;
 
   // Adds 1 - base to every id of the face lists, in place, then MakeMesh with
-  // the solid flag. False for null lists (the refusal kNoMesh).
+  // the solid flag. False for null lists (the refusal kNoMesh), and when
+  // memory runs out, which is caught (MakeMesh leaves the solid empty with
+  // the refusal kNoMemory).
   bool makeIFSet(std::vector<std::vector<int>>* faces, std::vector<zv_Vector>* vertices,
                  int base);
   // faceCount faces of corners ids each (id - base + 1 names the vertex), and
   // vertexCount positions; MakeMesh with the solid flag, getMeshRefusal
   // saying why a refused mesh was refused. Nothing for null arrays or counts
-  // below 0 (corners below 1), but the refusal kNoMesh.
+  // below 0 (corners below 1), but the refusal kNoMesh. Memory running out
+  // is caught and leaves what MakeMesh leaves then.
   void makeIFSet(int faceCount, int corners, const int* ids, int vertexCount,
                  const zv_Vector* positions, int base);
 
+protected:
+  // What a build or read that runs out of memory leaves: the store, the
+  // draw lists and the history emptied, as a refused build leaves them, and
+  // the refusal kNoMemory. Allocates nothing.
+  void refuseForMemory();
+
 private:
+  // putSolid hands its mesh over and, when memory runs out before the build
+  // has it, leaves the solid as the build would.
+  friend class zv_IndexFaceSet;
+
   // MakeMesh around build(builder), which makes the topology from faceCount
   // faces and vertexCount vertices; a refusal is recorded for
   // getMeshRefusal, faceAt(f) giving face f's ids as the build took them.
