@@ -40,8 +40,7 @@ void reportPosition() {
 }
 
 // The loop's normal as zv_Loop computes it, for a ring where its sums
-// overflow (edges beyond about 1e154 make the loop's normal not a number):
-// the corners are moved to the first one and scaled by a power of two to
+// overflow: the corners are moved to the first one and scaled by a power of two to
 // coordinates below 1, so the ring is judged as the loop judges one of unit
 // size. False where that finds no normal either.
 bool scaledNormal(const std::vector<zv_Vector>& positions, const int* ids, size_t count,
@@ -107,7 +106,10 @@ bool zv_STLOut::WriteSTLFile(const std::string& fileName) {
       }
       const zv_Vector* normal = loops[l]->getNormal();
       zv_Vector scaled;
-      if (normal && !zv_WriteCheck::Finite(*normal))
+      // A loop far out gets no unit normal: its sums overflow to a normal
+      // that is not a number (edges beyond about 1e154) or its length does
+      // and the normal comes out zero (beyond about 1e77).
+      if (normal && !(std::fabs(normal->lengthSquared() - 1.0) < 1e-6))
         normal = scaledNormal(positions, ids, count, &scaled) ? &scaled : nullptr;
       if (!normal) {
         zv_ReportError("zv_STLOut", "WriteSTLFile", 1, "Loop Normal Error.");

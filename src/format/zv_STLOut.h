@@ -2,8 +2,8 @@
 // ASCII STL solid named "design": one facet per face (a face of more than
 // three vertices is one facet holding all of them), numbers in "%e".
 //
-// A solid's facet normal is its loop's normal; where that is not a number
-// because the loop's sums overflow (edges beyond about 1e154), the same sums
+// A solid's facet normal is its loop's normal; where that is no unit vector
+// because the loop's sums overflow (edges beyond about 1e77), the same sums
 // over its ring moved and scaled to unit size. A face set's is
 // (p1 - p0) x (p2 - p1) of the face's first three positions, normalised (a
 // zero vector stays zero); its single-precision positions cannot overflow

@@ -24,9 +24,21 @@ std::string folderOf(const std::string& path) {
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
 }
 
+// The device of /proc, whose links (/dev/stdout, /dev/fd/N) name open files
+// rather than paths; 0 without it.
+dev_t procDevice() {
+  static const dev_t device = [] {
+    struct stat status;
+    return stat("/proc/self", &status) == 0 ? status.st_dev : dev_t(0);
+  }();
+  return device;
+}
+
 // Follows the symbolic links that the last component of path names, as an
-// open would (the folders before it are the kernel's to resolve). False,
-// with errno set, when a link cannot be read or they loop.
+// open would (the folders before it are the kernel's to resolve). A link of
+// /proc leads to an open file, which is written into as a plain open would
+// (replacing it would cut a redirected output off its file). False, with
+// errno set, when a link cannot be read or they loop.
 bool resolve(const char* path, Target* target) {
   constexpr int kMaxLinks = 40;  // the kernel's own limit
   std::string current = path;
@@ -38,7 +50,7 @@ bool resolve(const char* path, Target* target) {
       target->path = current;
       return true;
     }
-    if (!S_ISLNK(status.st_mode)) {
+    if (!S_ISLNK(status.st_mode) || (procDevice() != 0 && status.st_dev == procDevice())) {
       target->kind = S_ISREG(status.st_mode) ? Target::kRegular : Target::kOther;
       target->path = current;
       target->status = status;
@@ -96,15 +108,16 @@ int createTemporary(const Target& target, std::string* name) {
     const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       if (target.kind == Target::kRegular) {
+        // The copy must be the older file's in owner, group and mode, or the
+        // save would take it from its owner or give it to another group: a
+        // process that may not give it those (another user's file, a group
+        // it is not in) is refused here. The mode comes last: a change of
+        // owner clears set-id bits.
         const struct stat& old = target.status;
-        // The owner only root may give; the group where the process belongs
-        // to it. The mode comes last: a change of owner clears set-id bits.
-        if (fchown(fd, old.st_uid, old.st_gid) != 0) (void)!fchown(fd, -1, old.st_gid);
-        if (fchmod(fd, old.st_mode & 07777) != 0) {
-          const int error = errno;
+        if (fchown(fd, old.st_uid, old.st_gid) != 0 || fchmod(fd, old.st_mode & 07777) != 0) {
           ::close(fd);
           unlink(name->c_str());
-          errno = error;
+          errno = EPERM;
           return -1;
         }
       }
@@ -142,7 +155,8 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
   std::string temporary;
   const int fd = createTemporary(target, &temporary);
   if (fd < 0) {
-    // A folder that takes no new file still lets its files be written.
+    // A folder that takes no new file still lets its files be written, and
+    // a file the copy could not stand in for is written as it is.
     if (target.kind == Target::kRegular && (errno == EACCES || errno == EPERM)) {
       m_file = std::fopen(target.path.c_str(), mode);
       if (m_file) m_target = target.path;

@@ -7,18 +7,23 @@
 //     links are followed (a link stays a link; a dangling link makes the file
 //     it names). The temporary file has a short name of its own, so any name
 //     the file system takes can be saved, and it takes the older file's
-//     permission bits, and its owner and group where the process may set
-//     them; a new file gets the mode a plain open would give under the
-//     process's umask. commit() renames it over the older file. On any
-//     failure (the writer's own, a full disk, a file-size limit, a failed
-//     write or close) the temporary file is removed and the older file is
-//     left byte for byte; where there was no file, none is left.
+//     owner, group and permission bits; a new file gets the mode a plain
+//     open would give under the process's umask. commit() renames it over
+//     the older file. On any failure (the writer's own, a full disk, a
+//     file-size limit, a failed write or close) the temporary file is
+//     removed and the older file is left byte for byte; where there was no
+//     file, none is left.
 //   - a path that names an existing file of another kind (a named pipe, a
-//     character device): it is written straight into, as a plain open
-//     would, and never replaced.
-//   - a file that may be written in a folder that refuses new files: the
-//     file is written in place, as a plain open would. Only in this case
-//     can a write that fails part-way still lose the older file.
+//     character device) or an open file through /proc (/dev/stdout,
+//     /dev/fd/N): it is written straight into, as a plain open would, and
+//     never replaced.
+//   - a file that may be written but not replaced by a copy: in a folder
+//     that refuses new files, or where the process may not give the copy the
+//     file's owner and group (another user's file, a group the process is
+//     not in). The file is written in place, as a plain open would, so that
+//     it keeps its owner and group. Only in these cases can a save that
+//     fails once it has begun (the writer's own refusal included) still lose
+//     the older file.
 //   - a file with more than one hard link: the saved name gets the new
 //     contents, the file's other names keep the old ones.
 // Does not support:

@@ -689,8 +689,18 @@ zv_Edge* zv_Operation::SeparateLoop(zv_Half* half1, zv_Half* half2, zv_Half* new
     }
   }
 
-  // Asked before any change: what the store holds is learnt from it.
-  const bool mayHoldPairs = MayHoldLoopOnBothHalves();
+  // A loop on both halves of an edge (the face-list builder makes one for a
+  // face that runs along an edge and back) is not cut where a half of the
+  // part the old loop keeps has its mate in the loop: undo could not merge
+  // the two loops again, neither when the cut parts the two halves (the
+  // loops would share that edge too) nor when they stay with the old loop
+  // (the merged loop would hold both). Asked before any change.
+  if (MayHoldLoopOnBothHalves() && !WalkRing(after1, half2, [loop](const zv_Half* half) {
+        const zv_Half* mate = zv_MateOf(half);
+        return !mate || mate->getParentLoop() != loop;
+      })) {
+    return nullptr;
+  }
   zv_Edge* edge;
   zv_Half* newHalf1;
   zv_Half* newHalf2;
@@ -714,34 +724,15 @@ zv_Edge* zv_Operation::SeparateLoop(zv_Half* half1, zv_Half* half2, zv_Half* new
   zv_Half* const oldOne = loop->setOneHalf(oldLoopOneHalf ? oldLoopOneHalf : newHalf2);
   loop->invalidateNormal();
 
-  auto undoCut = [&] {
+  if (!SetLoop(newHalf1, false, newLoop, -1)) {
     loop->setOneHalf(oldOne);
     vertex1->setOneHalf(oneOfVertex1);
     vertex2->setOneHalf(oneOfVertex2);
     link(half1, after1);
     link(before2, half2);
     GiveBack(nullptr, edge, newHalf1, newHalf2, newLoop);
-    return nullptr;
-  };
-  if (!SetLoop(newHalf1, false, newLoop, -1)) {
     report("separateLoop", 3, "Set Loop Error.");
-    return undoCut();
-  }
-  // A loop on both halves of an edge (the face-list builder makes one for a
-  // face that runs along an edge and back) is not cut: undo could not merge
-  // the two loops again, neither when the cut parts the two halves (the
-  // loops would share that edge too) nor when they stay with the old loop
-  // (the merged loop would hold both).
-  auto namesOld = [loop](const zv_Half* half) {
-    const zv_Half* mate = zv_MateOf(half);
-    return !mate || mate->getParentLoop() != loop;
-  };
-  if (mayHoldPairs && (!WalkRing(newHalf1->getNext(), newHalf1, namesOld) ||
-                       !WalkRing(newHalf2->getNext(), newHalf2, namesOld))) {
-    for (zv_Half* half = newHalf1->getNext(); half != newHalf1; half = half->getNext()) {
-      half->setParentLoop(loop);
-    }
-    return undoCut();
+    return nullptr;
   }
   if (newLoopOneHalf) newLoop->setOneHalf(newLoopOneHalf);
   invalidateNormals(vertex1);

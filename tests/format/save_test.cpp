@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -182,7 +183,7 @@ TEST(Save, AFileKeepsItsModeAndANewOneFollowsTheUmask) {
     struct stat status;
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     EXPECT_EQ(status.st_mode & 07777, 0600u) << w.name;
-    EXPECT_EQ(readText(path), expected) << w.name;
+    EXPECT_TRUE(readText(path) == expected) << w.name;
 
     const std::string fresh = folder + "/new";
     ASSERT_TRUE(w.write(fresh)) << w.name;
@@ -207,13 +208,13 @@ TEST(Save, ALinkStaysALinkAndTheFileItNamesIsWritten) {
       ASSERT_TRUE(w.write(folder + name)) << w.name << name;
       EXPECT_TRUE(fs::is_symlink(folder + "/link")) << w.name << name;
       EXPECT_TRUE(fs::is_symlink(folder + "/real/link2")) << w.name << name;
-      EXPECT_EQ(readText(folder + "/real/model"), expected) << w.name << name;
+      EXPECT_TRUE(readText(folder + "/real/model") == expected) << w.name << name;
     }
     // A dangling link makes the file it names.
     fs::create_symlink("made", folder + "/dangling");
     ASSERT_TRUE(w.write(folder + "/dangling")) << w.name;
     EXPECT_TRUE(fs::is_symlink(folder + "/dangling")) << w.name;
-    EXPECT_EQ(readText(folder + "/made"), expected) << w.name;
+    EXPECT_TRUE(readText(folder + "/made") == expected) << w.name;
     EXPECT_EQ(folderNames(folder),
               (std::vector<std::string>{"dangling", "link", "made", "real"})) << w.name;
     EXPECT_EQ(folderNames(folder + "/real"), (std::vector<std::string>{"link2", "model"}))
@@ -228,7 +229,7 @@ TEST(Save, ANameOf250CharactersSavesTwice) {
     const std::string path = folder + "/" + std::string(250, 'n');
     for (int round = 0; round < 2; ++round) {
       ASSERT_TRUE(w.write(path)) << w.name << " round " << round;
-      EXPECT_EQ(readText(path), expected) << w.name;
+      EXPECT_TRUE(readText(path) == expected) << w.name;
     }
     EXPECT_EQ(folderNames(folder).size(), 1u) << w.name;
   }
@@ -249,7 +250,7 @@ TEST(Save, APipeIsWrittenIntoAndStaysAPipe) {
     ssize_t n;
     while ((n = read(reader, buffer, sizeof buffer)) > 0) got.append(buffer, n);
     close(reader);
-    EXPECT_EQ(got, expected) << w.name;
+    EXPECT_TRUE(got == expected) << w.name;
     struct stat status;
     ASSERT_EQ(lstat(path.c_str(), &status), 0);
     EXPECT_TRUE(S_ISFIFO(status.st_mode)) << w.name;
@@ -257,12 +258,17 @@ TEST(Save, APipeIsWrittenIntoAndStaysAPipe) {
   }
 }
 
-// In a folder that takes no new file, a file that may be written is written
-// in place; one that may not be written is refused as a plain open refuses
-// it, although its folder would take its replacement. Root may write
-// anything, so the writes run in a child that has become an ordinary user.
-TEST(Save, AFolderThatTakesNoNewFileStillHasItsFilesWritten) {
+// A file that may be written but not replaced by a copy is written in place:
+// in a folder that takes no new file, and where the copy could not have the
+// file's owner and group (another user's file, here in a sticky folder,
+// which would refuse the rename too; a group the saver is not in). One that
+// may not be written is refused as a plain open refuses it, although its
+// folder would take its replacement. Root may write anything, so when the
+// tests run as root the writes run in a child that has become an ordinary
+// user, and the files of other owners are made for it.
+TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
   const uid_t nobody = 65534;
+  const bool root = geteuid() == 0;
   for (const Writer& w : writers()) {
     // Under /tmp, which any user may reach, unlike the build folder's parents.
     char pattern[] = "/tmp/zv_save_XXXXXX";
@@ -271,35 +277,107 @@ TEST(Save, AFolderThatTakesNoNewFileStillHasItsFilesWritten) {
     const std::string expected = expectedBytes(w, folder);
     const std::string locked = folder + "/locked";
     const std::string open = folder + "/open";
-    fs::create_directories(locked);
-    fs::create_directories(open);
+    const std::string sticky = folder + "/sticky";
+    for (const std::string& f : {locked, open, sticky}) fs::create_directories(f);
     writeText(locked + "/model", "older");
     writeText(open + "/readonly", "older");
+    writeText(open + "/group", "older");
+    writeText(sticky + "/theirs", "older");
     ASSERT_EQ(chmod((locked + "/model").c_str(), 0666), 0);
     ASSERT_EQ(chmod((open + "/readonly").c_str(), 0444), 0);
+    ASSERT_EQ(chmod((sticky + "/theirs").c_str(), 0666), 0);
+    if (root) {
+      // The saver's own file, of a group it is not in.
+      ASSERT_EQ(chown((open + "/group").c_str(), nobody, 0), 0);
+      ASSERT_EQ(chmod((open + "/group").c_str(), 0660), 0);
+    }
     ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
     ASSERT_EQ(chmod(open.c_str(), 0777), 0);
+    ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      if (geteuid() == 0 && (setgid(nobody) != 0 || setuid(nobody) != 0)) _exit(10);
+      if (root && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+        _exit(10);
       if (!w.write(locked + "/model")) _exit(11);
       if (w.write(open + "/readonly")) _exit(12);
       if (w.write(locked + "/new")) _exit(13);
+      if (root && !w.write(sticky + "/theirs")) _exit(14);
+      if (root && !w.write(open + "/group")) _exit(15);
       _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status)) << w.name;
     EXPECT_EQ(WEXITSTATUS(status), 0) << w.name;
-    EXPECT_EQ(readText(locked + "/model"), expected) << w.name;
+    EXPECT_TRUE(readText(locked + "/model") == expected) << w.name;
     EXPECT_EQ(readText(open + "/readonly"), "older") << w.name;
     EXPECT_EQ(folderNames(locked), std::vector<std::string>{"model"}) << w.name;
-    EXPECT_EQ(folderNames(open), std::vector<std::string>{"readonly"}) << w.name;
+    EXPECT_EQ(folderNames(open), (std::vector<std::string>{"group", "readonly"})) << w.name;
+    EXPECT_EQ(folderNames(sticky), std::vector<std::string>{"theirs"}) << w.name;
+    if (root) {
+      struct stat theirs, group;
+      ASSERT_EQ(stat((sticky + "/theirs").c_str(), &theirs), 0);
+      ASSERT_EQ(stat((open + "/group").c_str(), &group), 0);
+      EXPECT_TRUE(readText(sticky + "/theirs") == expected) << w.name;
+      EXPECT_EQ(theirs.st_uid, 0u) << w.name;
+      EXPECT_TRUE(readText(open + "/group") == expected) << w.name;
+      EXPECT_EQ(group.st_uid, nobody) << w.name;
+      EXPECT_EQ(group.st_gid, 0u) << w.name;
+      EXPECT_EQ(group.st_mode & 07777, 0660u) << w.name;
+    }
     chmod(locked.c_str(), 0755);
     fs::remove_all(folder);
+  }
+}
+
+// /dev/stdout names the program's open output: it is written into, whether
+// that is a pipe or a file, and a file it names is never replaced (the
+// program's later output would go to the replaced one).
+TEST(Save, TheStandardOutputIsWrittenIntoAndNeverReplaced) {
+  for (const Writer& w : writers()) {
+    const std::string folder = freshFolder(std::string("stdout_") + w.name);
+    const std::string expected = expectedBytes(w, folder);
+    int pipeEnds[2];
+    ASSERT_EQ(pipe(pipeEnds), 0);
+    const std::string file = folder + "/out";
+    const int out = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(out, 0);
+    struct stat before;
+    ASSERT_EQ(fstat(out, &before), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      // First into the pipe, then into the file, each as standard output.
+      close(pipeEnds[0]);
+      if (dup2(pipeEnds[1], 1) < 0 || !w.write("/dev/stdout")) _exit(11);
+      close(1);
+      // The save opens the file anew; the program's own output goes on at
+      // its end.
+      if (dup2(out, 1) < 0 || !w.write("/dev/stdout") || lseek(1, 0, SEEK_END) < 0 ||
+          write(1, "tail", 4) != 4)
+        _exit(12);
+      _exit(0);
+    }
+    close(pipeEnds[1]);
+    close(out);
+    std::string got;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = read(pipeEnds[0], buffer, sizeof buffer)) > 0) got.append(buffer, n);
+    close(pipeEnds[0]);
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << w.name;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << w.name;
+    EXPECT_TRUE(got == expected) << w.name;
+    EXPECT_TRUE(readText(file) == expected + "tail") << w.name;
+    struct stat after;
+    ASSERT_EQ(stat(file.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << w.name;
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"out"}) << w.name;
   }
 }
 

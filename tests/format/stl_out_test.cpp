@@ -140,34 +140,38 @@ TEST(StlOut, CornerThatIsNotFiniteFailsAndKeepsTheOldFile) {
 
 // Far out, the products of a loop's normal overflow: its facet normal must
 // still be a number, the loop's own direction.
+// Beyond about 1e77 the loop's normal overflows to zero, beyond 1e154 to no
+// number.
 TEST(StlOut, SolidFarOutGetsFiniteOutwardNormalsAndReadsBack) {
-  const double far = 1e160;
-  const std::vector<zv_Vector> unit = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
-                                       {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
-  std::vector<zv_Vector> p;
-  for (const zv_Vector& u : unit) p.push_back(u * far);
-  const zvtest::FaceList faces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
-                                  {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
-  zv_Solid solid;
-  ASSERT_TRUE(solid.getParserData()->Init());
-  ASSERT_TRUE(solid.getParserData()->MakeMesh(&p, &faces, nullptr, true));
-  const std::string path = outPath("far.stl");
-  ASSERT_TRUE(solid.writeSTLFile(path));
-  const std::string text = readText(path);
-  for (const char* word : {"nan", "inf", "NAN", "INF"})
-    EXPECT_EQ(text.find(word), std::string::npos) << word;
+  for (const double far : {1e100, 1e160}) {
+    SCOPED_TRACE(far);
+    const std::vector<zv_Vector> unit = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
+                                         {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
+    std::vector<zv_Vector> p;
+    for (const zv_Vector& u : unit) p.push_back(u * far);
+    const zvtest::FaceList faces = {{1, 4, 3, 2}, {5, 6, 7, 8}, {1, 2, 6, 5},
+                                    {2, 3, 7, 6}, {3, 4, 8, 7}, {4, 1, 5, 8}};
+    zv_Solid solid;
+    ASSERT_TRUE(solid.getParserData()->Init());
+    ASSERT_TRUE(solid.getParserData()->MakeMesh(&p, &faces, nullptr, true));
+    const std::string path = outPath("far.stl");
+    ASSERT_TRUE(solid.writeSTLFile(path));
+    const std::string text = readText(path);
+    for (const char* word : {"nan", "inf", "NAN", "INF"})
+      EXPECT_EQ(text.find(word), std::string::npos) << word;
 
-  const std::vector<std::string> lines = zvtest::splitLines(text);
-  ASSERT_EQ(lines.size(), 2u + 6u * 8u);
-  const zv_Vector centre = zv_Vector(0.5, 0.5, 0.5) * far;
-  for (size_t f = 0; f < 6; ++f) {
-    const std::string& head = lines[1 + 8 * f];
-    const std::string& corner = lines[3 + 8 * f];
-    zv_Vector n, c;
-    ASSERT_EQ(std::sscanf(head.c_str(), " facet normal %lf %lf %lf", &n.x, &n.y, &n.z), 3) << head;
-    ASSERT_EQ(std::sscanf(corner.c_str(), " vertex %lf %lf %lf", &c.x, &c.y, &c.z), 3) << corner;
-    EXPECT_NEAR(n.lengthSquared(), 1.0, 1e-9) << head;
-    EXPECT_GT(n * (c - centre), 0.0) << head;
+    const std::vector<std::string> lines = zvtest::splitLines(text);
+    ASSERT_EQ(lines.size(), 2u + 6u * 8u);
+    const zv_Vector centre = zv_Vector(0.5, 0.5, 0.5) * far;
+    for (size_t f = 0; f < 6; ++f) {
+      const std::string& head = lines[1 + 8 * f];
+      const std::string& corner = lines[3 + 8 * f];
+      zv_Vector n, c;
+      ASSERT_EQ(std::sscanf(head.c_str(), " facet normal %lf %lf %lf", &n.x, &n.y, &n.z), 3)
+          << head;
+      ASSERT_EQ(std::sscanf(corner.c_str(), " vertex %lf %lf %lf", &c.x, &c.y, &c.z), 3) << corner;
+      EXPECT_NEAR(n.lengthSquared(), 1.0, 1e-9) << head;
+      EXPECT_GT(n * (c - centre), 0.0) << head;
   }
 
   zv_Solid back;
@@ -182,6 +186,7 @@ TEST(StlOut, SolidFarOutGetsFiniteOutwardNormalsAndReadsBack) {
   };
   EXPECT_TRUE(zvtest::samePositions(sorted(zvtest::viewOf(back).positions), sorted(p), 0.0));
   EXPECT_EQ(back.getLoopNum(), 6);
+  }
 }
 
 TEST(StlOut, RoundTripKeepsTrianglesAndSharedVerticesWithMerging) {

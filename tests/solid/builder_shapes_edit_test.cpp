@@ -5,6 +5,8 @@
 // link naming a live element; what succeeds, undo takes back.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <random>
@@ -46,6 +48,20 @@ std::string erasedLinks(const zv_DataBase& db) {
 }
 
 // Positions for up to 28 vertices, as the face-list fuzz target lays them.
+// The whole store as the native data file writes it, the id allocators'
+// free ids included: a refused edit must not even take an id.
+std::string storeText(const zv_Solid& solid) {
+  char* text = nullptr;
+  size_t size = 0;
+  FILE* file = open_memstream(&text, &size);
+  if (!file) return "no stream";
+  const bool written = solid.writeDataFile(file, 0);
+  std::fclose(file);
+  std::string result = written ? std::string(text, size) : "not written";
+  std::free(text);
+  return result;
+}
+
 std::vector<zv_Vector> grid(int count) {
   std::vector<zv_Vector> vertices;
   for (int i = 0; i < count; ++i) vertices.emplace_back(i % 3, i / 3 % 3, i / 9);
@@ -125,9 +141,11 @@ TEST_F(BuilderShapeEdits, EditsThatCannotTakeTheShapeBackRefuseAndChangeNothing)
     s.setHistoryMode(true);
     c.prepare(s);
     const auto before = zvtest::snapshot(*s.getDataBase());
+    const std::string text = storeText(s);
     const int done = s.getHistory().GetComIndex();
     EXPECT_FALSE(c.edit(s)) << c.name;
     EXPECT_TRUE(s.getDataBase()->compare(*before)) << c.name;
+    EXPECT_EQ(storeText(s), text) << c.name;
     EXPECT_EQ(s.getHistory().GetComIndex(), done) << c.name;
     EXPECT_TRUE(s.checkDB()) << c.name;
     EXPECT_EQ(erasedLinks(*s.getDataBase()), "") << c.name;
