@@ -9,13 +9,7 @@
 //
 // Normal builds only: a sanitizer's runtime reserves address space of its
 // own, so there the limit would say nothing about the toolkit.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZV_TEST_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZV_TEST_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "memory_limit.h"
 
 #ifndef ZV_TEST_ADDRESS_SANITIZER
 
@@ -33,7 +27,6 @@
 #include "format_test_util.h"
 #include "image/zv_IFSTexture.h"
 #include "image/zv_MeshTexture.h"
-#include "memory_limit.h"
 #include "target_state.h"
 #include "shape/zv_IndexFaceSet.h"
 #include "solid/zv_Solid.h"

@@ -7,13 +7,7 @@
 //
 // Normal builds only: a sanitizer's runtime reserves address space of its
 // own, so there the limit would say nothing about the toolkit.
-#if defined(__SANITIZE_ADDRESS__)
-#define ZV_TEST_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define ZV_TEST_ADDRESS_SANITIZER 1
-#endif
-#endif
+#include "memory_limit.h"
 
 #ifndef ZV_TEST_ADDRESS_SANITIZER
 
@@ -27,7 +21,6 @@
 #include "image/zv_Image.h"
 #include "image/zv_Texture.h"
 #include "image_fixtures.h"
-#include "memory_limit.h"
 
 namespace {
 

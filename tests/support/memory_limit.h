@@ -21,6 +21,15 @@
 #ifndef ZV_TESTS_MEMORY_LIMIT_H
 #define ZV_TESTS_MEMORY_LIMIT_H
 
+// Defined in a sanitizer build, whose tests under a limit are left out.
+#if defined(__SANITIZE_ADDRESS__)
+#define ZV_TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define ZV_TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
