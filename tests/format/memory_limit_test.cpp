@@ -417,6 +417,7 @@ std::string memoryReport(const Case& c, const std::string& path) {
 #define IFS(call) ifsTextureRead([](zv_IFSTexture& t, const Input& in) { return t.call; })
 
 TEST(MemoryLimit, EveryReadEntryPointAndBuildFailsWithItsTargetWhole) {
+  if (!zvtest::runsInFreshProgram()) return;
   const Writer stl = text(writeSTL), smf = text(writeSMF), hrc = text(writeHRC),
                rds = text(writeRDS), dxf = text(writeDXF), vrml = text(writeVRML),
                srf = text(writeSRF), mqo = text(writeMQO), x = text(writeX), bvh = text(writeBVH);

@@ -47,6 +47,7 @@ struct Case {
 };
 
 TEST(MemoryLimit, ImageLoadsOfAPictureTooLargeForTheMemoryLeft) {
+  if (!zvtest::runsInFreshProgram()) return;
   // The picture: a gradient, so that the coders have something to code.
   zv_Image picture(kSide, kSide);
   for (int y = 0; y < kSide; y += 7) {

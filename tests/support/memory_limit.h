@@ -43,6 +43,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <vector>
 
 #include "base/zv_ErrorQueue.h"
 
@@ -152,6 +153,41 @@ inline void writeAll(int fd, const std::string& text) {
 }
 
 }  // namespace memory_limit_detail
+
+// A test under a limit runs in a fresh copy of its program: what earlier
+// tests leave in this one (the heaps of other threads' arenas, which grow
+// inside space they reserved long ago, and the room they freed) would let
+// a large block come without new address space, whatever their order.
+// True in that copy, where the test's body runs; elsewhere it runs the copy
+// on this test alone, expects it to pass and gives false.
+inline bool runsInFreshProgram() {
+  static const char kMark[] = "ZV_TEST_FRESH_PROGRAM=1";
+  const char* mark = std::getenv("ZV_TEST_FRESH_PROGRAM");
+  if (mark && mark[0] == '1') return true;
+  const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string filter =
+      std::string("--gtest_filter=") + info->test_suite_name() + "." + info->name();
+  // Everything the child needs is made before the fork: after it, only exec.
+  std::vector<char*> environment;
+  for (char** e = environ; *e; ++e) environment.push_back(*e);
+  environment.push_back(const_cast<char*>(kMark));
+  environment.push_back(nullptr);
+  char* const arguments[] = {const_cast<char*>("fresh"), const_cast<char*>(filter.c_str()),
+                             nullptr};
+  std::fflush(stdout);
+  std::fflush(stderr);
+  const pid_t child = fork();
+  if (child == 0) {
+    execve("/proc/self/exe", arguments, environment.data());
+    _exit(127);
+  }
+  int status = 0;
+  EXPECT_GT(child, 0);
+  EXPECT_EQ(child > 0 ? waitpid(child, &status, 0) : -1, child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << "the test failed in a program of its own (its output is above)";
+  return false;
+}
 
 // Forks; the child runs step(limit) with the reporter writing into the
 // report pipe and exits with 0 when the step's verdict is empty, 1 when it
