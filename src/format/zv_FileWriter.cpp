@@ -58,17 +58,18 @@ zv_FileWriter::~zv_FileWriter() { discard(); }
 bool zv_FileWriter::open(const std::string& target) {
   discard();
   if (target.empty()) return false;
-  m_file = m_save.open(target.c_str(), "w");
+  m_save.open(target.c_str(), "w");
   m_used = 0;
   m_failed = false;
-  return m_file != nullptr;
+  return isOpen();
 }
 
 void zv_FileWriter::put(std::string_view text) {
   if (text.size() > kBufferSize - m_used) {
     flush();
     if (text.size() > kBufferSize) {
-      if (m_file && std::fwrite(text.data(), 1, text.size(), m_file) != text.size())
+      FILE* file = m_save.file();
+      if (file && std::fwrite(text.data(), 1, text.size(), file) != text.size())
         m_failed = true;
       return;
     }
@@ -116,20 +117,19 @@ void zv_FileWriter::putExp(double value) {
 }
 
 void zv_FileWriter::flush() {
-  if (m_used > 0 && m_file && std::fwrite(m_buffer.get(), 1, m_used, m_file) != m_used)
+  FILE* file = m_save.file();
+  if (m_used > 0 && file && std::fwrite(m_buffer.get(), 1, m_used, file) != m_used)
     m_failed = true;
   m_used = 0;
 }
 
 bool zv_FileWriter::commit() {
-  if (!m_file) return false;
+  if (!isOpen()) return false;
   flush();
-  m_file = nullptr;
   return m_save.commit(!m_failed);
 }
 
 void zv_FileWriter::discard() {
-  m_file = nullptr;
   m_save.discard();
   m_used = 0;
 }

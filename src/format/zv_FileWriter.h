@@ -29,7 +29,7 @@ public:
   // Opens the target for saving; false when it cannot be written (the
   // folder does not exist, the file or its folder refuses).
   bool open(const std::string& target);
-  bool isOpen() const { return m_file != nullptr; }
+  bool isOpen() const { return m_save.file() != nullptr; }
 
   void put(std::string_view text);
   void put(char c);
@@ -61,7 +61,6 @@ private:
 
   static constexpr size_t kBufferSize = 1 << 16;
   zv_PlatformSaveFile m_save;
-  FILE* m_file = nullptr;  // m_save's stream while open
   std::unique_ptr<char[]> m_buffer;  // kBufferSize bytes
   size_t m_used = 0;
   bool m_failed = false;

@@ -159,7 +159,6 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
     // a file the copy could not stand in for is written as it is.
     if (target.kind == Target::kRegular && (errno == EACCES || errno == EPERM)) {
       m_file = std::fopen(target.path.c_str(), mode);
-      if (m_file) m_target = target.path;
     }
     return m_file;
   }

@@ -60,7 +60,7 @@ public:
 
 private:
   std::FILE* m_file = nullptr;
-  std::string m_target;     // the file replaced on commit
+  std::string m_target;     // the file the temporary replaces on commit
   std::string m_temporary;  // empty when written in place
 };
 
