@@ -3,8 +3,8 @@
 // succeeds, so a writer that fails half-way (a face it cannot write, a full
 // disk) leaves any older file under that name as it was and no new one (see
 // that header for the cases it writes in place: a pipe, a device, a folder
-// that takes no new file). A writer that is destroyed without commit()
-// drops what it wrote.
+// that takes no new file, a file mounted on its own). A writer that is
+// destroyed without commit() drops what it wrote.
 //
 // Numbers are formatted into a block buffer with the standard library's
 // shortest-path conversions; put("%f") and putE("%e") write exactly what

@@ -2,12 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <new>
+#include <vector>
 
 namespace {
 
@@ -96,8 +101,86 @@ std::string temporaryName(const std::string& folder, int attempt) {
   return name + ".tmp";
 }
 
+// Reads a list of attribute names or one attribute's value into out, with
+// the size the kernel gives (at most 64 KiB), again while it grows between
+// the two calls. False, with errno set, when it cannot be read.
+template <class Read>
+bool readSized(const Read& read, std::string* out) {
+  for (int attempt = 0; attempt < 8; ++attempt) {
+    const ssize_t size = read(nullptr, 0);
+    if (size < 0) return false;
+    out->resize(static_cast<std::size_t>(size));
+    if (size == 0) return true;
+    const ssize_t n = read(&(*out)[0], out->size());
+    if (n >= 0) {
+      out->resize(static_cast<std::size_t>(n));
+      return true;
+    }
+    if (errno != ERANGE) return false;
+  }
+  errno = ERANGE;
+  return false;
+}
+
+// The names of a list as the kernel gives it, each ended by a NUL.
+std::vector<std::string> splitNames(const std::string& list) {
+  std::vector<std::string> names;
+  for (std::size_t start = 0; start < list.size();) {
+    std::size_t end = list.find('\0', start);
+    if (end == std::string::npos) end = list.size();
+    if (end > start) names.push_back(list.substr(start, end - start));
+    start = end + 1;
+  }
+  return names;
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+  return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// Gives the copy (fd) exactly the extended attributes of the older file: its
+// access list, its user attributes, and the security and trusted ones this
+// process can see. One the copy inherited from its folder's default list is
+// removed; one it already has with the same value is left alone (setting a
+// security label, even to the value it has, may be refused). False, with
+// errno set, when one cannot be read, set or removed.
+bool copyAttributes(const std::string& older, int fd) {
+  std::string list;
+  if (!readSized([&](char* b, std::size_t n) { return listxattr(older.c_str(), b, n); }, &list)) {
+    // A file system that keeps no attributes has none to copy.
+    return errno == ENOTSUP;
+  }
+  const std::vector<std::string> wanted = splitNames(list);
+  if (!readSized([&](char* b, std::size_t n) { return flistxattr(fd, b, n); }, &list)) {
+    if (errno != ENOTSUP) return false;
+    list.clear();
+  }
+  const std::vector<std::string> present = splitNames(list);
+  std::string value, current;
+  for (const std::string& name : wanted) {
+    const char* key = name.c_str();
+    if (!readSized([&](char* b, std::size_t n) { return getxattr(older.c_str(), key, b, n); },
+                   &value)) {
+      if (errno == ENODATA) continue;  // removed since it was listed
+      return false;
+    }
+    if (contains(present, name) &&
+        readSized([&](char* b, std::size_t n) { return fgetxattr(fd, key, b, n); }, &current) &&
+        current == value) {
+      continue;
+    }
+    if (fsetxattr(fd, key, value.data(), value.size(), 0) != 0) return false;
+  }
+  for (const std::string& name : present) {
+    if (!contains(wanted, name) && fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA)
+      return false;
+  }
+  return true;
+}
+
 // Creates the temporary file beside target; -1 with errno set when the
-// folder refuses it.
+// folder refuses it, EPERM when the copy could not stand in for the older
+// file.
 int createTemporary(const Target& target, std::string* name) {
   const std::string folder = folderOf(target.path);
   // A new file gets what a plain open gives under the umask; the copy of an
@@ -108,13 +191,17 @@ int createTemporary(const Target& target, std::string* name) {
     const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       if (target.kind == Target::kRegular) {
-        // The copy must be the older file's in owner, group and mode, or the
-        // save would take it from its owner or give it to another group: a
-        // process that may not give it those (another user's file, a group
-        // it is not in) is refused here. The mode comes last: a change of
-        // owner clears set-id bits.
+        // The copy must be the older file's in owner, group, mode and
+        // extended attributes, or the save would take it from its owner,
+        // give it to another group or drop who else may use it (the access
+        // list): a process that may not give it those (another user's file,
+        // a group it is not in, an attribute it may not set) is refused
+        // here. The mode comes last: a change of owner clears set-id bits,
+        // and an access list sets the group bits to its mask, which the
+        // older file's mode holds.
         const struct stat& old = target.status;
-        if (fchown(fd, old.st_uid, old.st_gid) != 0 || fchmod(fd, old.st_mode & 07777) != 0) {
+        if (fchown(fd, old.st_uid, old.st_gid) != 0 || !copyAttributes(target.path, fd) ||
+            fchmod(fd, old.st_mode & 07777) != 0) {
           ::close(fd);
           unlink(name->c_str());
           errno = EPERM;
@@ -127,6 +214,39 @@ int createTemporary(const Target& target, std::string* name) {
   }
   name->clear();
   return -1;
+}
+
+// Writes the finished new contents (the file from) over the file to in
+// place, for a file that may not be replaced by a rename: one mounted on
+// its own. The older contents are overwritten only now, and the file is cut
+// to the new length last, so that a disk that fills while it is written
+// needs no more room than the part that outgrows the older file.
+bool copyInto(const std::string& from, const std::string& to) {
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC);
+  constexpr std::size_t kChunk = std::size_t(1) << 17;
+  const std::unique_ptr<char[]> buffer(out >= 0 ? new (std::nothrow) char[kChunk] : nullptr);
+  bool copied = buffer != nullptr;
+  off_t length = 0;
+  while (copied) {
+    const ssize_t n = read(in, buffer.get(), kChunk);
+    if (n == 0) break;
+    if (n < 0) {
+      copied = errno == EINTR;
+      continue;
+    }
+    for (ssize_t done = 0; done < n && copied;) {
+      const ssize_t w = write(out, buffer.get() + done, static_cast<std::size_t>(n - done));
+      if (w > 0) done += w;
+      else copied = w < 0 && errno == EINTR;
+    }
+    length += n;
+  }
+  if (copied && ftruncate(out, length) != 0) copied = false;
+  if (out >= 0 && ::close(out) != 0) copied = false;
+  ::close(in);
+  return copied;
 }
 
 }  // namespace
@@ -181,8 +301,15 @@ bool zv_PlatformSaveFile::commit(bool written) {
   if (std::fclose(m_file) != 0) written = false;
   m_file = nullptr;
   if (!m_temporary.empty()) {
-    if (written && std::rename(m_temporary.c_str(), m_target.c_str()) != 0) written = false;
-    if (!written) unlink(m_temporary.c_str());
+    bool renamed = false;
+    if (written) {
+      renamed = std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+      // A file mounted on its own (a bind mount, a container's volume of
+      // one file) cannot be renamed over: it takes the new contents in
+      // place, now that they are complete.
+      if (!renamed) written = (errno == EBUSY || errno == EXDEV) && copyInto(m_temporary, m_target);
+    }
+    if (!renamed) unlink(m_temporary.c_str());
     m_temporary.clear();
   }
   m_target.clear();

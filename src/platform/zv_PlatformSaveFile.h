@@ -7,28 +7,51 @@
 //     links are followed (a link stays a link; a dangling link makes the file
 //     it names). The temporary file has a short name of its own, so any name
 //     the file system takes can be saved, and it takes the older file's
-//     owner, group and permission bits; a new file gets the mode a plain
-//     open would give under the process's umask. commit() renames it over
-//     the older file. On any failure (the writer's own, a full disk, a
+//     owner, group, permission bits and extended attributes: its access
+//     list (so that a named user keeps his rights and the group gains
+//     none), its user attributes, and the security and trusted ones the
+//     process can see. One it inherits from its folder's default access
+//     list that the older file lacks is removed. A new file gets the mode
+//     and access list a plain open would give. commit() renames it over the
+//     older file. On any failure (the writer's own, a full disk, a
 //     file-size limit, a failed write or close) the temporary file is
 //     removed and the older file is left byte for byte; where there was no
 //     file, none is left.
+//   - a file mounted on its own (a bind mount of one file, a container's
+//     volume of one file), which a rename cannot replace: once the new
+//     contents are complete in the temporary file, commit() writes them
+//     over the file in place and removes the temporary file, so a failure
+//     before that still leaves the older file byte for byte. A failure
+//     during that copy (a disk that fills) leaves the file holding the new
+//     contents up to that point and the older ones after them; commit()
+//     returns false.
 //   - a path that names an existing file of another kind (a named pipe, a
 //     character device) or an open file through /proc (/dev/stdout,
 //     /dev/fd/N): it is written straight into, as a plain open would, and
 //     never replaced.
 //   - a file that may be written but not replaced by a copy: in a folder
 //     that refuses new files, or where the process may not give the copy the
-//     file's owner and group (another user's file, a group the process is
-//     not in). The file is written in place, as a plain open would, so that
-//     it keeps its owner and group. Only in these cases can a save that
-//     fails once it has begun (the writer's own refusal included) still lose
-//     the older file.
+//     file's owner, group or an extended attribute (another user's file, a
+//     group the process is not in, an attribute only a privileged process
+//     may set, one the folder's file system does not keep). The file is
+//     written in place, as a plain open would, so that it keeps all of
+//     them. Only in these cases can a save that fails once it has begun (the
+//     writer's own refusal included) still lose the older file.
 //   - a file with more than one hard link: the saved name gets the new
 //     contents, the file's other names keep the old ones.
 // Does not support:
 //   - syncing to disk: the new contents are in place for every program once
 //     commit() returns, not yet proof against a power loss.
+//   - a save without room for the new copy beside the older file: a resave
+//     that would fit in place fails on a nearly full disk, and the older
+//     file is then kept.
+//   - a program killed during a save: it leaves the older file whole and
+//     its hidden temporary file (.zv<16 hex digits>.tmp) beside it (or, if
+//     killed while it copies into a file mounted on its own, that file as
+//     far as the copy came).
+//   - attributes the process cannot see (trusted ones, for an unprivileged
+//     process) are not copied; a file capability goes, as the kernel takes
+//     it from any file written to.
 // A file that may not be written fails as a plain open fails, even where
 // its folder would take a new file.
 #ifndef ZV_PLATFORMSAVEFILE_H

@@ -1,17 +1,22 @@
 // Every writer that takes a file name saves so that the user keeps what he
 // had: a failure leaves the older file byte for byte, a file keeps its mode,
-// a link stays a link, a pipe stays a pipe and any name can be saved.
+// access list and attributes, a link stays a link, a pipe stays a pipe, a
+// file mounted on its own is saved and any name can be saved.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <grp.h>
+#include <sched.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -152,6 +157,89 @@ bool writeUnderSizeLimit(const Writer& w, const std::string& path, rlim_t limit)
   return written;
 }
 
+// An access list as the kernel keeps it in system.posix_acl_access (and
+// _default): a version word, then entries of tag, rights and id, ordered by
+// tag and id, all little-endian.
+struct AclEntry {
+  std::uint16_t tag;  // 1 owner, 2 a user, 4 group, 8 a group, 16 mask, 32 others
+  std::uint16_t rights;
+  std::uint32_t id;
+};
+constexpr std::uint32_t kNoId = 0xffffffffu;
+
+std::string aclValue(const std::vector<AclEntry>& entries) {
+  std::string value;
+  auto put = [&](std::uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) value += static_cast<char>((v >> (8 * i)) & 255);
+  };
+  put(2, 4);
+  for (const AclEntry& e : entries) {
+    put(e.tag, 2);
+    put(e.rights, 2);
+    put(e.id, 4);
+  }
+  return value;
+}
+
+// An attribute's value; "(none)" when the file has none.
+std::string attribute(const std::string& path, const char* name) {
+  char value[4096];
+  const ssize_t n = getxattr(path.c_str(), name, value, sizeof value);
+  return n < 0 ? std::string("(none)") : std::string(value, static_cast<std::size_t>(n));
+}
+
+// The file's access list as getfacl writes it on one line
+// ("user::rw-,user:65534:rw-,group::---,mask::rw-,other::---"); "(none)"
+// when it has none.
+std::string aclText(const std::string& path, const char* name = "system.posix_acl_access") {
+  const std::string value = attribute(path, name);
+  if (value == "(none)") return value;
+  auto get = [&](std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<unsigned char>(value[at + i]);
+    return v;
+  };
+  std::string text;
+  for (std::size_t at = 4; at + 8 <= value.size(); at += 8) {
+    const std::uint32_t tag = get(at, 2), rights = get(at + 2, 2), id = get(at + 4, 4);
+    const char* kind = tag <= 2 ? "user" : tag <= 8 ? "group" : tag == 16 ? "mask" : "other";
+    if (!text.empty()) text += ',';
+    text += std::string(kind) + ':' + (tag == 2 || tag == 8 ? std::to_string(id) : "") + ':';
+    text += rights & 4 ? 'r' : '-';
+    text += rights & 2 ? 'w' : '-';
+    text += rights & 1 ? 'x' : '-';
+  }
+  return text;
+}
+
+bool setAttribute(const std::string& path, const char* name, const std::string& value) {
+  return setxattr(path.c_str(), name, value.data(), value.size(), 0) == 0;
+}
+
+bool writeProcFile(const char* path, const std::string& text) {
+  const int fd = ::open(path, O_WRONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  const bool written = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+  return close(fd) == 0 && written;
+}
+
+// Puts the calling process (a child of the test) in a mount namespace of
+// its own whose mounts reach no other; one that is not root first enters a
+// user namespace of its own in which it is. False when the kernel refuses.
+bool enterOwnMountNamespace() {
+  const uid_t uid = geteuid();
+  const gid_t gid = getegid();
+  if (uid == 0) {
+    if (unshare(CLONE_NEWNS) != 0) return false;
+  } else if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0 ||
+             !writeProcFile("/proc/self/setgroups", "deny") ||
+             !writeProcFile("/proc/self/uid_map", "0 " + std::to_string(uid) + " 1") ||
+             !writeProcFile("/proc/self/gid_map", "0 " + std::to_string(gid) + " 1")) {
+    return false;
+  }
+  return mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0;
+}
+
 }  // namespace
 
 TEST(Save, AFailurePartWayKeepsTheOlderFileAndLeavesNothingNew) {
@@ -258,10 +346,94 @@ TEST(Save, APipeIsWrittenIntoAndStaysAPipe) {
   }
 }
 
+// A private file shared with one more user through its access list, with an
+// attribute of its own: the copy that replaces it has the same list entry
+// for entry (the group gains no right, the named user keeps his) and the
+// attribute. One the copy inherits from its folder's default list is taken
+// off again when the older file had none.
+TEST(Save, AFileKeepsItsAccessListAndAttributes) {
+  const std::string shared = "user::rw-,user:65534:rw-,group::---,mask::rw-,other::---";
+  const std::string sharedList =
+      aclValue({{1, 6, kNoId}, {2, 6, 65534}, {4, 0, kNoId}, {16, 6, kNoId}, {32, 0, kNoId}});
+  // A default list that gives the group and one more user rights.
+  const std::string folderDefault =
+      aclValue({{1, 6, kNoId}, {2, 6, 65534}, {4, 6, kNoId}, {16, 6, kNoId}, {32, 0, kNoId}});
+  for (const Writer& w : writers()) {
+    const std::string folder = freshFolder(std::string("acl_") + w.name);
+    const std::string expected = expectedBytes(w, folder);
+    const std::string path = folder + "/model";
+    writeText(path, "older");
+    ASSERT_EQ(chmod(path.c_str(), 0600), 0);
+    ASSERT_TRUE(setAttribute(path, "system.posix_acl_access", sharedList));
+    ASSERT_TRUE(setAttribute(path, "user.note", "shared for review"));
+    ASSERT_EQ(aclText(path), shared);
+    struct stat before, after;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    ASSERT_TRUE(w.write(path)) << w.name;
+    EXPECT_TRUE(readText(path) == expected) << w.name;
+    EXPECT_EQ(aclText(path), shared) << w.name;
+    EXPECT_EQ(attribute(path, "user.note"), "shared for review") << w.name;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0660u) << w.name;  // the group bits are the mask
+    EXPECT_NE(after.st_ino, before.st_ino) << w.name << " was not replaced by a copy";
+
+    const std::string inherit = folder + "/inherit";
+    fs::create_directories(inherit);
+    writeText(inherit + "/model", "older");
+    ASSERT_EQ(chmod((inherit + "/model").c_str(), 0600), 0);
+    ASSERT_TRUE(setAttribute(inherit, "system.posix_acl_default", folderDefault));
+    ASSERT_TRUE(w.write(inherit + "/model")) << w.name;
+    EXPECT_EQ(aclText(inherit + "/model"), "(none)") << w.name;
+    ASSERT_EQ(stat((inherit + "/model").c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode & 07777, 0600u) << w.name;
+    EXPECT_EQ(folderNames(folder), (std::vector<std::string>{"inherit", "model"})) << w.name;
+    EXPECT_EQ(folderNames(inherit), std::vector<std::string>{"model"}) << w.name;
+  }
+}
+
+// A file mounted on its own (a bind mount here, in a mount namespace of the
+// test's own) cannot be renamed over: it takes the new contents in place
+// once they are complete, and keeps the older ones when they never are.
+TEST(Save, AFileMountedOnItsOwnIsWrittenInPlaceOnceComplete) {
+  for (const Writer& w : writers()) {
+    const std::string folder = freshFolder(std::string("mounted_") + w.name);
+    const std::string expected = expectedBytes(w, folder);
+    const std::string host = folder + "/host", box = folder + "/box";
+    fs::create_directories(host);
+    fs::create_directories(box);
+    const std::string older(3000, 'o');
+    writeText(host + "/model", older);
+    writeText(box + "/model", "under the mount");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      if (!enterOwnMountNamespace()) _exit(10);
+      if (mount((host + "/model").c_str(), (box + "/model").c_str(), nullptr, MS_BIND,
+                nullptr) != 0)
+        _exit(11);
+      if (writeUnderSizeLimit(w, box + "/model", 2048)) _exit(12);
+      if (readText(box + "/model") != older) _exit(13);
+      if (!w.write(box + "/model")) _exit(14);
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << w.name;
+    // 10: no mount namespace of its own, 11: no bind mount, 12: a save cut
+    // short succeeded, 13: it changed the file, 14: the save failed.
+    EXPECT_EQ(WEXITSTATUS(status), 0) << w.name;
+    EXPECT_TRUE(readText(host + "/model") == expected) << w.name;
+    EXPECT_EQ(readText(box + "/model"), "under the mount") << w.name;
+    EXPECT_EQ(folderNames(host), std::vector<std::string>{"model"}) << w.name;
+    EXPECT_EQ(folderNames(box), std::vector<std::string>{"model"}) << w.name;
+  }
+}
+
 // A file that may be written but not replaced by a copy is written in place:
 // in a folder that takes no new file, and where the copy could not have the
 // file's owner and group (another user's file, here in a sticky folder,
-// which would refuse the rename too; a group the saver is not in). One that
+// which would refuse the rename too; a group the saver is not in) or an
+// attribute (a file capability, which only a privileged process sets). One that
 // may not be written is refused as a plain open refuses it, although its
 // folder would take its replacement. Root may write anything, so when the
 // tests run as root the writes run in a child that has become an ordinary
@@ -290,11 +462,22 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       // The saver's own file, of a group it is not in.
       ASSERT_EQ(chown((open + "/group").c_str(), nobody, 0), 0);
       ASSERT_EQ(chmod((open + "/group").c_str(), 0660), 0);
+      // The saver's own file, of its own group, with a capability.
+      writeText(open + "/capable", "older");
+      ASSERT_EQ(chown((open + "/capable").c_str(), nobody, nobody), 0);
+      // Revision 2, effective, permitting CAP_NET_BIND_SERVICE.
+      const char capabilityValue[20] = {1, 0, 0, 2, 0, 4};
+      const std::string capability(capabilityValue, sizeof capabilityValue);
+      ASSERT_TRUE(setAttribute(open + "/capable", "security.capability", capability));
     }
     ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
     ASSERT_EQ(chmod(open.c_str(), 0777), 0);
     ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    struct stat capableBefore = {};
+    if (root) {
+      ASSERT_EQ(stat((open + "/capable").c_str(), &capableBefore), 0);
+    }
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -306,6 +489,7 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       if (w.write(locked + "/new")) _exit(13);
       if (root && !w.write(sticky + "/theirs")) _exit(14);
       if (root && !w.write(open + "/group")) _exit(15);
+      if (root && !w.write(open + "/capable")) _exit(16);
       _exit(0);
     }
     int status = 0;
@@ -315,7 +499,9 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
     EXPECT_TRUE(readText(locked + "/model") == expected) << w.name;
     EXPECT_EQ(readText(open + "/readonly"), "older") << w.name;
     EXPECT_EQ(folderNames(locked), std::vector<std::string>{"model"}) << w.name;
-    EXPECT_EQ(folderNames(open), (std::vector<std::string>{"group", "readonly"})) << w.name;
+    EXPECT_EQ(folderNames(open), root ? (std::vector<std::string>{"capable", "group", "readonly"})
+                                      : (std::vector<std::string>{"group", "readonly"}))
+        << w.name;
     EXPECT_EQ(folderNames(sticky), std::vector<std::string>{"theirs"}) << w.name;
     if (root) {
       struct stat theirs, group;
@@ -327,6 +513,10 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       EXPECT_EQ(group.st_uid, nobody) << w.name;
       EXPECT_EQ(group.st_gid, 0u) << w.name;
       EXPECT_EQ(group.st_mode & 07777, 0660u) << w.name;
+      struct stat capable;
+      ASSERT_EQ(stat((open + "/capable").c_str(), &capable), 0);
+      EXPECT_TRUE(readText(open + "/capable") == expected) << w.name;
+      EXPECT_EQ(capable.st_ino, capableBefore.st_ino) << w.name << " replaced the file";
     }
     chmod(locked.c_str(), 0755);
     fs::remove_all(folder);
