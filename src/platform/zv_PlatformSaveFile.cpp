@@ -156,6 +156,11 @@ bool copyAttributes(const std::string& older, int fd) {
     list.clear();
   }
   const std::vector<std::string> present = splitNames(list);
+  // Those to go first, so that the room they take is free for the rest.
+  for (const std::string& name : present) {
+    if (!contains(wanted, name) && fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA)
+      return false;
+  }
   std::string value, current;
   for (const std::string& name : wanted) {
     const char* key = name.c_str();
@@ -171,16 +176,13 @@ bool copyAttributes(const std::string& older, int fd) {
     }
     if (fsetxattr(fd, key, value.data(), value.size(), 0) != 0) return false;
   }
-  for (const std::string& name : present) {
-    if (!contains(wanted, name) && fremovexattr(fd, name.c_str()) != 0 && errno != ENODATA)
-      return false;
-  }
   return true;
 }
 
 // Creates the temporary file beside target; -1 with errno set when the
 // folder refuses it, EPERM when the copy could not stand in for the older
-// file.
+// file, ENOSPC or EDQUOT when its attributes found no room (in place, the
+// save would then risk the older file for want of room too).
 int createTemporary(const Target& target, std::string* name) {
   const std::string folder = folderOf(target.path);
   // A new file gets what a plain open gives under the umask; the copy of an
@@ -202,9 +204,10 @@ int createTemporary(const Target& target, std::string* name) {
         const struct stat& old = target.status;
         if (fchown(fd, old.st_uid, old.st_gid) != 0 || !copyAttributes(target.path, fd) ||
             fchmod(fd, old.st_mode & 07777) != 0) {
+          const int error = errno == ENOSPC || errno == EDQUOT ? errno : EPERM;
           ::close(fd);
           unlink(name->c_str());
-          errno = EPERM;
+          errno = error;
           return -1;
         }
       }
@@ -222,6 +225,8 @@ int createTemporary(const Target& target, std::string* name) {
 // to the new length last, so that a disk that fills while it is written
 // needs no more room than the part that outgrows the older file.
 bool copyInto(const std::string& from, const std::string& to) {
+  // The copy has the older file's mode, which need not let its owner read.
+  if (chmod(from.c_str(), 0600) != 0) return false;
   const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
   if (in < 0) return false;
   const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC);

@@ -76,7 +76,8 @@ public:
 
   // Flushes and closes the stream and puts the new contents in place. With
   // written false (the writer failed), or when a flush, close or rename
-  // fails, the new contents are dropped and the call returns false.
+  // fails, the new contents are dropped and the call returns false (a file
+  // mounted on its own takes them in place instead; see above).
   bool commit(bool written = true);
   // Drops the new contents; the older file stays as it was.
   void discard();

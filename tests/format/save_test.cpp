@@ -391,41 +391,80 @@ TEST(Save, AFileKeepsItsAccessListAndAttributes) {
   }
 }
 
-// A file mounted on its own (a bind mount here, in a mount namespace of the
-// test's own) cannot be renamed over: it takes the new contents in place
-// once they are complete, and keeps the older ones when they never are.
+// Runs step in a child of a mount namespace of its own, in which host is
+// bind-mounted over box; as the ordinary user nobody when asked and the
+// tests run as root. The child's exit status: 0 when step succeeded, 1 when
+// it failed, 10 when the namespace, the mount or the user could not be had.
+int inMountNamespace(const std::string& host, const std::string& box, bool ordinaryUser,
+                     const std::function<bool()>& step) {
+  const uid_t nobody = 65534;
+  const pid_t child = fork();
+  if (child < 0) return -1;
+  if (child == 0) {
+    if (!enterOwnMountNamespace() ||
+        mount(host.c_str(), box.c_str(), nullptr, MS_BIND, nullptr) != 0)
+      _exit(10);
+    if (ordinaryUser && geteuid() == 0 &&
+        (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
+      _exit(10);
+    _exit(step() ? 0 : 1);
+  }
+  int status = 0;
+  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
+  return WEXITSTATUS(status);
+}
+
+// A file mounted on its own (a bind mount here) cannot be renamed over: it
+// takes the new contents in place once they are complete, and keeps the
+// older ones when they never are. Also for a file that its owner, an
+// ordinary user, may write but not read.
 TEST(Save, AFileMountedOnItsOwnIsWrittenInPlaceOnceComplete) {
+  const uid_t nobody = 65534;
+  const bool root = geteuid() == 0;
+  struct Case {
+    const char* name;
+    mode_t mode;
+    bool ordinaryUser;
+  };
+  const Case cases[] = {{"readable", 0644, false}, {"write-only", 0200, true}};
   for (const Writer& w : writers()) {
-    const std::string folder = freshFolder(std::string("mounted_") + w.name);
-    const std::string expected = expectedBytes(w, folder);
-    const std::string host = folder + "/host", box = folder + "/box";
-    fs::create_directories(host);
-    fs::create_directories(box);
-    const std::string older(3000, 'o');
-    writeText(host + "/model", older);
-    writeText(box + "/model", "under the mount");
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      if (!enterOwnMountNamespace()) _exit(10);
-      if (mount((host + "/model").c_str(), (box + "/model").c_str(), nullptr, MS_BIND,
-                nullptr) != 0)
-        _exit(11);
-      if (writeUnderSizeLimit(w, box + "/model", 2048)) _exit(12);
-      if (readText(box + "/model") != older) _exit(13);
-      if (!w.write(box + "/model")) _exit(14);
-      _exit(0);
+    for (const Case& c : cases) {
+      // Under /tmp, which any user may reach, unlike the build folder's parents.
+      char pattern[] = "/tmp/zv_save_XXXXXX";
+      ASSERT_NE(mkdtemp(pattern), nullptr);
+      const std::string folder = pattern;
+      const std::string expected = expectedBytes(w, folder);
+      const std::string host = folder + "/host", box = folder + "/box";
+      fs::create_directories(host);
+      fs::create_directories(box);
+      const std::string older(3000, 'o');
+      writeText(host + "/model", older);
+      writeText(box + "/model", "under the mount");
+      ASSERT_EQ(chmod((host + "/model").c_str(), c.mode), 0);
+      ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+      if (root && c.ordinaryUser) {
+        ASSERT_EQ(chown((host + "/model").c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chown(box.c_str(), nobody, nobody), 0);
+      }
+      const std::string saved = box + "/model";
+      EXPECT_EQ(inMountNamespace(host + "/model", saved, c.ordinaryUser,
+                                 [&] { return !writeUnderSizeLimit(w, saved, 2048); }),
+                0)
+          << w.name << " " << c.name << ": a save cut short succeeded";
+      EXPECT_EQ(readText(host + "/model"), older) << w.name << " " << c.name;
+      EXPECT_EQ(inMountNamespace(host + "/model", saved, c.ordinaryUser,
+                                 [&] { return w.write(saved); }),
+                0)
+          << w.name << " " << c.name << ": the save failed";
+      EXPECT_TRUE(readText(host + "/model") == expected) << w.name << " " << c.name;
+      EXPECT_EQ(readText(saved), "under the mount") << w.name << " " << c.name;
+      EXPECT_EQ(folderNames(host), std::vector<std::string>{"model"}) << w.name << " " << c.name;
+      EXPECT_EQ(folderNames(box), std::vector<std::string>{"model"}) << w.name << " " << c.name;
+      struct stat status;
+      ASSERT_EQ(stat((host + "/model").c_str(), &status), 0);
+      EXPECT_EQ(status.st_mode & 07777, c.mode) << w.name << " " << c.name;
+      fs::remove_all(folder);
     }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status)) << w.name;
-    // 10: no mount namespace of its own, 11: no bind mount, 12: a save cut
-    // short succeeded, 13: it changed the file, 14: the save failed.
-    EXPECT_EQ(WEXITSTATUS(status), 0) << w.name;
-    EXPECT_TRUE(readText(host + "/model") == expected) << w.name;
-    EXPECT_EQ(readText(box + "/model"), "under the mount") << w.name;
-    EXPECT_EQ(folderNames(host), std::vector<std::string>{"model"}) << w.name;
-    EXPECT_EQ(folderNames(box), std::vector<std::string>{"model"}) << w.name;
   }
 }
 
