@@ -40,9 +40,9 @@ void reportPosition() {
 }
 
 // The loop's normal as zv_Loop computes it, for a ring where its sums
-// overflow: the corners are moved to the first one and scaled by a power of two to
-// coordinates below 1, so the ring is judged as the loop judges one of unit
-// size. False where that finds no normal either.
+// overflow: the corners are moved to the first one and scaled by a power of
+// two to coordinates below 1, so the ring is judged as the loop judges one
+// of unit size. False where that finds no normal either.
 bool scaledNormal(const std::vector<zv_Vector>& positions, const int* ids, size_t count,
                   zv_Vector* normal) {
   // Halved first: the difference of two finite coordinates may overflow.

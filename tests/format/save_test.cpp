@@ -223,6 +223,22 @@ bool writeProcFile(const char* path, const std::string& text) {
   return close(fd) == 0 && written;
 }
 
+// The ordinary user the tests that run as root save as.
+constexpr uid_t kNobody = 65534;
+
+// Makes the calling process (a child of the test) the ordinary user nobody,
+// with no groups of its own; false when it may not.
+bool becomeNobody() {
+  return setgroups(0, nullptr) == 0 && setgid(kNobody) == 0 && setuid(kNobody) == 0;
+}
+
+// A fresh folder under /tmp, which any user may reach, unlike the build
+// folder's parents; empty when none can be made.
+std::string folderAnyUserReaches() {
+  char pattern[] = "/tmp/zv_save_XXXXXX";
+  return mkdtemp(pattern) ? std::string(pattern) : std::string();
+}
+
 // Puts the calling process (a child of the test) in a mount namespace of
 // its own whose mounts reach no other; one that is not root first enters a
 // user namespace of its own in which it is. False when the kernel refuses.
@@ -397,16 +413,13 @@ TEST(Save, AFileKeepsItsAccessListAndAttributes) {
 // it failed, 10 when the namespace, the mount or the user could not be had.
 int inMountNamespace(const std::string& host, const std::string& box, bool ordinaryUser,
                      const std::function<bool()>& step) {
-  const uid_t nobody = 65534;
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
     if (!enterOwnMountNamespace() ||
         mount(host.c_str(), box.c_str(), nullptr, MS_BIND, nullptr) != 0)
       _exit(10);
-    if (ordinaryUser && geteuid() == 0 &&
-        (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
-      _exit(10);
+    if (ordinaryUser && geteuid() == 0 && !becomeNobody()) _exit(10);
     _exit(step() ? 0 : 1);
   }
   int status = 0;
@@ -419,7 +432,6 @@ int inMountNamespace(const std::string& host, const std::string& box, bool ordin
 // older ones when they never are. Also for a file that its owner, an
 // ordinary user, may write but not read.
 TEST(Save, AFileMountedOnItsOwnIsWrittenInPlaceOnceComplete) {
-  const uid_t nobody = 65534;
   const bool root = geteuid() == 0;
   struct Case {
     const char* name;
@@ -429,10 +441,8 @@ TEST(Save, AFileMountedOnItsOwnIsWrittenInPlaceOnceComplete) {
   const Case cases[] = {{"readable", 0644, false}, {"write-only", 0200, true}};
   for (const Writer& w : writers()) {
     for (const Case& c : cases) {
-      // Under /tmp, which any user may reach, unlike the build folder's parents.
-      char pattern[] = "/tmp/zv_save_XXXXXX";
-      ASSERT_NE(mkdtemp(pattern), nullptr);
-      const std::string folder = pattern;
+      const std::string folder = folderAnyUserReaches();
+      ASSERT_FALSE(folder.empty());
       const std::string expected = expectedBytes(w, folder);
       const std::string host = folder + "/host", box = folder + "/box";
       fs::create_directories(host);
@@ -443,8 +453,8 @@ TEST(Save, AFileMountedOnItsOwnIsWrittenInPlaceOnceComplete) {
       ASSERT_EQ(chmod((host + "/model").c_str(), c.mode), 0);
       ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
       if (root && c.ordinaryUser) {
-        ASSERT_EQ(chown((host + "/model").c_str(), nobody, nobody), 0);
-        ASSERT_EQ(chown(box.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(chown((host + "/model").c_str(), kNobody, kNobody), 0);
+        ASSERT_EQ(chown(box.c_str(), kNobody, kNobody), 0);
       }
       const std::string saved = box + "/model";
       EXPECT_EQ(inMountNamespace(host + "/model", saved, c.ordinaryUser,
@@ -478,13 +488,10 @@ TEST(Save, AFileMountedOnItsOwnIsWrittenInPlaceOnceComplete) {
 // tests run as root the writes run in a child that has become an ordinary
 // user, and the files of other owners are made for it.
 TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
-  const uid_t nobody = 65534;
   const bool root = geteuid() == 0;
   for (const Writer& w : writers()) {
-    // Under /tmp, which any user may reach, unlike the build folder's parents.
-    char pattern[] = "/tmp/zv_save_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    const std::string folder = pattern;
+    const std::string folder = folderAnyUserReaches();
+    ASSERT_FALSE(folder.empty());
     const std::string expected = expectedBytes(w, folder);
     const std::string locked = folder + "/locked";
     const std::string open = folder + "/open";
@@ -499,11 +506,11 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
     ASSERT_EQ(chmod((sticky + "/theirs").c_str(), 0666), 0);
     if (root) {
       // The saver's own file, of a group it is not in.
-      ASSERT_EQ(chown((open + "/group").c_str(), nobody, 0), 0);
+      ASSERT_EQ(chown((open + "/group").c_str(), kNobody, 0), 0);
       ASSERT_EQ(chmod((open + "/group").c_str(), 0660), 0);
       // The saver's own file, of its own group, with a capability.
       writeText(open + "/capable", "older");
-      ASSERT_EQ(chown((open + "/capable").c_str(), nobody, nobody), 0);
+      ASSERT_EQ(chown((open + "/capable").c_str(), kNobody, kNobody), 0);
       // Revision 2, effective, permitting CAP_NET_BIND_SERVICE.
       const char capabilityValue[20] = {1, 0, 0, 2, 0, 4};
       const std::string capability(capabilityValue, sizeof capabilityValue);
@@ -521,8 +528,7 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
-      if (root && (setgroups(0, nullptr) != 0 || setgid(nobody) != 0 || setuid(nobody) != 0))
-        _exit(10);
+      if (root && !becomeNobody()) _exit(10);
       if (!w.write(locked + "/model")) _exit(11);
       if (w.write(open + "/readonly")) _exit(12);
       if (w.write(locked + "/new")) _exit(13);
@@ -549,7 +555,7 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       EXPECT_TRUE(readText(sticky + "/theirs") == expected) << w.name;
       EXPECT_EQ(theirs.st_uid, 0u) << w.name;
       EXPECT_TRUE(readText(open + "/group") == expected) << w.name;
-      EXPECT_EQ(group.st_uid, nobody) << w.name;
+      EXPECT_EQ(group.st_uid, kNobody) << w.name;
       EXPECT_EQ(group.st_gid, 0u) << w.name;
       EXPECT_EQ(group.st_mode & 07777, 0660u) << w.name;
       struct stat capable;

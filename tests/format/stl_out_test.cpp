@@ -138,10 +138,9 @@ TEST(StlOut, CornerThatIsNotFiniteFailsAndKeepsTheOldFile) {
   EXPECT_EQ(back.getFaceSize(), 1);
 }
 
-// Far out, the products of a loop's normal overflow: its facet normal must
-// still be a number, the loop's own direction.
-// Beyond about 1e77 the loop's normal overflows to zero, beyond 1e154 to no
-// number.
+// Far out, the products of a loop's normal overflow (beyond about 1e77 to
+// zero, beyond 1e154 to no number): its facet normal must still be a unit
+// vector, the loop's own direction.
 TEST(StlOut, SolidFarOutGetsFiniteOutwardNormalsAndReadsBack) {
   for (const double far : {1e100, 1e160}) {
     SCOPED_TRACE(far);
@@ -172,20 +171,20 @@ TEST(StlOut, SolidFarOutGetsFiniteOutwardNormalsAndReadsBack) {
       ASSERT_EQ(std::sscanf(corner.c_str(), " vertex %lf %lf %lf", &c.x, &c.y, &c.z), 3) << corner;
       EXPECT_NEAR(n.lengthSquared(), 1.0, 1e-9) << head;
       EXPECT_GT(n * (c - centre), 0.0) << head;
-  }
+    }
 
-  zv_Solid back;
-  ASSERT_TRUE(back.readSTLFile(path, true, 0.0));
-  EXPECT_TRUE(back.checkDB());
-  // Read back in the order the facets name them.
-  const auto sorted = [](std::vector<zv_Vector> v) {
-    std::sort(v.begin(), v.end(), [](const zv_Vector& a, const zv_Vector& b) {
-      return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
-    });
-    return v;
-  };
-  EXPECT_TRUE(zvtest::samePositions(sorted(zvtest::viewOf(back).positions), sorted(p), 0.0));
-  EXPECT_EQ(back.getLoopNum(), 6);
+    zv_Solid back;
+    ASSERT_TRUE(back.readSTLFile(path, true, 0.0));
+    EXPECT_TRUE(back.checkDB());
+    // Read back in the order the facets name them.
+    const auto sorted = [](std::vector<zv_Vector> v) {
+      std::sort(v.begin(), v.end(), [](const zv_Vector& a, const zv_Vector& b) {
+        return std::tie(a.x, a.y, a.z) < std::tie(b.x, b.y, b.z);
+      });
+      return v;
+    };
+    EXPECT_TRUE(zvtest::samePositions(sorted(zvtest::viewOf(back).positions), sorted(p), 0.0));
+    EXPECT_EQ(back.getLoopNum(), 6);
   }
 }
 

@@ -47,7 +47,6 @@ std::string erasedLinks(const zv_DataBase& db) {
   return out.str();
 }
 
-// Positions for up to 28 vertices, as the face-list fuzz target lays them.
 // The whole store as the native data file writes it, the id allocators'
 // free ids included: a refused edit must not even take an id.
 std::string storeText(const zv_Solid& solid) {
@@ -62,6 +61,7 @@ std::string storeText(const zv_Solid& solid) {
   return result;
 }
 
+// Positions for up to 28 vertices, as the face-list fuzz target lays them.
 std::vector<zv_Vector> grid(int count) {
   std::vector<zv_Vector> vertices;
   for (int i = 0; i < count; ++i) vertices.emplace_back(i % 3, i / 3 % 3, i / 9);
