@@ -1,5 +1,7 @@
 #include "private_display.h"
 
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -16,6 +18,17 @@ namespace zvtest {
 namespace {
 
 constexpr char kMarker[] = "ZV_PRIVATE_DISPLAY";
+constexpr char kManagedMarker[] = "ZV_PRIVATE_DISPLAY_MANAGED";
+
+// The modes a desktop may add: name, then the rest of an xrandr mode line.
+struct ModeLine {
+  const char* name;
+  const char* timings;
+};
+const ModeLine kModeLines[] = {
+    {"800x600_60", "38.25 800 832 912 1024 600 603 607 624 -hsync +vsync"},
+    {"1280x1024_60", "108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync"},
+};
 
 // The server's display number, written by Xvfb to the pipe once it accepts
 // clients; -1 when it does not come within ten seconds.
@@ -37,6 +50,11 @@ int readDisplayNumber(int fd) {
   return -1;
 }
 
+void stop(pid_t pid) {
+  kill(pid, SIGTERM);
+  waitpid(pid, nullptr, 0);
+}
+
 pid_t startServer(int width, int height, int* display) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
@@ -55,8 +73,68 @@ pid_t startServer(int width, int height, int* display) {
   *display = pid > 0 ? readDisplayNumber(fds[0]) : -1;
   close(fds[0]);
   if (pid > 0 && *display < 0) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
+    stop(pid);
+    return -1;
+  }
+  return pid;
+}
+
+// Runs command with DISPLAY set to display; true when it exits with 0.
+bool runOn(const std::string& display, const std::string& command) {
+  return std::system(("DISPLAY=" + display + " " + command + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+bool addModes(const std::string& display, const std::vector<std::string>& modes) {
+  for (const std::string& mode : modes) {
+    const ModeLine* line = nullptr;
+    for (const ModeLine& l : kModeLines) {
+      if (mode == l.name) line = &l;
+    }
+    if (!line || !runOn(display, "xrandr --newmode " + mode + " " + line->timings) ||
+        !runOn(display, "xrandr --addmode screen " + mode)) {
+      return false;
+    }
+  }
+  return modes.empty() || runOn(display, "xrandr --output screen --mode " + modes[0]);
+}
+
+// True once the root names a window manager's check window.
+bool windowManagerRuns(Display* d) {
+  const Atom check = XInternAtom(d, "_NET_SUPPORTING_WM_CHECK", False);
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  const bool found = XGetWindowProperty(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW,
+                                        &type, &format, &count, &after, &data) == Success &&
+                     data && type == XA_WINDOW && count == 1;
+  if (data) XFree(data);
+  return found;
+}
+
+// Starts openbox and waits up to ten seconds until it manages the screen.
+pid_t startWindowManager(const std::string& display) {
+  Display* d = XOpenDisplay(display.c_str());
+  if (!d) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setenv("DISPLAY", display.c_str(), 1);
+    const int null = open("/dev/null", O_WRONLY);
+    if (null >= 0) {
+      dup2(null, STDOUT_FILENO);
+      dup2(null, STDERR_FILENO);
+    }
+    execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  bool running = false;
+  for (int i = 0; pid > 0 && i < 200 && !running; ++i) {
+    running = windowManagerRuns(d);
+    if (!running) usleep(50000);
+  }
+  XCloseDisplay(d);
+  if (pid > 0 && !running) {
+    stop(pid);
     return -1;
   }
   return pid;
@@ -73,26 +151,34 @@ int countReportedTests(const std::string& path) {
   return at == std::string::npos ? 0 : std::atoi(text.c_str() + at + key.size());
 }
 
-int runOnPrivateDisplay(const std::string& filter, int width, int height) {
+int runOnPrivateDisplay(const std::string& filter, int width, int height,
+                        const Desktop& desktop) {
   int display = -1;
   const pid_t server = startServer(width, height, &display);
   if (server <= 0) return -1;
+  const std::string displayName = ":" + std::to_string(display);
+  pid_t manager = 0;
+  if (!addModes(displayName, desktop.modes) ||
+      (desktop.windowManager && (manager = startWindowManager(displayName)) <= 0)) {
+    stop(server);
+    return -1;
+  }
   const std::string filterArg = "--gtest_filter=" + filter;
   const std::string report = "/tmp/zv_private_display_" + std::to_string(getpid()) + ".json";
   const std::string reportArg = "--gtest_output=json:" + report;
-  const std::string displayName = ":" + std::to_string(display);
   const pid_t child = fork();
   if (child == 0) {
     setenv("DISPLAY", displayName.c_str(), 1);
     setenv(kMarker, "1", 1);
+    if (desktop.windowManager) setenv(kManagedMarker, "1", 1);
     execl("/proc/self/exe", "private-display-test", filterArg.c_str(), reportArg.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = -1;
   if (child > 0) waitpid(child, &status, 0);
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
+  if (manager > 0) stop(manager);
+  stop(server);
   const int tests = countReportedTests(report);
   std::remove(report.c_str());
   if (child <= 0 || !WIFEXITED(status)) return -1;
@@ -102,6 +188,8 @@ int runOnPrivateDisplay(const std::string& filter, int width, int height) {
 }
 
 bool onPrivateDisplay() { return std::getenv(kMarker) != nullptr; }
+
+bool underWindowManager() { return std::getenv(kManagedMarker) != nullptr; }
 
 bool registerPrivateTest(const char* suite, const char* name, const char* file, int line,
                          std::function<testing::Test*()> factory) {

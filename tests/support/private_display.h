@@ -8,6 +8,11 @@
 // ordinary test of the same program starts a private Xvfb of the size
 // wanted, runs this program again on it with a filter, and passes when the
 // child passes. The child's output goes to the parent's.
+//
+// A private display can also be a desktop as users have one: display modes
+// to switch between, and a window manager (openbox) managing the windows.
+// A test group that depends on either runs once on a bare server and once
+// on such a desktop; a desktop that cannot be had fails the run.
 #ifndef ZV_TESTS_PRIVATE_DISPLAY_H
 #define ZV_TESTS_PRIVATE_DISPLAY_H
 
@@ -15,17 +20,31 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace zvtest {
 
-// Starts Xvfb with one width x height x 24 screen, runs this test program on
-// it with --gtest_filter=filter and stops the server. The child's exit
-// status; -1 when the server or the child could not be started, -2 when the
-// child ran no test.
-int runOnPrivateDisplay(const std::string& filter, int width, int height);
+// What the private server offers beyond its one screen.
+struct Desktop {
+  // Display modes added to the server before the tests start, of
+  // "800x600_60" and "1280x1024_60"; the screen is switched to the first.
+  // The server's own mode (the screen's size at 0 Hz) stays in the list.
+  std::vector<std::string> modes;
+  // openbox runs and manages the windows before the tests start.
+  bool windowManager = false;
+};
+
+// Starts Xvfb with one width x height x 24 screen (and the desktop asked
+// for), runs this test program on it with --gtest_filter=filter and stops
+// the server. The child's exit status; -1 when the server, the desktop or the
+// child could not be started, -2 when the child ran no test.
+int runOnPrivateDisplay(const std::string& filter, int width, int height,
+                        const Desktop& desktop = {});
 
 // True inside the child started by runOnPrivateDisplay.
 bool onPrivateDisplay();
+// True inside such a child whose windows a window manager manages.
+bool underWindowManager();
 
 // Registers a test with the factory when onPrivateDisplay(); returns true.
 bool registerPrivateTest(const char* suite, const char* name, const char* file, int line,
