@@ -11,6 +11,9 @@ packages=(
   # peers the benchmarks run side by side with the toolkit
   libassimp-dev libopenmesh-dev
   xvfb xauth xdotool imagemagick fonts-dejavu-core
+  # the desktop the window tests run on as well: display modes added with
+  # xrandr, a window manager, another client's window (xev)
+  x11-xserver-utils openbox x11-utils
   fonts-ipafont-gothic
   # the locale sources the build makes the locale tests' de_DE.UTF-8 from
   locales
