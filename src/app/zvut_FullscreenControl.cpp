@@ -1,5 +1,6 @@
 #include "app/zvut_FullscreenControl.h"
 
+#include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
 #include "window/zv_Window.h"
@@ -52,20 +53,35 @@ void zvut_FullscreenControl::takeHandle() {
   if (handle) windowHandle = handle;
 }
 
+void zvut_FullscreenControl::awaitFullscreenState(bool on) {
+  // Without a window manager FLTK switches at once; with one the state
+  // comes back from it, and FLTK knows of it once it has handled that.
+  for (int i = 0; i < kStateWaits && (mainWindow->fullscreen_active() != 0) != on; ++i) {
+    Fl::wait(0.01);
+  }
+}
+
 bool zvut_FullscreenControl::enter() {
   if (fullscreen) return true;
   if (!mainWindow || !view) return false;
   glSavedCount = 0;
   zv_EnumWindows(zvut_SaveWindowPlacementProc, nullptr);
-  savedX = mainWindow->x();
-  savedY = mainWindow->y();
+  // Where the window stands as the server says: FLTK's own position can
+  // lag behind it (the window system may have moved the window to fit the
+  // screen).
+  zv_WindowPlacement placement;
+  const bool placed = zv_GetDisplaySource()->getPlacement(windowHandle, &placement);
+  savedX = placed ? placement.x : mainWindow->x();
+  savedY = placed ? placement.y : mainWindow->y();
   savedViewWidth = view->w();
   savedViewHeight = view->h();
 
   mainWindow->fullscreen();
+  awaitFullscreenState(true);
   takeHandle();
   if (!changeDisplayMode(kModeEnter, windowHandle, savedViewWidth, savedViewHeight)) {
     mainWindow->fullscreen_off(savedX, savedY, savedViewWidth, savedViewHeight);
+    awaitFullscreenState(false);
     takeHandle();
     zv_EnumWindows(zvut_RestoreWindowPlacementProc, nullptr);
     zv_GetDisplaySource()->messageBox(windowHandle, kFailText, kFailCaption);
@@ -82,9 +98,13 @@ bool zvut_FullscreenControl::enter() {
 void zvut_FullscreenControl::leave() {
   if (!fullscreen) return;
   mainWindow->fullscreen_off(savedX, savedY, savedViewWidth, savedViewHeight);
+  awaitFullscreenState(false);
   takeHandle();
   view->resizeWindow(0, 0, savedViewWidth, savedViewHeight);
   changeDisplayMode(kModeLeave, windowHandle, 0, 0);
+  // A window manager gives the window back the place it had when it went
+  // fullscreen, which the mode change may have moved since.
+  mainWindow->resize(savedX, savedY, savedViewWidth, savedViewHeight);
   zv_EnumWindows(zvut_RestoreWindowPlacementProc, nullptr);
   fullscreen = false;
 }

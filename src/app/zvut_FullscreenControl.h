@@ -48,7 +48,11 @@ public:
   bool fullscreen = false;
 
 private:
+  // Handles events (10 ms waits, at most kStateWaits) until FLTK reports the
+  // main window's fullscreen state as on.
+  void awaitFullscreenState(bool on);
   void takeHandle();
+  static constexpr int kStateWaits = 100;
 };
 
 // The enumeration callbacks; both always continue. Saving skips windows that

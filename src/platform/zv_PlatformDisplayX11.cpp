@@ -100,8 +100,16 @@ public:
   bool getCurrentMode(zv_WindowHandle, zv_DisplayMode* out) override {
     Display* d = OpenDisplay();
     if (!d || !out) return false;
-    const int screen = DefaultScreen(d);
-    *out = zv_DisplayMode{DisplayWidth(d, screen), DisplayHeight(d, screen), kModeBits,
+    // The root window has the screen's size. Xlib's own copy of it
+    // (DisplayWidth) changes only once the program has handled the server's
+    // notice of a mode change, which a switch does not wait for.
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    if (!XGetGeometry(d, DefaultRootWindow(d), &root, &x, &y, &width, &height, &border, &depth)) {
+      return false;
+    }
+    *out = zv_DisplayMode{static_cast<int>(width), static_cast<int>(height), kModeBits,
                           kModeFrequency};
     return true;
   }
@@ -232,9 +240,17 @@ public:
     Display* d = OpenDisplay();
     if (!d || !out || !window) return false;
     ErrorTrap trap(d);
+    const Window w = static_cast<Window>(window);
     XWindowAttributes a;
-    if (!XGetWindowAttributes(d, static_cast<Window>(window), &a) || !trap.ok()) return false;
-    *out = zv_WindowPlacement{a.x, a.y, a.width, a.height};
+    // A window manager's frame is the parent: the position on the root is
+    // asked for on its own.
+    int x = 0, y = 0;
+    Window child = 0;
+    if (!XGetWindowAttributes(d, w, &a) ||
+        !XTranslateCoordinates(d, w, a.root, 0, 0, &x, &y, &child) || !trap.ok()) {
+      return false;
+    }
+    *out = zv_WindowPlacement{x, y, a.width, a.height};
     return true;
   }
 

@@ -1,11 +1,18 @@
 // Fullscreen switching of a real main window and view, with the display
 // modes, the other top-level windows and the message box taken from a fake
-// display. Fullscreen covers the screen, so these run on a private display.
+// display, and then on a desktop with real display modes, with and without
+// a window manager. Fullscreen covers the screen, so these run on private
+// displays.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/x.H>
+#undef None
+#undef Bool
+#undef Status
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -192,6 +199,180 @@ ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, OtherDisplayModeNumbersDoNothing)
 
 TEST(FullscreenControl, SwitchesOnAPrivateDisplay) {
   EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenControlTest.*", 1280, 1024), 0);
+}
+
+TEST(FullscreenControl, SwitchesUnderAWindowManager) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenControlTest.*", 1280, 1024, {{}, true}), 0);
+}
+
+// The system display source on a desktop whose screen is 800 x 600, with a
+// 1280 x 1024 mode at 60 Hz to switch to (or none, in the failing case).
+class FullscreenDesktopTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zvtest::hasDisplay());
+    fl_open_display();
+    other = std::make_unique<Fl_Window>(400, 300, 200, 150, "zv other window");
+    other->end();
+    main = std::make_unique<Fl_Window>(100, 80, 960, 544, "zv fullscreen test");
+    view = new zv_Window(0, 0, 960, 544, "zv fullscreen view");
+    main->end();
+    other->show();
+    main->show();
+    ASSERT_TRUE(zvtest::pumpUntil([this] { return settled(*main) && settled(*other); }));
+    control.mainWindow = main.get();
+    control.view = view;
+    control.windowHandle = zv_GetWindowHandle(main.get());
+    before = placeOf(*main);
+    otherBefore = placeOf(*other);
+    // The window system may have moved the window to fit the screen: FLTK
+    // has it where the server says once it has been placed again.
+    rectBefore = std::to_string(before.x) + "," + std::to_string(before.y) + ",960,544";
+  }
+  void TearDown() override {
+    main.reset();
+    other.reset();
+    Fl::check();
+  }
+
+  // Where a window stands as the X server and its window manager say: the
+  // client's corner on the root, its size, its frame's rectangle (the
+  // client's own without a window manager) and its window manager state.
+  struct Place {
+    int x = 0, y = 0, width = 0, height = 0;
+    int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
+    bool fullscreen = false, above = false;
+    std::string text() const {
+      return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+             std::to_string(height) + " frame " + std::to_string(frameX) + "," +
+             std::to_string(frameY) + "," + std::to_string(frameWidth) + "," +
+             std::to_string(frameHeight) + (fullscreen ? " fullscreen" : "") +
+             (above ? " above" : "");
+    }
+  };
+  static Place placeOf(Fl_Window& window) {
+    Place p;
+    const Window w = fl_xid(&window);
+    Window child = 0;
+    XTranslateCoordinates(fl_display, w, RootWindow(fl_display, fl_screen), 0, 0, &p.x, &p.y,
+                          &child);
+    XWindowAttributes a;
+    XGetWindowAttributes(fl_display, w, &a);
+    p.width = a.width;
+    p.height = a.height;
+    // The frame: the client's ancestor that is a child of the root.
+    Window frame = w, root = 0, parent = 0, *children = nullptr;
+    unsigned count = 0;
+    while (XQueryTree(fl_display, frame, &root, &parent, &children, &count)) {
+      if (children) XFree(children);
+      if (parent == root) break;
+      frame = parent;
+    }
+    XGetWindowAttributes(fl_display, frame, &a);
+    p.frameX = a.x;
+    p.frameY = a.y;
+    p.frameWidth = a.width;
+    p.frameHeight = a.height;
+    const std::vector<std::string> state = stateOf(w);
+    p.fullscreen = std::count(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN") > 0;
+    p.above = std::count(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") > 0;
+    return p;
+  }
+  static std::vector<std::string> stateOf(Window w) {
+    std::vector<std::string> names;
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(fl_display, w, XInternAtom(fl_display, "_NET_WM_STATE", False), 0,
+                           64, False, XA_ATOM, &type, &format, &count, &after,
+                           &data) == Success &&
+        data) {
+      for (unsigned long i = 0; i < count; ++i) {
+        char* name = XGetAtomName(fl_display, reinterpret_cast<Atom*>(data)[i]);
+        names.push_back(name);
+        XFree(name);
+      }
+      XFree(data);
+    }
+    return names;
+  }
+  // Shown, and under a window manager framed by it.
+  static bool settled(Fl_Window& window) {
+    if (!window.visible()) return false;
+    if (!zvtest::underWindowManager()) return true;
+    const Place p = placeOf(window);
+    return p.frameWidth > p.width || p.frameHeight > p.height;
+  }
+  static int screenWidth() {
+    zv_DisplayMode m;
+    zv_GetDisplaySource()->getCurrentMode(0, &m);
+    return m.width;
+  }
+
+  std::unique_ptr<Fl_Window> other;
+  std::unique_ptr<Fl_Window> main;
+  zv_Window* view = nullptr;
+  zvut_FullscreenControl control;
+  Place before, otherBefore;
+  std::string rectBefore;
+};
+
+ZV_PRIVATE_DISPLAY_TEST(FullscreenDesktopTest, LeavingGivesBackTheGeometryAndFrame) {
+  ASSERT_EQ(screenWidth(), 800);
+  ASSERT_TRUE(control.enter());
+  EXPECT_EQ(screenWidth(), 1280);
+  EXPECT_TRUE(zvtest::pumpUntil([this] { return rect(main.get()) == "0,0,1280,1024"; }))
+      << rect(main.get());
+  EXPECT_EQ(rect(view), "160,240,960,544");
+  EXPECT_EQ(zvtest::underWindowManager(), placeOf(*main).fullscreen);
+
+  control.leave();
+  EXPECT_EQ(screenWidth(), 800);
+  EXPECT_TRUE(zvtest::pumpUntil([this] { return placeOf(*main).text() == before.text(); }))
+      << placeOf(*main).text() << " before: " << before.text();
+  EXPECT_EQ(rect(main.get()), rectBefore);
+  EXPECT_EQ(rect(view), "0,0,960,544");
+  EXPECT_TRUE(zvtest::pumpUntil([this] { return placeOf(*other).text() == otherBefore.text(); }))
+      << placeOf(*other).text() << " before: " << otherBefore.text();
+}
+
+ZV_PRIVATE_DISPLAY_TEST(FullscreenDesktopTest, AFailedSwitchLeavesTheWindowAsItWas) {
+  ASSERT_EQ(screenWidth(), 800);
+  const std::vector<std::string> labels =
+      zvtest::catchModal([this] { EXPECT_FALSE(control.enter()); });
+  EXPECT_FALSE(labels.empty());
+  EXPECT_EQ(screenWidth(), 800);
+  // Whatever the window manager still had to do is done by now.
+  for (int i = 0; i < 30; ++i) Fl::wait(0.01);
+  EXPECT_EQ(placeOf(*main).text(), before.text());
+  EXPECT_EQ(rect(main.get()), rectBefore);
+  EXPECT_EQ(rect(view), "0,0,960,544");
+}
+
+const zvtest::Desktop kSwitchable{{"800x600_60", "1280x1024_60"}, false};
+const zvtest::Desktop kSwitchableManaged{{"800x600_60", "1280x1024_60"}, true};
+// Only the server's own mode beside the screen's: 1280 x 1024 at 0 Hz.
+const zvtest::Desktop kUnfit{{"800x600_60"}, false};
+const zvtest::Desktop kUnfitManaged{{"800x600_60"}, true};
+
+TEST(FullscreenControl, EntersAndLeavesOnADesktop) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenDesktopTest.Leaving*", 1280, 1024,
+                                        kSwitchable), 0);
+}
+
+TEST(FullscreenControl, EntersAndLeavesUnderAWindowManager) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenDesktopTest.Leaving*", 1280, 1024,
+                                        kSwitchableManaged), 0);
+}
+
+TEST(FullscreenControl, FailsWithoutAFittingModeOnADesktop) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenDesktopTest.AFailed*", 1280, 1024, kUnfit), 0);
+}
+
+TEST(FullscreenControl, FailsWithoutAFittingModeUnderAWindowManager) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenDesktopTest.AFailed*", 1280, 1024,
+                                        kUnfitManaged), 0);
 }
 
 TEST(FullscreenControl, EnterWithoutWindowsRefuses) {
