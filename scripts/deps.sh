@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
-  libfltk1.3-dev libfreetype-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
+  libfltk1.3-dev libfreetype-dev libfontconfig-dev libpng-dev libjpeg62-turbo-dev zlib1g-dev
   libgl1-mesa-dev libglu1-mesa-dev libx11-dev libxrandr-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   # peers the benchmarks run side by side with the toolkit

@@ -6,8 +6,10 @@
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
+#include <fontconfig/fontconfig.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "platform/zv_PlatformDisplay.h"
 
@@ -93,6 +95,47 @@ bool HasWindowManager(Display* d) {
     XFree(data);
   }
   return found;
+}
+
+// The family of the first sans-serif font fontconfig offers that has a
+// glyph for every character of the UTF-8 text; empty when none has (or the
+// text is not UTF-8).
+std::string FamilyCovering(const std::string& text) {
+  FcCharSet* wanted = FcCharSetCreate();
+  if (!wanted) return {};
+  const auto* p = reinterpret_cast<const FcChar8*>(text.data());
+  int left = static_cast<int>(text.size());
+  bool valid = true;
+  while (left > 0 && valid) {
+    FcChar32 c = 0;
+    const int length = FcUtf8ToUcs4(p, &c, left);
+    valid = length > 0;
+    if (valid && c >= 0x20) FcCharSetAddChar(wanted, c);  // not the line breaks
+    p += valid ? length : 0;
+    left -= valid ? length : 0;
+  }
+  std::string family;
+  FcPattern* pattern = valid ? FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")) : nullptr;
+  if (pattern) {
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcFontSet* fonts = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    for (int i = 0; fonts && i < fonts->nfont && family.empty(); ++i) {
+      FcCharSet* has = nullptr;
+      FcChar8* name = nullptr;
+      if (FcPatternGetCharSet(fonts->fonts[i], FC_CHARSET, 0, &has) == FcResultMatch &&
+          FcCharSetIsSubset(wanted, has) &&
+          FcPatternGetString(fonts->fonts[i], FC_FAMILY, 0, &name) == FcResultMatch) {
+        family = reinterpret_cast<const char*>(name);
+      }
+    }
+    if (fonts) FcFontSetDestroy(fonts);
+    FcPatternDestroy(pattern);
+  }
+  FcCharSetDestroy(wanted);
+  return family;
 }
 
 class SystemDisplaySource : public zv_DisplaySource {
@@ -265,7 +308,21 @@ public:
 
   void messageBox(zv_WindowHandle, const std::string& text, const std::string& caption) override {
     fl_message_title(caption.c_str());
+    // FLTK draws a text in one font, and its default one lacks many
+    // scripts: the message gets a font that has all of its characters, the
+    // box's buttons keep theirs.
+    const Fl_Font previousFont = fl_message_font_;
+    const Fl_Fontsize previousSize = fl_message_size_;
+    const std::string family = FamilyCovering(text);
+    if (!family.empty()) {
+      // FLTK keeps the name's pointer: each name is kept for good. The
+      // leading space is FLTK's mark of the plain style.
+      const std::string& name = *m_messageFontNames.insert(" " + family).first;
+      Fl::set_font(kMessageFont, name.c_str());
+      fl_message_font(kMessageFont, previousSize);
+    }
     fl_alert("%s", text.c_str());
+    fl_message_font(previousFont, previousSize);
   }
 
 private:
@@ -315,6 +372,10 @@ private:
     return ZV_DISP_CHANGE_SUCCESSFUL;
   }
 
+  // The font slot of the message box's text: the last one of FLTK's first
+  // table of free slots.
+  static constexpr Fl_Font kMessageFont = FL_FREE_FONT + 15;
+  std::set<std::string> m_messageFontNames;
   bool m_changed = false;  // a mode of ours is in effect
   SizeID m_savedSize = 0;
   Rotation m_savedRotation = 0;

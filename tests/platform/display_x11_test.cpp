@@ -4,10 +4,12 @@
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
+#include <FL/fl_ask.H>
 #include <FL/x.H>
 #undef None
 #undef Bool
 #undef Status
+#include <fontconfig/fontconfig.h>
 
 #include <algorithm>
 #include <memory>
@@ -186,10 +188,12 @@ TEST_F(SystemDisplayTest, TopmostRaisesTheWindowWithoutAWindowManager) {
   EXPECT_TRUE(display->setTopmost(handle, false));
 }
 
-// Records the title and the labels of the first modal window, then closes it.
+// Records the title and the labels of the first modal window with their
+// fonts, then closes it.
 struct ModalSeen {
   std::string title;
   std::vector<std::string> labels;
+  std::vector<Fl_Font> fonts;
   int polls = 0;
 };
 
@@ -199,7 +203,9 @@ void PollModal(void* data) {
   if (modal && modal->shown()) {
     seen->title = modal->label() ? modal->label() : "";
     for (int i = 0; i < modal->children(); ++i) {
-      if (modal->child(i)->label()) seen->labels.push_back(modal->child(i)->label());
+      if (!modal->child(i)->label()) continue;
+      seen->labels.push_back(modal->child(i)->label());
+      seen->fonts.push_back(modal->child(i)->labelfont());
     }
     modal->hide();
     return;
@@ -207,14 +213,58 @@ void PollModal(void* data) {
   if (++seen->polls < 500) Fl::repeat_timeout(0.01, PollModal, data);
 }
 
-TEST_F(SystemDisplayTest, MessageBoxShowsTheCaptionAsItsTitle) {
-  ModalSeen seen;
-  Fl::add_timeout(0.01, PollModal, &seen);
-  display->messageBox(handle, "第一行\n第二行 100%s", "見出し");
-  Fl::remove_timeout(PollModal, &seen);
-  EXPECT_EQ(seen.title, "見出し");
-  EXPECT_NE(std::find(seen.labels.begin(), seen.labels.end(), "第一行\n第二行 100%s"),
-            seen.labels.end());
+// The characters of a UTF-8 text that the font FLTK draws with font lacks,
+// as fontconfig finds it for its name (FLTK's style mark dropped).
+std::string MissingGlyphs(Fl_Font font, const std::string& text) {
+  const char* name = Fl::get_font(font);
+  if (!name || !*name) return "(no font)";
+  FcPattern* pattern = FcNameParse(reinterpret_cast<const FcChar8*>(name + 1));
+  FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+  FcDefaultSubstitute(pattern);
+  FcResult result = FcResultNoMatch;
+  FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+  FcPatternDestroy(pattern);
+  if (!match) return "(no match)";
+  FcCharSet* has = nullptr;
+  std::string missing;
+  if (FcPatternGetCharSet(match, FC_CHARSET, 0, &has) != FcResultMatch) missing = "(no charset)";
+  const auto* p = reinterpret_cast<const FcChar8*>(text.data());
+  for (int left = static_cast<int>(text.size()), length = 0; has && left > 0;
+       p += length, left -= length) {
+    FcChar32 c = 0;
+    length = FcUtf8ToUcs4(p, &c, left);
+    if (length <= 0) return "(not UTF-8)";
+    if (c >= 0x20 && !FcCharSetHasChar(has, c)) {
+      missing.append(reinterpret_cast<const char*>(p), static_cast<size_t>(length));
+    }
+  }
+  FcPatternDestroy(match);
+  return missing;
+}
+
+TEST_F(SystemDisplayTest, MessageBoxShowsTheCaptionAsItsTitleAndEveryCharacter) {
+  const char* texts[] = {
+      "第一行\n第二行 100%s",
+      "この環境ではフルスクリーン化できませんでした。\n"
+      "画面のプロパティを確認するか、ウィンドウモードでプレイしてください。",
+      "Plain text",
+  };
+  for (const char* text : texts) {
+    SCOPED_TRACE(text);
+    ModalSeen seen;
+    Fl::add_timeout(0.01, PollModal, &seen);
+    display->messageBox(handle, text, "見出し");
+    Fl::remove_timeout(PollModal, &seen);
+    EXPECT_EQ(seen.title, "見出し");
+    const auto at = std::find(seen.labels.begin(), seen.labels.end(), text);
+    ASSERT_NE(at, seen.labels.end());
+    EXPECT_EQ(MissingGlyphs(seen.fonts[at - seen.labels.begin()], text), "");
+    // The button keeps FLTK's font.
+    const auto button = std::find(seen.labels.begin(), seen.labels.end(), fl_close);
+    ASSERT_NE(button, seen.labels.end());
+    EXPECT_EQ(seen.fonts[button - seen.labels.begin()], FL_HELVETICA);
+    EXPECT_EQ(fl_message_font_, FL_HELVETICA);
+  }
 }
 
 }  // namespace
