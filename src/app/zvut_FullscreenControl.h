@@ -11,6 +11,13 @@
 // the saved placements, shows the message box "フルスクリーン化失敗" and
 // returns false; no display mode is changed when none fits.
 //
+// Under a window manager the fullscreen state is its to give: each switch
+// waits (handling events, at most a second) until FLTK reports the state the
+// window manager set, so that a failed switch takes it back. The position
+// saved is the main window's as the server reports it (placements of the
+// display source); leaving gives the window that position and its size from
+// before, once the earlier mode is back.
+//
 // The application fills mainWindow, view and windowHandle once its windows
 // are shown; neither window is owned. FLTK may re-create the native window
 // when it switches fullscreen, so windowHandle is taken again after every

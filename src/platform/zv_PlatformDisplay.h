@@ -6,8 +6,8 @@
 //
 // Supports (X11 backend, the display FLTK is connected to, its default
 // screen):
-//   - the current mode: the screen's size, reported at 32 bits per pixel and
-//     60 Hz
+//   - the current mode: the screen's size as the server has it now,
+//     reported at 32 bits per pixel and 60 Hz
 //   - the mode list: the current mode first, then every size and rate the
 //     RandR extension offers (at 32 bits) when the server has it; a rate the
 //     server does not know reads 0
@@ -22,9 +22,13 @@
 //     stacking order, each with whether it is viewable, its owner
 //     (WM_TRANSIENT_FOR), its title (_NET_WM_NAME, else WM_NAME) and its
 //     class (the class part of WM_CLASS)
-//   - placements: position relative to the root and size; a window that no
-//     longer exists is refused quietly (no X error reaches the program)
-//   - the message box: fl_alert with the caption as its title (UTF-8)
+//   - placements: position relative to the root (also of a window inside a
+//     window manager's frame) and size; a window that no longer exists is
+//     refused quietly (no X error reaches the program)
+//   - the message box: fl_alert with the caption as its title (UTF-8), its
+//     text in the first sans-serif font fontconfig finds with a glyph for
+//     every character of it (FLTK draws a text in one font; without such a
+//     font, FLTK's own), its button in FLTK's font
 //   - a replaceable source, so tests run switching code on a fake
 //     (zv_FakeDisplay.h)
 // Does not support:
