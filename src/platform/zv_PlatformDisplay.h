@@ -13,9 +13,20 @@
 //     server does not know reads 0
 //   - setting a mode: the current one succeeds without a change; another
 //     through RandR when the server offers it, else a failure; restoring
-//     (null) returns to the mode that was in effect before the first change,
-//     which also happens when the program exits (a fullscreen mode is
-//     temporary, as on Windows)
+//     (null) returns to the mode that was in effect before the first change
+//   - a fullscreen mode is temporary, as on Windows: the earlier mode comes
+//     back when the program ends, however it ends (exit, Ctrl+C, SIGTERM,
+//     SIGHUP, SIGKILL, a crash), at once. A normal exit restores it itself
+//     (atexit); for any other end a watcher does, started with the first
+//     change: a process forked from the program, in a session of its own (a
+//     signal to the program's process group passes it by), with none of the
+//     program's descriptors but its socket and an X connection of its own,
+//     holding the earlier mode. It restores that mode when the program's end
+//     closes the socket between them, and ends without a change when the
+//     program restores the mode itself. Only the process that changed the
+//     mode restores it: the socket is closed on exec and in forked children,
+//     and a forked child's restore or exit changes nothing. No signal handler
+//     is installed: a signal ends the program as it would any other.
 //   - topmost: _NET_WM_STATE_ABOVE through the window manager, or raising the
 //     window when no window manager runs
 //   - top-level windows: the children of the root window (XQueryTree) in
@@ -36,6 +47,13 @@
 //   - several screens; the windows a window manager reparents are seen as
 //     its frames (which carry no title)
 //   - an owner for the message box: it is modal for the whole program
+//   - the earlier mode back after an end the watcher does not see: when no
+//     watcher could be started (no process to be had; an exit still
+//     restores), when the watcher is ended too (kill -9 -1, the OOM killer,
+//     a whole cgroup killed), or while a process made without fork's
+//     handlers (a raw clone, not exec'd) keeps the socket open; a core dump
+//     delays the restore until it is written. The watcher restores the
+//     earlier mode even when another program has set one since.
 #ifndef ZV_PLATFORMDISPLAY_H
 #define ZV_PLATFORMDISPLAY_H
 

@@ -7,6 +7,13 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 #include <fontconfig/fontconfig.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <pthread.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <set>
@@ -138,6 +145,121 @@ std::string FamilyCovering(const std::string& text) {
   return family;
 }
 
+// The watcher: a process of its own that holds the mode from before the
+// first change and restores it when the program ends without having done so
+// itself. Any end of the program closes the socket between them, so no
+// signal handler is needed (a signal ends the program as it would any
+// other); a program that restores the mode tells the watcher first, which
+// then ends without a change.
+
+// The program's end of the socket; -1 while no watcher runs.
+int glWatcherSocket = -1;
+
+// A forked child does not hold the socket: the watcher waits for the end of
+// the process that changed the mode, not of its children. (Exec closes it
+// too, the socket being made close-on-exec.)
+void CloseWatcherSocket() {
+  if (glWatcherSocket >= 0) close(glWatcherSocket);
+  glWatcherSocket = -1;
+}
+
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+// The default handler exits, which would run the program's exit handlers.
+int EndOnXConnectionLoss(Display*) { _exit(1); }
+
+// Leaves the watcher with the standard descriptors on /dev/null and socket
+// as descriptor 3, every other descriptor of the program closed: above all
+// the program's X connection, which would keep its windows alive.
+int KeepOnly(int socket) {
+  if (socket < 3) socket = fcntl(socket, F_DUPFD, 3);
+  const int null = open("/dev/null", O_RDWR);
+  if (socket < 0 || null < 0) _exit(1);
+  for (int fd = 0; fd < 3; ++fd) {
+    if (fd != null) dup2(null, fd);
+  }
+  if (socket != 3) dup2(socket, 3);
+  if (close_range(4, ~0U, 0) != 0) {
+    const long limit = sysconf(_SC_OPEN_MAX);
+    for (long fd = 4; fd < limit; ++fd) close(static_cast<int>(fd));
+  }
+  return 3;
+}
+
+// The watcher's life, in the forked process; never returns. Only what takes
+// no lock another thread of the program might have held at the fork: plain
+// system calls, and Xlib on a connection of its own (the program uses Xlib
+// from the thread that forks; glibc's allocator is made whole again in a
+// forked child).
+[[noreturn]] void RunWatcher(int socket, const char* displayName, SizeID size, Rotation rotation,
+                             short rate) {
+  socket = KeepOnly(socket);
+  struct sigaction byDefault {};
+  byDefault.sa_handler = SIG_DFL;
+  for (int s = 1; s < NSIG; ++s) sigaction(s, &byDefault, nullptr);
+  sigset_t none;
+  sigemptyset(&none);
+  sigprocmask(SIG_SETMASK, &none, nullptr);
+  XSetErrorHandler(IgnoreXError);
+  XSetIOErrorHandler(EndOnXConnectionLoss);
+  Display* d = XOpenDisplay(displayName);
+  if (!d) _exit(1);
+  char message = 0;
+  ssize_t n = 0;
+  do {
+    n = read(socket, &message, 1);
+  } while (n < 0 && errno == EINTR);
+  if (n == 0) {  // the program has ended with its mode in effect
+    const Window root = DefaultRootWindow(d);
+    if (XRRScreenConfiguration* config = XRRGetScreenInfo(d, root)) {
+      XRRSetScreenConfigAndRate(d, config, root, size, rotation, rate, CurrentTime);
+    }
+  }
+  _exit(0);  // no exit handlers of the program, no leak check
+}
+
+// Starts a watcher holding this mode. Without one (no process to be had),
+// only a normal exit restores the mode.
+void StartWatcher(Display* d, SizeID size, Rotation rotation, short rate) {
+  static bool forkHandled = false;
+  if (!forkHandled) forkHandled = pthread_atfork(nullptr, nullptr, CloseWatcherSocket) == 0;
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return;
+  const std::string displayName = DisplayString(d);
+  const pid_t middle = fork();
+  if (middle == 0) {
+    // A session of its own: the signals a terminal sends to the program's
+    // process group (Ctrl+C) pass the watcher by. Forked once more, it is
+    // no child of the program, which need not reap it. This process has one
+    // thread, so _Fork (no fork handlers) is safe.
+    setsid();
+    const pid_t watcher = _Fork();
+    if (watcher != 0) _exit(watcher < 0 ? 1 : 0);
+    RunWatcher(ends[0], displayName.c_str(), size, rotation, rate);
+  }
+  close(ends[0]);
+  int status = 0;
+  pid_t waited = -1;
+  while (middle > 0 && (waited = waitpid(middle, &status, 0)) < 0 && errno == EINTR) {
+  }
+  // Reaped elsewhere (SIGCHLD ignored or handled by the program), it is
+  // taken to have started the watcher.
+  const bool started =
+      middle > 0 && (waited != middle || (WIFEXITED(status) && WEXITSTATUS(status) == 0));
+  if (!started) {
+    close(ends[1]);
+    return;
+  }
+  glWatcherSocket = ends[1];
+}
+
+// Ends the watcher without a restore.
+void EndWatcher() {
+  if (glWatcherSocket < 0) return;
+  const char restored = 'r';
+  send(glWatcherSocket, &restored, 1, MSG_NOSIGNAL);  // a gone watcher is no fault
+  CloseWatcherSocket();
+}
+
 class SystemDisplaySource : public zv_DisplaySource {
 public:
   bool getCurrentMode(zv_WindowHandle, zv_DisplayMode* out) override {
@@ -198,13 +320,19 @@ public:
           m_savedRotation = rotation;
           m_savedRate = XRRConfigCurrentRate(config);
         }
+        // The watcher is in place before the mode changes: there is no
+        // moment at which the program could end with no one to restore it.
+        if (glWatcherSocket < 0) StartWatcher(d, m_savedSize, m_savedRotation, m_savedRate);
         ErrorTrap trap(d);
         const Status s = XRRSetScreenConfigAndRate(d, config, root, i, rotation, rates[r],
                                                    CurrentTime);
         const bool ok = trap.ok() && s == RRSetConfigSuccess;
         if (ok) {
           m_changed = true;
+          m_owner = getpid();
           keepTemporary();
+        } else if (!m_changed) {
+          EndWatcher();
         }
         result = ok ? ZV_DISP_CHANGE_SUCCESSFUL : ZV_DISP_CHANGE_FAILED;
         break;
@@ -350,7 +478,9 @@ private:
   }
 
   // A fullscreen mode lasts no longer than the program, as on Windows: the
-  // X server would otherwise keep it after the program has gone.
+  // X server would otherwise keep it after the program has gone. A normal
+  // exit restores it here (and ends the watcher); the watcher restores it
+  // after any other end.
   static void keepTemporary() {
     static bool registered = false;
     if (!registered) std::atexit([] { SystemDisplay()->changeMode(nullptr); });
@@ -358,7 +488,8 @@ private:
   }
 
   int restore(Display* d) {
-    if (!m_changed) return ZV_DISP_CHANGE_SUCCESSFUL;
+    // A forked child holds no mode of its own, whatever it inherited.
+    if (!m_changed || m_owner != getpid()) return ZV_DISP_CHANGE_SUCCESSFUL;
     const Window root = DefaultRootWindow(d);
     XRRScreenConfiguration* config = XRRGetScreenInfo(d, root);
     if (!config) return ZV_DISP_CHANGE_FAILED;
@@ -369,6 +500,7 @@ private:
     XRRFreeScreenConfigInfo(config);
     if (!ok) return ZV_DISP_CHANGE_FAILED;
     m_changed = false;
+    EndWatcher();
     return ZV_DISP_CHANGE_SUCCESSFUL;
   }
 
@@ -377,6 +509,7 @@ private:
   static constexpr Fl_Font kMessageFont = FL_FREE_FONT + 15;
   std::set<std::string> m_messageFontNames;
   bool m_changed = false;  // a mode of ours is in effect
+  pid_t m_owner = 0;       // the process that set it
   SizeID m_savedSize = 0;
   Rotation m_savedRotation = 0;
   short m_savedRate = 0;
