@@ -1,0 +1,277 @@
+// A display mode set through the system display source lasts no longer than
+// the program that set it, however that program ends. Each case runs a
+// program (this test program again, running only ModeChangingProgram) that
+// changes the mode from 800x600 to 1280x1024, may do more, tells it is
+// ready and then ends as the case says; the test sees it end so (its exit
+// status, or the signal that ended it) and the screen's size a second
+// later. On a private desktop with both modes, bare and under a window
+// manager.
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "private_display.h"
+#include "platform/zv_PlatformDisplay.h"
+
+namespace {
+
+// What the program does after its change, before it ends.
+enum class Before {
+  nothing,
+  restoresThenAnotherSetsTheMode,  // another client sets 1280x1024
+  restoresThenChangesAgain,
+  forksAChildThatExits,            // through the exit handlers it inherited
+  forksAChildThatOutlivesIt,
+  runsAProgramThatOutlivesIt,
+};
+
+constexpr int kExits = 0;       // returns from main
+constexpr int kQuickExit = -1;  // _exit: no exit handlers run
+
+struct Case {
+  const char* name;
+  Before before;
+  int end;            // kExits, kQuickExit or the signal that ends it
+  const char* after;  // the screen's size a second after the end
+};
+
+const Case kCases[] = {
+    {"exit", Before::nothing, kExits, "800x600"},
+    {"_exit", Before::nothing, kQuickExit, "800x600"},
+    {"SIGINT", Before::nothing, SIGINT, "800x600"},
+    {"SIGTERM", Before::nothing, SIGTERM, "800x600"},
+    {"SIGHUP", Before::nothing, SIGHUP, "800x600"},
+    {"SIGQUIT", Before::nothing, SIGQUIT, "800x600"},
+    {"SIGSEGV", Before::nothing, SIGSEGV, "800x600"},
+    {"SIGABRT", Before::nothing, SIGABRT, "800x600"},
+    {"SIGKILL", Before::nothing, SIGKILL, "800x600"},
+    {"restored, then set by another", Before::restoresThenAnotherSetsTheMode, kExits, "1280x1024"},
+    {"restored, then changed again", Before::restoresThenChangesAgain, SIGKILL, "800x600"},
+    {"a forked child exits", Before::forksAChildThatExits, SIGKILL, "800x600"},
+    {"a forked child lives on", Before::forksAChildThatOutlivesIt, SIGKILL, "800x600"},
+    {"a program run lives on", Before::runsAProgramThatOutlivesIt, SIGKILL, "800x600"},
+};
+
+constexpr char kCaseVariable[] = "ZV_MODE_PROGRAM_CASE";
+constexpr char kSocketVariable[] = "ZV_MODE_PROGRAM_SOCKET";  // to the test
+constexpr int kOutlivingSeconds = 3;
+
+// Sets the size at 60 Hz as another client. (Through RandR 1.1, as the
+// display source does: after such a change Xvfb's screen measures 1 mm,
+// and xrandr --mode, scaling the millimetres with the size, fails on a
+// smaller one.)
+bool setSizeByXrandr(const std::string& size) {
+  return std::system(("xrandr -s " + size + " -r 60").c_str()) == 0;
+}
+
+// The program of one case; registered only in the process started for it.
+class ModeChangingProgram : public testing::Test {
+protected:
+  void TestBody() override {
+    const int index = std::atoi(std::getenv(kCaseVariable));
+    const char* socketText = std::getenv(kSocketVariable);
+    ASSERT_TRUE(index >= 0 && index < static_cast<int>(std::size(kCases)) && socketText);
+    const int socket = std::atoi(socketText);
+    const Case& c = kCases[index];
+    zv_DisplaySource* display = zv_GetDisplaySource();
+    const zv_DisplayMode large{1280, 1024, 32, 60};
+    ASSERT_EQ(display->changeMode(&large), ZV_DISP_CHANGE_SUCCESSFUL);
+    switch (c.before) {
+      case Before::nothing:
+        break;
+      case Before::restoresThenAnotherSetsTheMode:
+        ASSERT_EQ(display->changeMode(nullptr), ZV_DISP_CHANGE_SUCCESSFUL);
+        ASSERT_TRUE(setSizeByXrandr("1280x1024"));
+        break;
+      case Before::restoresThenChangesAgain:
+        ASSERT_EQ(display->changeMode(nullptr), ZV_DISP_CHANGE_SUCCESSFUL);
+        ASSERT_EQ(display->changeMode(&large), ZV_DISP_CHANGE_SUCCESSFUL);
+        break;
+      case Before::forksAChildThatExits: {
+        const pid_t child = fork();
+        if (child == 0) std::exit(0);
+        int status = -1;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+        break;
+      }
+      case Before::forksAChildThatOutlivesIt:
+        if (fork() == 0) {
+          sleep(kOutlivingSeconds);
+          _exit(0);
+        }
+        break;
+      case Before::runsAProgramThatOutlivesIt:
+        ASSERT_EQ(std::system(("sleep " + std::to_string(kOutlivingSeconds) +
+                               " > /dev/null 2>&1 &")
+                                  .c_str()),
+                  0);
+        break;
+    }
+    // Ready; then it ends when the test says so, or by the test's signal.
+    char byte = 'r';
+    ASSERT_EQ(write(socket, &byte, 1), 1);
+    ASSERT_EQ(read(socket, &byte, 1), 1);
+    if (c.end == kQuickExit) _exit(0);
+  }
+};
+
+[[maybe_unused]] const bool glProgramRegistered = [] {
+  if (std::getenv(kCaseVariable)) {
+    testing::RegisterTest("ModeChangingProgram", "EndsAsTold", nullptr, nullptr, __FILE__,
+                          __LINE__, []() -> testing::Test* { return new ModeChangingProgram; });
+  }
+  return true;
+}();
+
+// Starts the program of case index in a process group of its own, as a
+// shell starts a job, with a socket to it. Core dumps are off, and so are
+// the sanitizer's handlers of SIGSEGV and SIGABRT, which would end it by an
+// exit status.
+pid_t startProgram(int index, int* socket) {
+  int ends[2];
+  if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return -1;
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setpgid(0, 0);
+    const rlimit noCore{0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    fcntl(ends[1], F_SETFD, 0);
+    setenv(kCaseVariable, std::to_string(index).c_str(), 1);
+    setenv(kSocketVariable, std::to_string(ends[1]).c_str(), 1);
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    setenv("ASAN_OPTIONS",
+           (std::string(asan ? asan : "") + ":handle_segv=0:handle_abort=0").c_str(), 1);
+    execl("/proc/self/exe", "mode-changing-program", "--gtest_filter=ModeChangingProgram.*",
+          "--gtest_brief=1", static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  if (pid > 0) setpgid(pid, pid);  // the signal may come before the child's own call
+  close(ends[1]);
+  *socket = ends[0];
+  return pid;
+}
+
+// True when a byte comes within 30 s; false when the program ends first.
+bool waitReady(int fd) {
+  pollfd p{fd, POLLIN, 0};
+  char byte = 0;
+  return poll(&p, 1, 30000) == 1 && read(fd, &byte, 1) == 1;
+}
+
+// Its wait status; the program is killed when it has not ended in 30 s.
+int waitEnd(pid_t pid) {
+  int status = -1;
+  for (int i = 0; i < 3000; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid) return status;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  kill(pid, SIGKILL);
+  waitpid(pid, &status, 0);
+  return status;
+}
+
+std::string describe(int status) {
+  if (WIFSIGNALED(status)) return std::string("ended by signal ") + strsignal(WTERMSIG(status));
+  return "exited with " + std::to_string(WEXITSTATUS(status));
+}
+
+class DisplayModeEndTest : public testing::Test {
+protected:
+  void SetUp() override {
+    display = XOpenDisplay(nullptr);
+    ASSERT_NE(display, nullptr);
+  }
+  void TearDown() override {
+    if (display) XCloseDisplay(display);
+  }
+
+  // The screen's size as the server has it now, not as a connection last
+  // heard of it.
+  std::string screenSize() {
+    XRRScreenConfiguration* config = XRRGetScreenInfo(display, DefaultRootWindow(display));
+    if (!config) return "no RandR";
+    Rotation rotation = 0;
+    const SizeID current = XRRConfigCurrentConfiguration(config, &rotation);
+    int count = 0;
+    const XRRScreenSize* sizes = XRRConfigSizes(config, &count);
+    const std::string size = current < count ? std::to_string(sizes[current].width) + "x" +
+                                                   std::to_string(sizes[current].height)
+                                             : "none";
+    XRRFreeScreenConfigInfo(config);
+    return size;
+  }
+
+  Display* display = nullptr;
+};
+
+ZV_PRIVATE_DISPLAY_TEST(DisplayModeEndTest, TheEarlierModeComesBackHoweverTheProgramEnds) {
+  for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(screenSize(), "800x600");
+    int socket = -1;
+    const pid_t pid = startProgram(i, &socket);
+    ASSERT_GT(pid, 0);
+    if (!waitReady(socket)) {
+      close(socket);
+      ADD_FAILURE() << "the program did not get ready: " << describe(waitEnd(pid));
+      continue;
+    }
+    EXPECT_EQ(screenSize(), "1280x1024");
+    // The signals a terminal sends go to the job's whole process group.
+    const bool fromTerminal = c.end == SIGINT || c.end == SIGQUIT || c.end == SIGHUP;
+    const char end = 'e';
+    if (c.end > 0) {
+      kill(fromTerminal ? -pid : pid, c.end);
+    } else {
+      EXPECT_EQ(send(socket, &end, 1, MSG_NOSIGNAL), 1);
+    }
+    const int status = waitEnd(pid);
+    close(socket);
+    if (c.end > 0) {
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == c.end) << describe(status);
+    } else {
+      EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
+    }
+    // The size a second after the end, or the first it changes to before.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
+    std::string size = screenSize();
+    while (size == "1280x1024" && std::chrono::steady_clock::now() < until) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      size = screenSize();
+    }
+    EXPECT_EQ(size, c.after);
+    if (size != "800x600") {
+      ASSERT_TRUE(setSizeByXrandr("800x600"));
+    }
+  }
+}
+
+const zvtest::Desktop kBare{{"800x600_60", "1280x1024_60"}, false};
+const zvtest::Desktop kManaged{{"800x600_60", "1280x1024_60"}, true};
+
+TEST(DisplayModeEnd, OnABareDesktop) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("DisplayModeEndTest.*", 1280, 1024, kBare), 0);
+}
+
+TEST(DisplayModeEnd, UnderAWindowManager) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("DisplayModeEndTest.*", 1280, 1024, kManaged), 0);
+}
+
+}  // namespace
