@@ -19,10 +19,10 @@
 //     SIGHUP, SIGKILL, a crash), at once. A normal exit restores it itself
 //     (atexit); for any other end a watcher does, started with the first
 //     change: a process forked from the program, in a session of its own (a
-//     signal to the program's process group passes it by), with none of the
-//     program's descriptors but its socket and an X connection of its own,
-//     holding the earlier mode. It restores that mode when the program's end
-//     closes the socket between them, and ends without a change when the
+//     signal to the program's process group passes it by), keeping none of
+//     the program's descriptors but its socket, with an X connection of its
+//     own, holding the earlier mode. It restores that mode when the program's
+//     end closes the socket between them, and ends without a change when the
 //     program restores the mode itself. Only the process that changed the
 //     mode restores it: the socket is closed on exec and in forked children,
 //     and a forked child's restore or exit changes nothing. No signal handler
