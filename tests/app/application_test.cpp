@@ -445,14 +445,20 @@ ZV_PRIVATE_DISPLAY_TEST(ApplicationFocusTest, HeldKeysReachTheViewAndThePadsOnly
 
 // Keys pressed while another program has the focus, Alt+Enter among them,
 // act on nothing; when the focus comes back, a key still held reads as
-// pressed and one released meanwhile as up, and Alt+Enter works again.
+// pressed and one released meanwhile as up, and Alt+Enter works again. The
+// other program takes the focus as a user gives it: activated under a window
+// manager, under the pointer without one.
 ZV_PRIVATE_DISPLAY_TEST(ApplicationFocusTest, KeysPressedElsewhereActOnNothing) {
   KeysUp keysUp;
   moveTo(kMainWindow, kInView);
   ASSERT_EQ(app->input.pollKeyboard(), S_OK);
   ASSERT_EQ(app->input.getPadStatus().up, 0);
 
-  moveTo(kOtherWindow, kInView);
+  if (zvtest::underWindowManager()) {
+    moveTo(kOtherWindow, kInView);
+  } else {
+    moveTo(kFollowsPointer, kOnOther);
+  }
   ASSERT_TRUE(xdotool("keydown j keydown Up keydown Alt_L keydown Return"));
   for (int i = 0; i < 3; ++i) {
     ASSERT_TRUE(app->update());
