@@ -72,6 +72,8 @@ int KeycodeOf(int keysym) {
   return code;
 }
 
+// The round's pointer snapshot, shared by the pointer queries and by the
+// focus that follows the pointer.
 void TakePointer() {
   if (glPoll.pointerValid) return;
   Window root = 0, child = 0;
