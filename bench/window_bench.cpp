@@ -16,7 +16,8 @@
 //                   the polling's time and poll_share its part of the whole.
 // The view asks the X server twice per frame whatever the number of queries
 // (queries = 2), so its polling does not grow with the keys read, while the
-// per-key calls pay one round trip for each of the 600 queries.
+// per-key calls pay one round trip for each of the 600 queries. A frame that
+// finds a key it reads down asks once more, for the focus; here none is held.
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/gl.h>
@@ -142,7 +143,8 @@ void BM_PollFrame(benchmark::State& state) {
   state.counters["x_perkey"] = benchmark::Counter(view > 0 ? perKeyMean * frames / view : 0);
   state.counters["queries"] = benchmark::Counter(
       static_cast<double>(after.keymapQueries - before.keymapQueries +
-                          after.pointerQueries - before.pointerQueries) / frames);
+                          after.pointerQueries - before.pointerQueries +
+                          after.focusQueries - before.focusQueries) / frames);
 }
 
 // One drawn frame plus its polling.

@@ -19,7 +19,10 @@
 // buttons (0 left, 1 middle, 2 right) are previous + 2 x current: 0 up,
 // 1 released, 2 pressed, 3 held, where previous is the state at the start of
 // the step. The previous states are one process-wide set, whichever
-// application took them.
+// application took them. Keys are those of the view, which reads them as up
+// while another program has the focus: a key still held when the focus
+// comes back reads as pressed, and Alt+Enter typed elsewhere toggles
+// nothing.
 //
 // Nothing is reported: input devices that cannot be opened leave the pads
 // at their first contents (the camera controller still works, it reads the

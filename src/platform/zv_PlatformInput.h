@@ -20,7 +20,9 @@
 //     points of view (hundredths of a degree clockwise from up, -1 centred),
 //     buttons 0 to 31
 //   - the focus rule: the window holds the focus while FLTK's focus widget
-//     is the window or lies inside it
+//     is the window or lies inside it and the program has the X input focus
+//     (zv_PollFocus: with a window manager or without one, no device of
+//     this program delivers data while another client has the keyboard)
 //   - a device follows its FLTK window when FLTK re-creates the native
 //     window (fullscreen switching without a window manager)
 //   - a replaceable source, so tests feed the devices from a fake

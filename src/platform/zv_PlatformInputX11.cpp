@@ -12,6 +12,7 @@
 #include "platform/zv_PlatformInput.h"
 #include "platform/zv_PlatformJoystick.h"
 #include "platform/zv_PlatformKeys.h"
+#include "platform/zv_PlatformPoll.h"
 
 namespace {
 
@@ -40,11 +41,13 @@ private:
 };
 
 // The focus rule: FLTK's focus widget is the window or lies inside it (the
-// view inside the main window counts). A null focus is no focus.
+// view inside the main window counts), and the X input focus is in this
+// program. A null focus is no focus. FLTK's focus alone may stay on the
+// window while another client has the keyboard, as without a window manager.
 bool HasFocus(const WindowRef& ref) {
   Fl_Window* window = ref.get();
   Fl_Widget* focus = Fl::focus();
-  return window && window->shown() && focus && window->contains(focus);
+  return window && window->shown() && focus && window->contains(focus) && zv_PollFocus();
 }
 
 class X11Device {

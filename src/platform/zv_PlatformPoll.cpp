@@ -14,6 +14,7 @@ struct PollState {
 
   bool keymapValid = false;
   bool pointerValid = false;
+  bool focusValid = false;
   bool hooksInstalled = false;
   // The keycodes of the Latin-1 keysyms 0..255 and of the function keysyms
   // 0xff00..0xffff (every key the view asks for), -1 until looked up:
@@ -23,6 +24,9 @@ struct PollState {
   char keymap[32] = {};
   int pointerX = 0;
   int pointerY = 0;
+  // The top-level window under the pointer, 0 for none or another screen.
+  Window pointerChild = 0;
+  bool focused = false;
   zv_PollCounts counts;
 };
 
@@ -34,6 +38,7 @@ PollState glPoll;
 void Invalidate(void*) {
   glPoll.keymapValid = false;
   glPoll.pointerValid = false;
+  glPoll.focusValid = false;
 }
 
 // A new keyboard mapping makes the keycodes found so far stale.
@@ -67,7 +72,59 @@ int KeycodeOf(int keysym) {
   return code;
 }
 
+// The round's pointer snapshot, shared by the pointer queries and by the
+// focus that follows the pointer.
+void TakePointer() {
+  if (glPoll.pointerValid) return;
+  Window root = 0, child = 0;
+  int rootX = 0, rootY = 0, winX = 0, winY = 0;
+  unsigned mask = 0;
+  ++glPoll.counts.pointerQueries;
+  // False when the pointer is on another screen: its position there means
+  // nothing here, so the last known one stays, and no window of this screen
+  // is under it.
+  if (XQueryPointer(fl_display, RootWindow(fl_display, fl_screen), &root, &child, &rootX, &rootY,
+                    &winX, &winY, &mask) == True) {
+    glPoll.pointerX = rootX;
+    glPoll.pointerY = rootY;
+    glPoll.pointerChild = child;
+  } else {
+    glPoll.pointerChild = 0;
+  }
+  glPoll.pointerValid = true;
+}
+
+// True for a shown window of this program, a subwindow too. Walks FLTK's
+// list itself: fl_find would move the window found to the front of it.
+bool IsOwnWindow(Window xid) {
+  if (!xid) return false;
+  for (Fl_Window* w = Fl::first_window(); w; w = Fl::next_window(w)) {
+    if (fl_xid(w) == xid) return true;
+  }
+  return false;
+}
+
 }  // namespace
+
+bool zv_PollFocus() {
+  if (!OpenDisplay()) return false;
+  if (!glPoll.focusValid) {
+    Window focus = 0;
+    int revertTo = 0;
+    XGetInputFocus(fl_display, &focus, &revertTo);
+    ++glPoll.counts.focusQueries;
+    // The focus on the root (or PointerRoot) sends the keys to the window
+    // under the pointer.
+    if (focus == PointerRoot || focus == RootWindow(fl_display, fl_screen)) {
+      TakePointer();
+      glPoll.focused = IsOwnWindow(glPoll.pointerChild);
+    } else {
+      glPoll.focused = IsOwnWindow(focus);
+    }
+    glPoll.focusValid = true;
+  }
+  return glPoll.focused;
+}
 
 bool zv_PollKey(int flKey) {
   if (!OpenDisplay()) return false;
@@ -80,25 +137,14 @@ bool zv_PollKey(int flKey) {
   if (flKey <= 0) return false;
   const int code = KeycodeOf(flKey);
   if (code <= 0 || code > 255) return false;
-  return (glPoll.keymap[code / 8] & (1 << (code % 8))) != 0;
+  // The focus matters only to a key that is down: a frame without one held
+  // asks nothing more.
+  return (glPoll.keymap[code / 8] & (1 << (code % 8))) != 0 && zv_PollFocus();
 }
 
 bool zv_PollPointer(int* x, int* y) {
   if (!OpenDisplay()) return false;
-  if (!glPoll.pointerValid) {
-    Window root = 0, child = 0;
-    int rootX = 0, rootY = 0, winX = 0, winY = 0;
-    unsigned mask = 0;
-    ++glPoll.counts.pointerQueries;
-    // False when the pointer is on another screen: its position there
-    // means nothing here, so the last known one stays.
-    if (XQueryPointer(fl_display, RootWindow(fl_display, fl_screen), &root, &child, &rootX,
-                      &rootY, &winX, &winY, &mask) == True) {
-      glPoll.pointerX = rootX;
-      glPoll.pointerY = rootY;
-    }
-    glPoll.pointerValid = true;
-  }
+  TakePointer();
   if (x) *x = glPoll.pointerX;
   if (y) *y = glPoll.pointerY;
   return true;

@@ -17,10 +17,13 @@
 //
 // Polled input answers from one snapshot of the keyboard and one of the
 // pointer per round of FLTK event handling (zv_PlatformPoll.h): a frame that
-// reads every key asks the X server once. With insideOnly true a query
-// answers false, or (-1, -1) for a position, while the pointer is outside the
-// view's rectangle. Mouse buttons and positions are those of FLTK's last
-// event; positions are in view pixels, y growing downwards.
+// reads every key asks the X server once, and once more for the focus while
+// a key it reads is down. Keys read as up while the X input focus is outside
+// the program's windows (without a window manager: while the pointer is
+// outside them). With insideOnly true a query answers false, or (-1, -1) for
+// a position, while the pointer is outside the view's rectangle. Mouse
+// buttons and positions are those of FLTK's last event; positions are in
+// view pixels, y growing downwards.
 //
 // Pacing (off by default): bit 1 waits, in FLTK event handling, until 25 ms
 // before the frame's time; bit 2 skips the redraw while the previous frame

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "fltk_test_util.h"
+#include "other_client.h"
 #include "private_display.h"
 #include "base/zv_ExeDirectory.h"
 #include "platform/zv_FakeInput.h"
@@ -333,6 +334,159 @@ ZV_PRIVATE_DISPLAY_TEST(ApplicationTest, ClosingTheMainWindowEndsTheLoop) {
   ASSERT_TRUE(app->update());
   app->mainWindow->hide();
   EXPECT_FALSE(app->update());
+}
+
+// ---- keys belong to the program that has the focus ----
+
+// The application at (0, 0) beside another program's window, on a screen
+// whose one 60 Hz mode holds the view, so that Alt+Enter has a mode to take.
+// Run on a bare server (the focus follows the pointer) and under a window
+// manager.
+class ApplicationFocusTest : public ApplicationTest {
+protected:
+  static constexpr int kUp = 18;  // the view's special-key code
+
+  struct KeysUp {
+    ~KeysUp() { xdotool("keyup j keyup Up keyup Return keyup Alt_L"); }
+  };
+  // Where the focus goes and where the pointer is.
+  enum Focus { kFollowsPointer, kNothing, kRoot, kMainWindow, kViewWindow, kOtherWindow };
+  enum Spot { kInView, kOnOther, kOnScreen };
+
+  void SetUp() override {
+    ApplicationTest::SetUp();
+    openAt(0, 0);
+    other = std::make_unique<zvtest::OtherClient>(1000, 600, 200, 150);
+    ASSERT_TRUE(other->ok());
+    ASSERT_TRUE(app->directInputActive);  // the system devices
+  }
+  void TearDown() override {
+    other.reset();
+    ApplicationTest::TearDown();
+  }
+
+  // Moves the focus and the pointer, then runs a step, whose round of event
+  // handling takes in what FLTK and the window manager made of the change.
+  void moveTo(Focus focus, Spot spot) {
+    const unsigned long windows[] = {zvtest::OtherClient::kPointerRoot, 0, other->root(),
+                                     zv_GetWindowHandle(app->mainWindow),
+                                     zv_GetWindowHandle(app->view), other->window()};
+    ASSERT_TRUE(other->focus(windows[focus], zvtest::underWindowManager())) << focus;
+    const unsigned long under = spot == kInView    ? zv_GetWindowHandle(app->view)
+                                : spot == kOnOther ? other->window()
+                                                   : 0;
+    int x = 1150, y = 200;  // nothing there but the screen
+    if (under) {
+      ASSERT_TRUE(other->centreOf(under, &x, &y));
+    }
+    ASSERT_TRUE(xdotool("mousemove " + std::to_string(x) + " " + std::to_string(y)));
+    ASSERT_TRUE(app->update());
+  }
+
+  std::unique_ptr<zvtest::OtherClient> other;
+};
+
+TEST(Application, KeysFollowTheFocusOnABarePrivateDisplay) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("ApplicationFocusTest.*", 1280, 1024,
+                                        zvtest::Desktop{{"1280x1024_60"}, false}),
+            0);
+}
+
+TEST(Application, KeysFollowTheFocusUnderAWindowManager) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("ApplicationFocusTest.*", 1280, 1024,
+                                        zvtest::Desktop{{"1280x1024_60"}, true}),
+            0);
+}
+
+// Held keys reach the view's queries and the pads only while the X input
+// focus is in the program; where it follows the pointer, while the pointer
+// is in one of the program's windows.
+ZV_PRIVATE_DISPLAY_TEST(ApplicationFocusTest, HeldKeysReachTheViewAndThePadsOnlyWithTheFocus) {
+  struct Case {
+    const char* what;
+    Focus focus;
+    Spot pointer;
+    bool bareOnly;  // a window manager keeps the focus on a window
+    bool ours;
+  };
+  const Case cases[] = {
+      {"following the pointer into the view", kFollowsPointer, kInView, true, true},
+      {"following the pointer onto the other window", kFollowsPointer, kOnOther, true, false},
+      {"following the pointer onto the bare screen", kFollowsPointer, kOnScreen, true, false},
+      {"on the root, the pointer in the view", kRoot, kInView, true, true},
+      {"on the root, the pointer on the other window", kRoot, kOnOther, true, false},
+      {"on nothing, the pointer in the view", kNothing, kInView, true, false},
+      {"on the view's own window", kViewWindow, kOnOther, true, true},
+      {"on the other window, the pointer in the view", kOtherWindow, kInView, false, false},
+      {"on the main window, the pointer on the other window", kMainWindow, kOnOther, false, true},
+      {"on the other window again", kOtherWindow, kOnOther, false, false},
+      {"on the main window again, the pointer in the view", kMainWindow, kInView, false, true},
+  };
+  KeysUp keysUp;
+  ASSERT_TRUE(xdotool("keydown j keydown Up"));
+  for (const Case& c : cases) {
+    if (c.bareOnly && zvtest::underWindowManager()) continue;
+    SCOPED_TRACE(std::string("the focus ") + c.what);
+    moveTo(c.focus, c.pointer);
+    ASSERT_TRUE(app->update());  // the edges settle
+    EXPECT_EQ(app->view->getKeyStatus('j', false), c.ours);
+    EXPECT_EQ(app->view->getSpecialKeyStatus(kUp, false), c.ours);
+    EXPECT_EQ(app->getKeyState('j'), c.ours ? 3 : 0);
+    // FLTK's focus follows the X focus only at times; given to the main
+    // window here, the pads show what the X focus adds to their rule.
+    Fl::focus(app->mainWindow);
+    EXPECT_EQ(app->input.pollKeyboard(), c.ours ? S_OK : E_FAIL);
+    EXPECT_EQ(app->input.pollMouse(), c.ours ? S_OK : E_FAIL);
+    if (c.ours) {
+      EXPECT_EQ(app->input.getPadStatus().up, 1);
+    }
+  }
+}
+
+// Keys pressed while another program has the focus, Alt+Enter among them,
+// act on nothing; when the focus comes back, a key still held reads as
+// pressed and one released meanwhile as up, and Alt+Enter works again. The
+// other program takes the focus as a user gives it: activated under a window
+// manager, under the pointer without one.
+ZV_PRIVATE_DISPLAY_TEST(ApplicationFocusTest, KeysPressedElsewhereActOnNothing) {
+  KeysUp keysUp;
+  moveTo(kMainWindow, kInView);
+  ASSERT_EQ(app->input.pollKeyboard(), S_OK);
+  ASSERT_EQ(app->input.getPadStatus().up, 0);
+
+  if (zvtest::underWindowManager()) {
+    moveTo(kOtherWindow, kInView);
+  } else {
+    moveTo(kFollowsPointer, kOnOther);
+  }
+  ASSERT_TRUE(xdotool("keydown j keydown Up keydown Alt_L keydown Return"));
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(app->update());
+    EXPECT_EQ(app->getKeyState('j'), 0);
+    EXPECT_EQ(app->getSpecialKeyState(zvut_Application::kEnter), 0);
+    EXPECT_FALSE(app->view->getSpecialKeyStatus(kUp, false));
+    EXPECT_FALSE(app->fullscreenControl.fullscreen);
+    EXPECT_EQ(app->input.getPadStatus().up, 0);
+    EXPECT_EQ(app->input.pollKeyboard(), E_FAIL);
+  }
+
+  ASSERT_TRUE(xdotool("keyup Return"));
+  moveTo(kMainWindow, kInView);
+  EXPECT_EQ(app->getKeyState('j'), 2);
+  EXPECT_EQ(app->getSpecialKeyState(zvut_Application::kEnter), 0);
+  EXPECT_TRUE(app->view->getKeyStatus('j', false));
+  EXPECT_TRUE(app->view->getSpecialKeyStatus(kUp, false));
+  EXPECT_FALSE(app->view->getSpecialKeyStatus(zvut_Application::kEnter, false));
+  EXPECT_FALSE(app->fullscreenControl.fullscreen);
+  EXPECT_EQ(app->input.getPadStatus().up, 1);
+
+  ASSERT_TRUE(xdotool("keyup j"));
+  ASSERT_TRUE(app->update());
+  EXPECT_EQ(app->getKeyState('j'), 1);
+  ASSERT_TRUE(xdotool("keydown Return"));
+  ASSERT_TRUE(app->update());
+  EXPECT_EQ(app->getSpecialKeyState(zvut_Application::kEnter), 2);
+  EXPECT_TRUE(app->fullscreenControl.fullscreen);
 }
 
 }  // namespace

@@ -165,6 +165,10 @@ TEST(CameraController, ShiftDragsOnAPrivateDisplay) {
 
 ZV_PRIVATE_DISPLAY_TEST(CameraShiftTest, ShiftWithARightDragOnlyDollies) {
   ASSERT_TRUE(zvtest::hasDisplay());
+  // Shift reaches the program that has the focus: the shown window, under
+  // the pointer in the middle of the bare screen.
+  main.show();
+  ASSERT_TRUE(zvtest::pumpUntil([this] { return main.visible() != 0; }));
   struct Release {
     ~Release() { xdotool("keyup Shift_L"); }
   } release;

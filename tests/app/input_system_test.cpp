@@ -31,6 +31,8 @@ TEST(InputAdminSystem, KeysReachPadZeroOnlyWhileTheMainWindowHasTheFocus) {
   struct KeyUp {
     ~KeyUp() { std::system("xdotool keyup bracketright"); }
   } keyUp;
+  // Without a window manager the keys go to the window under the pointer.
+  ASSERT_EQ(std::system("xdotool mousemove 950 350"), 0);
   Fl::focus(inner);  // the focus on a widget inside the main window counts
   ASSERT_EQ(std::system("xdotool keydown bracketright"), 0);
   EXPECT_EQ(input.pollAll(), S_OK);

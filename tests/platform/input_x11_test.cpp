@@ -74,6 +74,8 @@ protected:
     handle = zv_GetWindowHandle(window.get());
     ASSERT_NE(handle, 0u);
     Fl::focus(window.get());
+    // Without a window manager the keys go to the window under the pointer.
+    ASSERT_TRUE(xdotool("mousemove 950 750"));
   }
   void TearDown() override {
     Fl::focus(nullptr);

@@ -11,9 +11,10 @@
 
 #include "platform/zv_PlatformPoll.h"
 
-// Without a display every key reads as up and the pointer is unknown; the
-// program goes on (FLTK's own opening of the display would end it). Run in
-// a fresh process, which has not opened the display yet.
+// Without a display every key reads as up, the pointer is unknown and the
+// focus is not the program's; the program goes on (FLTK's own opening of the
+// display would end it). Run in a fresh process, which has not opened the
+// display yet.
 TEST(PlatformPollDeathTest, NoDisplayReadsNothing) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_EXIT(
@@ -24,7 +25,8 @@ TEST(PlatformPollDeathTest, NoDisplayReadsNothing) {
         int y = 5;
         const bool key = zv_PollKey(FL_Up);
         const bool pointer = zv_PollPointer(&x, &y);
-        std::exit(!key && !pointer && x == 5 && y == 5 ? 0 : 1);
+        const bool focus = zv_PollFocus();
+        std::exit(!key && !pointer && !focus && x == 5 && y == 5 ? 0 : 1);
       },
       testing::ExitedWithCode(0), "");
 }

@@ -26,9 +26,10 @@ struct ReleaseKeys {
   }
 };
 
-// Presses the keys (xdotool names) and waits until the view sees Up down.
+// Presses the keys (xdotool names) with the pointer in the view, where the
+// bare server sends them, and waits until the view sees Up down.
 bool holdWithUp(zv_Window& view, const std::string& keys) {
-  return xdo("keydown " + keys) &&
+  return pointerTo(10, 10) && xdo("keydown " + keys) &&
          zvtest::pumpUntil([&] { return view.getSpecialKeyStatus(18, false); });
 }
 
@@ -55,27 +56,35 @@ TEST(ViewInput, SpecialKeysAndKeys) {
 }
 
 // A frame's worth of queries asks the server once for the keys and once for
-// the pointer; the next round of event handling takes a new snapshot.
+// the pointer, and once for the focus while a key it reads is down (the
+// focus that follows the pointer takes the same pointer snapshot); the next
+// round of event handling takes a new snapshot.
 TEST(ViewInput, OneServerQueryPerRound) {
   NEED_DISPLAY();
   ViewFixture f;
   ASSERT_TRUE(f.show());
-  ASSERT_TRUE(pointerTo(10, 10));  // inside: the key queries go on to the keys
-  Fl::check();
-  const zv_PollCounts before = zv_GetPollCounts();
-  for (int round = 0; round < 2; ++round) {
-    for (int key = 0; key < 255; ++key) f.view.getKeyStatus(static_cast<char>(key), true);
-    for (int code = 0; code < 32; ++code) f.view.getSpecialKeyStatus(code, true);
-    for (int button = 0; button < 3; ++button) f.view.getMouseButton(button, true);
-    f.view.isMouseInside();
+  ReleaseKeys release;
+  for (bool held : {false, true}) {
+    SCOPED_TRACE(held ? "Up held" : "no key held");
+    // Inside: the key queries go on to the keys.
+    ASSERT_TRUE(held ? holdWithUp(f.view, "Up") : pointerTo(10, 10));
+    Fl::check();
+    const zv_PollCounts before = zv_GetPollCounts();
+    for (int round = 0; round < 2; ++round) {
+      for (int key = 0; key < 255; ++key) f.view.getKeyStatus(static_cast<char>(key), true);
+      for (int code = 0; code < 32; ++code) f.view.getSpecialKeyStatus(code, true);
+      for (int button = 0; button < 3; ++button) f.view.getMouseButton(button, true);
+      f.view.isMouseInside();
+    }
+    zv_PollCounts after = zv_GetPollCounts();
+    EXPECT_EQ(after.keymapQueries - before.keymapQueries, 1);
+    EXPECT_EQ(after.pointerQueries - before.pointerQueries, 1);
+    EXPECT_EQ(after.focusQueries - before.focusQueries, held ? 1 : 0);
+    Fl::check();
+    f.view.getKeyStatus('a', false);
+    after = zv_GetPollCounts();
+    EXPECT_EQ(after.keymapQueries - before.keymapQueries, 2);
   }
-  zv_PollCounts after = zv_GetPollCounts();
-  EXPECT_EQ(after.keymapQueries - before.keymapQueries, 1);
-  EXPECT_EQ(after.pointerQueries - before.pointerQueries, 1);
-  Fl::check();
-  f.view.getKeyStatus('a', false);
-  after = zv_GetPollCounts();
-  EXPECT_EQ(after.keymapQueries - before.keymapQueries, 2);
 }
 
 // Positions are view pixels; inside-only queries answer false and (-1, -1)

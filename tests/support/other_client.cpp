@@ -1,0 +1,93 @@
+#include "other_client.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace zvtest {
+
+namespace {
+
+Display* display(void* d) { return static_cast<Display*>(d); }
+
+// Calls done every 10 ms until it is true, for at most five seconds.
+template <typename Done>
+bool waitFor(Done done) {
+  for (int i = 0; i < 500; ++i) {
+    if (done()) return true;
+    usleep(10000);
+  }
+  return done();
+}
+
+}  // namespace
+
+OtherClient::OtherClient(int x, int y, int width, int height) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return;
+  m_display = d;
+  const Window root = DefaultRootWindow(d);
+  const Window w = XCreateSimpleWindow(d, root, x, y, static_cast<unsigned>(width),
+                                       static_cast<unsigned>(height), 0, 0,
+                                       WhitePixel(d, DefaultScreen(d)));
+  XStoreName(d, w, "zv other client");
+  // A window manager places it where it asks to be.
+  XSizeHints hints{};
+  hints.flags = USPosition | USSize;
+  hints.x = x;
+  hints.y = y;
+  hints.width = width;
+  hints.height = height;
+  XSetWMNormalHints(d, w, &hints);
+  XMapRaised(d, w);
+  XSync(d, False);
+  const bool viewable = waitFor([&] {
+    XWindowAttributes a;
+    return XGetWindowAttributes(d, w, &a) && a.map_state == IsViewable;
+  });
+  if (viewable) m_window = w;
+}
+
+OtherClient::~OtherClient() {
+  // A focus set here reverts to PointerRoot with the window.
+  if (m_display) XCloseDisplay(display(m_display));
+}
+
+unsigned long OtherClient::root() const {
+  return m_display ? DefaultRootWindow(display(m_display)) : 0;
+}
+
+unsigned long OtherClient::currentFocus() {
+  Window focus = 0;
+  int revertTo = 0;
+  XGetInputFocus(display(m_display), &focus, &revertTo);
+  return focus;
+}
+
+bool OtherClient::focus(unsigned long window, bool underWindowManager) {
+  if (!m_display) return false;
+  if (underWindowManager && window != kPointerRoot) {
+    const std::string command =
+        "xdotool windowactivate --sync " + std::to_string(window) + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return false;
+  } else {
+    XSetInputFocus(display(m_display), window, RevertToPointerRoot, CurrentTime);
+    XSync(display(m_display), False);
+  }
+  return waitFor([&] { return currentFocus() == window; });
+}
+
+bool OtherClient::centreOf(unsigned long window, int* x, int* y) {
+  if (!m_display) return false;
+  Display* d = display(m_display);
+  XWindowAttributes a;
+  Window child = 0;
+  return XGetWindowAttributes(d, window, &a) &&
+         XTranslateCoordinates(d, window, DefaultRootWindow(d), a.width / 2, a.height / 2, x, y,
+                               &child);
+}
+
+}  // namespace zvtest
