@@ -195,6 +195,10 @@ TEST(SystemInput, DevicesFollowTheWindowOnAPrivateDisplay) {
   EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenInputTest.*", 1280, 1024), 0);
 }
 
+TEST(SystemInput, DevicesFollowTheWindowUnderAWindowManager) {
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenInputTest.*", 1280, 1024, {{}, true}), 0);
+}
+
 ZV_PRIVATE_DISPLAY_TEST(FullscreenInputTest, DevicesFollowTheWindowAcrossFullscreen) {
   std::unique_ptr<zv_KeyboardDevice> keyboard;
   std::unique_ptr<zv_MouseDevice> mouse;
