@@ -122,7 +122,8 @@ std::string FamilyCovering(const std::string& text) {
     left -= valid ? length : 0;
   }
   std::string family;
-  FcPattern* pattern = valid ? FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")) : nullptr;
+  FcPattern* pattern =
+      valid ? FcNameParse(reinterpret_cast<const FcChar8*>("sans-serif")) : nullptr;
   if (pattern) {
     FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
     FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
