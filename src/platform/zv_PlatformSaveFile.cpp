@@ -1,6 +1,7 @@
 #include "platform/zv_PlatformSaveFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -190,7 +191,7 @@ int createTemporary(const Target& target, std::string* name) {
   const mode_t mode = target.kind == Target::kRegular ? 0600 : 0666;
   for (int attempt = 0; attempt < 16; ++attempt) {
     *name = temporaryName(folder, attempt);
-    const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = ::open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       if (target.kind == Target::kRegular) {
         // The copy must be the older file's in owner, group, mode and
@@ -219,23 +220,39 @@ int createTemporary(const Target& target, std::string* name) {
   return -1;
 }
 
-// Writes the finished new contents (the file from) over the file to in
-// place, for a file that may not be replaced by a rename: one mounted on
-// its own. The older contents are overwritten only now, and the file is cut
-// to the new length last, so that a disk that fills while it is written
-// needs no more room than the part that outgrows the older file.
-bool copyInto(const std::string& from, const std::string& to) {
-  // The copy has the older file's mode, which need not let its owner read.
-  if (chmod(from.c_str(), 0600) != 0) return false;
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC);
+// Reserves the first length bytes of the file fd, so that writing them
+// takes no more room; the file's length and contents stay as they are.
+// False only for want of room: a file system that cannot reserve
+// (EOPNOTSUPP) is written into all the same.
+bool reserveRoom(int fd, off_t length) {
+  if (length == 0) return true;
+  while (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0) {
+    if (errno != EINTR) return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+  }
+  return true;
+}
+
+// Writes the finished new contents over the file to in place, for a file
+// that a rename may not replace: one mounted on its own. They are read
+// through in, the descriptor they were written through, never by the
+// temporary file's name, which another user may have replaced by a link.
+// The older contents are overwritten only once the new length is reserved,
+// and the file is cut to it last. Saves through one file copy one at a
+// time, so that the one that finishes last is left whole.
+bool copyInto(int in, const std::string& to) {
   constexpr std::size_t kChunk = std::size_t(1) << 17;
-  const std::unique_ptr<char[]> buffer(out >= 0 ? new (std::nothrow) char[kChunk] : nullptr);
-  bool copied = buffer != nullptr;
+  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
+  struct stat status;
+  if (!buffer || in < 0 || fstat(in, &status) != 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) return false;
+  // A file system that keeps no locks is copied into without one.
+  while (flock(out, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  bool copied = reserveRoom(out, status.st_size);
   off_t length = 0;
   while (copied) {
-    const ssize_t n = read(in, buffer.get(), kChunk);
+    const ssize_t n = pread(in, buffer.get(), kChunk, length);
     if (n == 0) break;
     if (n < 0) {
       copied = errno == EINTR;
@@ -249,8 +266,7 @@ bool copyInto(const std::string& from, const std::string& to) {
     length += n;
   }
   if (copied && ftruncate(out, length) != 0) copied = false;
-  if (out >= 0 && ::close(out) != 0) copied = false;
-  ::close(in);
+  if (::close(out) != 0) copied = false;
   return copied;
 }
 
@@ -303,6 +319,8 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
 bool zv_PlatformSaveFile::commit(bool written) {
   if (!m_file) return false;
   if (std::fflush(m_file) != 0 || std::ferror(m_file)) written = false;
+  // Kept for a copy in place, which reads the new contents back through it.
+  const int contents = written && !m_temporary.empty() ? dup(fileno(m_file)) : -1;
   if (std::fclose(m_file) != 0) written = false;
   m_file = nullptr;
   if (!m_temporary.empty()) {
@@ -312,11 +330,12 @@ bool zv_PlatformSaveFile::commit(bool written) {
       // A file mounted on its own (a bind mount, a container's volume of
       // one file) cannot be renamed over: it takes the new contents in
       // place, now that they are complete.
-      if (!renamed) written = (errno == EBUSY || errno == EXDEV) && copyInto(m_temporary, m_target);
+      if (!renamed) written = (errno == EBUSY || errno == EXDEV) && copyInto(contents, m_target);
     }
     if (!renamed) unlink(m_temporary.c_str());
     m_temporary.clear();
   }
+  if (contents >= 0) ::close(contents);
   m_target.clear();
   return written;
 }

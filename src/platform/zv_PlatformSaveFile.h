@@ -19,12 +19,16 @@
 //     file, none is left.
 //   - a file mounted on its own (a bind mount of one file, a container's
 //     volume of one file), which a rename cannot replace: once the new
-//     contents are complete in the temporary file, commit() writes them
-//     over the file in place and removes the temporary file, so a failure
-//     before that still leaves the older file byte for byte. A failure
-//     during that copy (a disk that fills) leaves the file holding the new
-//     contents up to that point and the older ones after them; commit()
-//     returns false.
+//     contents are complete in the temporary file, commit() reserves room
+//     for them in the file, writes them over it in place (read back through
+//     the temporary file's descriptor, never its name) and removes the
+//     temporary file. A failure before that, or a file system without that
+//     room, leaves the older file byte for byte. Where the file system
+//     cannot reserve room (EOPNOTSUPP), a failure during the copy (a disk
+//     that fills) leaves the file holding the new contents up to that point
+//     and the older ones after them; commit() returns false. Saves through
+//     one such file copy one at a time (an exclusive flock): the one that
+//     finishes last is left whole.
 //   - a path that names an existing file of another kind (a named pipe, a
 //     character device) or an open file through /proc (/dev/stdout,
 //     /dev/fd/N): it is written straight into, as a plain open would, and

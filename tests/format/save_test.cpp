@@ -27,6 +27,7 @@
 #include "format/zv_FileOutput.h"
 #include "image/zv_Image.h"
 #include "out_test_util.h"
+#include "platform/zv_PlatformSaveFile.h"
 
 namespace fs = std::filesystem;
 using zvtest::readText;
@@ -128,6 +129,16 @@ std::vector<std::string> folderNames(const std::string& folder) {
 void writeText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
+}
+
+// Whether the file holds bytes and no more; quicker than readText on large
+// contents.
+bool holds(const std::string& path, const std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  std::string got(bytes.size() + 1, '\0');
+  in.read(&got[0], static_cast<std::streamsize>(got.size()));
+  return static_cast<std::size_t>(in.gcount()) == bytes.size() &&
+         got.compare(0, bytes.size(), bytes) == 0;
 }
 
 // What the writer writes into a plain new file.
@@ -407,17 +418,19 @@ TEST(Save, AFileKeepsItsAccessListAndAttributes) {
   }
 }
 
-// Runs step in a child of a mount namespace of its own, in which host is
-// bind-mounted over box; as the ordinary user nobody when asked and the
-// tests run as root. The child's exit status: 0 when step succeeded, 1 when
-// it failed, 10 when the namespace, the mount or the user could not be had.
+// Runs step in a child of a mount namespace of its own, in which prepare
+// has run and then host is bind-mounted over box (nothing is when host is
+// empty); as the ordinary user nobody when asked and the tests run as root.
+// The child's exit status: 0 when step succeeded, 1 when it failed, 10 when
+// the namespace, the preparation, the mount or the user could not be had.
 int inMountNamespace(const std::string& host, const std::string& box, bool ordinaryUser,
-                     const std::function<bool()>& step) {
+                     const std::function<bool()>& step,
+                     const std::function<bool()>& prepare = nullptr) {
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    if (!enterOwnMountNamespace() ||
-        mount(host.c_str(), box.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    if (!enterOwnMountNamespace() || (prepare && !prepare()) ||
+        (!host.empty() && mount(host.c_str(), box.c_str(), nullptr, MS_BIND, nullptr) != 0))
       _exit(10);
     if (ordinaryUser && geteuid() == 0 && !becomeNobody()) _exit(10);
     _exit(step() ? 0 : 1);
@@ -425,6 +438,36 @@ int inMountNamespace(const std::string& host, const std::string& box, bool ordin
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// Lays out host/model holding older and box/model to be mounted over it in
+// folder.
+void layOutMountedModel(const std::string& folder, const std::string& older) {
+  fs::create_directories(folder + "/host");
+  fs::create_directories(folder + "/box");
+  writeText(folder + "/host/model", older);
+  writeText(folder + "/box/model", "under the mount");
+}
+
+// A folder any user reaches, laid out as above; empty when none can be made.
+std::string mountedModelFolder(const std::string& older) {
+  const std::string folder = folderAnyUserReaches();
+  if (folder.empty()) return folder;
+  layOutMountedModel(folder, older);
+  chmod(folder.c_str(), 0755);
+  return folder;
+}
+
+// Saves bytes through the save unit's stream as a writer does, running
+// between once they are written and before commit(); commit()'s result.
+bool saveThroughStream(const std::string& path, const std::string& bytes,
+                       const std::function<void()>& between) {
+  zv_PlatformSaveFile save;
+  std::FILE* file = save.open(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  between();
+  return save.commit(written);
 }
 
 // A file mounted on its own (a bind mount here) cannot be renamed over: it
@@ -475,6 +518,117 @@ TEST(Save, AFileMountedOnItsOwnIsWrittenInPlaceOnceComplete) {
       EXPECT_EQ(status.st_mode & 07777, c.mode) << w.name << " " << c.name;
       fs::remove_all(folder);
     }
+  }
+}
+
+// The copy into a mounted file reads what was written through the stream,
+// not the temporary file's name: a link to another file (one the saver may
+// read and others may not) put in its place before commit() neither changes
+// that file nor lands in the mounted one.
+TEST(Save, AMountedFileTakesWhatWasWrittenNotWhatTheTemporaryNameLeadsTo) {
+  for (const Writer& w : writers()) {
+    const std::string older(3000, 'o');
+    const std::string folder = mountedModelFolder(older);
+    ASSERT_FALSE(folder.empty());
+    const std::string expected = expectedBytes(w, folder);
+    const std::string box = folder + "/box", saved = box + "/model", secret = folder + "/secret";
+    writeText(secret, "for the saver only");
+    ASSERT_EQ(chmod(secret.c_str(), 0640), 0);
+    const auto save = [&] {
+      bool replaced = false;
+      const auto plantLink = [&] {
+        for (const std::string& name : folderNames(box)) {
+          if (name == "model") continue;
+          replaced = symlink(secret.c_str(), (box + "/link").c_str()) == 0 &&
+                     rename((box + "/link").c_str(), (box + "/" + name).c_str()) == 0;
+        }
+      };
+      const bool committed = saveThroughStream(saved, expected, plantLink);
+      return replaced && readText(saved) == (committed ? expected : older);
+    };
+    EXPECT_EQ(inMountNamespace(folder + "/host/model", saved, false, save), 0) << w.name;
+    struct stat status;
+    ASSERT_EQ(stat(secret.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << w.name;
+    EXPECT_EQ(readText(secret), "for the saver only") << w.name;
+    fs::remove_all(folder);
+  }
+}
+
+// Room for the new contents is reserved before the first byte of the older
+// ones is overwritten: a mounted file on a file system without that room
+// keeps them byte for byte.
+TEST(Save, AMountedFileWithoutRoomForTheNewContentsKeepsTheOlder) {
+  for (const Writer& w : writers()) {
+    const std::string older(1000, 'o');
+    const std::string folder = mountedModelFolder("");
+    ASSERT_FALSE(folder.empty());
+    const std::string host = folder + "/host", saved = folder + "/box/model";
+    // One page, which the older file takes; every writer writes more.
+    const auto smallDisk = [&] {
+      if (mount("zv", host.c_str(), "tmpfs", 0, "size=4k") != 0) return false;
+      writeText(host + "/model", older);
+      return readText(host + "/model") == older;
+    };
+    const auto save = [&] { return !w.write(saved) && readText(saved) == older; };
+    EXPECT_EQ(inMountNamespace(host + "/model", saved, false, save, smallDisk), 0) << w.name;
+    fs::remove_all(folder);
+  }
+}
+
+// Two saves through one mounted file copy into it one at a time, so that it
+// holds one of them whole. Each is large enough that the copies would
+// overlap, and both are let go at one moment once they are written; all in
+// memory (a tmpfs over the folder), so that the disk does not set the pace.
+TEST(Save, TwoSavesThroughOneMountedFileAtOnceLeaveOneWhole) {
+  for (const Writer& w : writers()) {
+    const std::string folder = folderAnyUserReaches();
+    ASSERT_FALSE(folder.empty());
+    const std::string host = folder + "/host/model", saved = folder + "/box/model";
+    std::string first = expectedBytes(w, folder);
+    while (first.size() < (std::size_t(4) << 20)) first += first;
+    const std::string second(first.size() + 1, 'b');
+    const auto inMemory = [&] {
+      if (mount("zv", folder.c_str(), "tmpfs", 0, nullptr) != 0) return false;
+      layOutMountedModel(folder, "older");
+      return readText(host) == "older";
+    };
+    const auto saveTwice = [&] {
+      int ready[2], go[2];
+      if (pipe(ready) != 0 || pipe(go) != 0) return false;
+      char byte = 0;
+      const pid_t other = fork();
+      if (other < 0) return false;
+      if (other == 0) {
+        close(ready[0]);
+        close(go[1]);
+        bool waited = false;
+        const bool done = saveThroughStream(saved, second, [&] {
+          waited = write(ready[1], &byte, 1) == 1 && read(go[0], &byte, 1) == 0;
+        });
+        _exit(done && waited ? 0 : 1);
+      }
+      close(ready[1]);
+      close(go[0]);
+      bool waiting = true;
+      const auto letGo = [&] {
+        if (waiting) close(go[1]);
+        waiting = false;
+      };
+      bool bothReady = false;
+      const bool done = saveThroughStream(saved, first, [&] {
+        bothReady = read(ready[0], &byte, 1) == 1;
+        letGo();
+      });
+      letGo();
+      int status = 0;
+      const bool both = waitpid(other, &status, 0) == other && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == 0 && done && bothReady;
+      return both && (holds(host, first) || holds(host, second));
+    };
+    EXPECT_EQ(inMountNamespace(host, saved, false, saveTwice, inMemory), 0)
+        << w.name << ": a save failed or the file mixes both";
+    fs::remove_all(folder);
   }
 }
 
