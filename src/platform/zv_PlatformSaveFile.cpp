@@ -85,6 +85,16 @@ bool resolve(const char* path, Target* target) {
   return false;
 }
 
+// Whether path (not a link) is mounted on its own: a bind mount of one file,
+// a container's volume of one file. One from its folder's own file system
+// keeps the folder's device number, so only the kernel's mark tells it;
+// without that mark (an older kernel) the rename tells it at commit.
+bool isMountRoot(const std::string& path) {
+  struct statx status;
+  return statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) == 0 &&
+         (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
 // A short name that no other save of this or another process picks at the
 // same moment; the exclusive create settles the rare collision.
 std::string temporaryName(const std::string& folder, int attempt) {
@@ -183,8 +193,11 @@ bool copyAttributes(const std::string& older, int fd) {
 // Creates the temporary file beside target; -1 with errno set when the
 // folder refuses it, EPERM when the copy could not stand in for the older
 // file, ENOSPC or EDQUOT when its attributes found no room (in place, the
-// save would then risk the older file for want of room too).
-int createTemporary(const Target& target, std::string* name) {
+// save would then risk the older file for want of room too). For a file
+// mounted on its own (copied into, never replaced) it stays the saver's
+// private file with none of the older file's attributes, which stay with
+// that file.
+int createTemporary(const Target& target, bool mounted, std::string* name) {
   const std::string folder = folderOf(target.path);
   // A new file gets what a plain open gives under the umask; the copy of an
   // older file starts private and takes its mode below.
@@ -193,7 +206,7 @@ int createTemporary(const Target& target, std::string* name) {
     *name = temporaryName(folder, attempt);
     const int fd = ::open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
-      if (target.kind == Target::kRegular) {
+      if (target.kind == Target::kRegular && !mounted) {
         // The copy must be the older file's in owner, group, mode and
         // extended attributes, or the save would take it from its owner,
         // give it to another group or drop who else may use it (the access
@@ -293,8 +306,9 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
                                                    AT_EACCESS) != 0) {
     return nullptr;
   }
+  const bool mounted = target.kind == Target::kRegular && isMountRoot(target.path);
   std::string temporary;
-  const int fd = createTemporary(target, &temporary);
+  const int fd = createTemporary(target, mounted, &temporary);
   if (fd < 0) {
     // A folder that takes no new file still lets its files be written, and
     // a file the copy could not stand in for is written as it is.
@@ -313,6 +327,7 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
   }
   m_target = target.path;
   m_temporary = temporary;
+  m_mounted = mounted;
   return m_file;
 }
 
@@ -326,17 +341,21 @@ bool zv_PlatformSaveFile::commit(bool written) {
   if (!m_temporary.empty()) {
     bool renamed = false;
     if (written) {
-      renamed = std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
       // A file mounted on its own (a bind mount, a container's volume of
       // one file) cannot be renamed over: it takes the new contents in
-      // place, now that they are complete.
-      if (!renamed) written = (errno == EBUSY || errno == EXDEV) && copyInto(contents, m_target);
+      // place, now that they are complete, as does one that the rename
+      // finds to be such a file.
+      renamed = !m_mounted && std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+      if (!renamed) {
+        written = (m_mounted || errno == EBUSY || errno == EXDEV) && copyInto(contents, m_target);
+      }
     }
     if (!renamed) unlink(m_temporary.c_str());
     m_temporary.clear();
   }
   if (contents >= 0) ::close(contents);
   m_target.clear();
+  m_mounted = false;
   return written;
 }
 
@@ -350,4 +369,5 @@ void zv_PlatformSaveFile::discard() {
     m_temporary.clear();
   }
   m_target.clear();
+  m_mounted = false;
 }

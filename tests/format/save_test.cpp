@@ -576,6 +576,38 @@ TEST(Save, AMountedFileWithoutRoomForTheNewContentsKeepsTheOlder) {
   }
 }
 
+// A mounted file is saved through its temporary file whatever attributes it
+// carries: here a user attribute, which the temporary file could not take
+// in a folder whose file system keeps none (ramfs). A save cut short keeps
+// the older file byte for byte; a whole one leaves the new bytes, and the
+// attribute stays with the file.
+TEST(Save, AMountedFileWithAttributesItsFolderCannotKeepIsSavedThroughTheTemporary) {
+  for (const Writer& w : writers()) {
+    const std::string older(3000, 'o');
+    const std::string folder = mountedModelFolder(older);
+    ASSERT_FALSE(folder.empty());
+    const std::string expected = expectedBytes(w, folder);
+    const std::string host = folder + "/host/model", box = folder + "/box";
+    const std::string saved = box + "/model";
+    ASSERT_TRUE(setAttribute(host, "user.note", "stays"));
+    const auto keepsNoAttributes = [&] {
+      if (mount("zv", box.c_str(), "ramfs", 0, nullptr) != 0) return false;
+      writeText(saved, "under the mount");
+      return readText(saved) == "under the mount" && !setAttribute(saved, "user.note", "x");
+    };
+    const auto cutShort = [&] { return !writeUnderSizeLimit(w, saved, 2048); };
+    EXPECT_EQ(inMountNamespace(host, saved, false, cutShort, keepsNoAttributes), 0) << w.name;
+    EXPECT_EQ(readText(host), older) << w.name;
+    const auto save = [&] {
+      return w.write(saved) && folderNames(box) == std::vector<std::string>{"model"};
+    };
+    EXPECT_EQ(inMountNamespace(host, saved, false, save, keepsNoAttributes), 0) << w.name;
+    EXPECT_TRUE(readText(host) == expected) << w.name;
+    EXPECT_EQ(attribute(host, "user.note"), "stays") << w.name;
+    fs::remove_all(folder);
+  }
+}
+
 // Two saves through one mounted file copy into it one at a time, so that it
 // holds one of them whole. Each is large enough that the copies would
 // overlap, and both are let go at one moment once they are written; all in
