@@ -151,7 +151,7 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 
 // Gives the copy (fd) exactly the extended attributes of the older file: its
 // access list, its user attributes, and the security and trusted ones this
-// process can see. One the copy inherited from its folder's default list is
+// process can see, but for a file capability. One the copy inherited from its folder's default list is
 // removed; one it already has with the same value is left alone (setting a
 // security label, even to the value it has, may be refused). False, with
 // errno set, when one cannot be read, set or removed.
@@ -174,6 +174,10 @@ bool copyAttributes(const std::string& older, int fd) {
   }
   std::string value, current;
   for (const std::string& name : wanted) {
+    // The kernel takes a file capability from any file written to, in place
+    // or not: the copy goes without it, instead of the save going in place
+    // for want of the right to set it.
+    if (name == "security.capability") continue;
     const char* key = name.c_str();
     if (!readSized([&](char* b, std::size_t n) { return getxattr(older.c_str(), key, b, n); },
                    &value)) {

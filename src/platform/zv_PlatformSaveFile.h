@@ -39,7 +39,8 @@
 //     that refuses new files, or where the process may not give the copy the
 //     file's owner, group or an extended attribute (another user's file, a
 //     group the process is not in, an attribute only a privileged process
-//     may set, one the folder's file system does not keep; never for a
+//     may set other than a file capability, which no copy takes (see
+//     below), one the folder's file system does not keep; never for a
 //     file mounted on its own, which no copy replaces). The file is written
 //     in place, as a plain open would, so that it keeps all of them. Only
 //     in these cases (and the copy above where room cannot be reserved) can

@@ -458,6 +458,18 @@ std::string mountedModelFolder(const std::string& older) {
   return folder;
 }
 
+// Gives path a file capability (revision 2, effective, permitting
+// CAP_NET_BIND_SERVICE); one that is not root sets it from a user namespace
+// of its own, in which it may. False when it cannot.
+bool setCapability(const std::string& path) {
+  const char value[20] = {1, 0, 0, 2, 0, 4};
+  const std::string capability(value, sizeof value);
+  if (geteuid() == 0) return setAttribute(path, "security.capability", capability);
+  return inMountNamespace("", "", false,
+                          [&] { return setAttribute(path, "security.capability", capability); }) ==
+         0;
+}
+
 // Saves bytes through the save unit's stream as a writer does, running
 // between once they are written and before commit(); commit()'s result.
 bool saveThroughStream(const std::string& path, const std::string& bytes,
@@ -664,11 +676,46 @@ TEST(Save, TwoSavesThroughOneMountedFileAtOnceLeaveOneWhole) {
   }
 }
 
+// A file capability is never copied, as the kernel takes it from any file
+// written to: a file whose only attribute its owner, an ordinary user, may
+// not set is a capability is replaced through the temporary file. A save
+// cut short keeps the older file byte for byte; a whole one replaces it.
+TEST(Save, AFileWithACapabilityIsReplacedByACopyWithoutIt) {
+  const bool root = geteuid() == 0;
+  for (const Writer& w : writers()) {
+    const std::string folder = folderAnyUserReaches();
+    ASSERT_FALSE(folder.empty());
+    const std::string expected = expectedBytes(w, folder);
+    const std::string path = folder + "/capable";
+    const std::string older(3000, 'o');
+    writeText(path, older);
+    if (root) {
+      // The saver's own file, in its own folder.
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_TRUE(setCapability(path)) << w.name;
+    struct stat before, after;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const auto cutShort = [&] { return !writeUnderSizeLimit(w, path, 2048); };
+    EXPECT_EQ(inMountNamespace("", "", true, cutShort), 0) << w.name;
+    EXPECT_EQ(readText(path), older) << w.name;
+    EXPECT_NE(attribute(path, "security.capability"), "(none)") << w.name;
+    EXPECT_EQ(inMountNamespace("", "", true, [&] { return w.write(path); }), 0) << w.name;
+    EXPECT_TRUE(readText(path) == expected) << w.name;
+    EXPECT_EQ(attribute(path, "security.capability"), "(none)") << w.name;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << w.name << " was written in place";
+    EXPECT_EQ(after.st_uid, before.st_uid) << w.name;
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"capable"}) << w.name;
+    fs::remove_all(folder);
+  }
+}
+
 // A file that may be written but not replaced by a copy is written in place:
 // in a folder that takes no new file, and where the copy could not have the
 // file's owner and group (another user's file, here in a sticky folder,
-// which would refuse the rename too; a group the saver is not in) or an
-// attribute (a file capability, which only a privileged process sets). One that
+// which would refuse the rename too; a group the saver is not in). One that
 // may not be written is refused as a plain open refuses it, although its
 // folder would take its replacement. Root may write anything, so when the
 // tests run as root the writes run in a child that has become an ordinary
@@ -694,22 +741,11 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       // The saver's own file, of a group it is not in.
       ASSERT_EQ(chown((open + "/group").c_str(), kNobody, 0), 0);
       ASSERT_EQ(chmod((open + "/group").c_str(), 0660), 0);
-      // The saver's own file, of its own group, with a capability.
-      writeText(open + "/capable", "older");
-      ASSERT_EQ(chown((open + "/capable").c_str(), kNobody, kNobody), 0);
-      // Revision 2, effective, permitting CAP_NET_BIND_SERVICE.
-      const char capabilityValue[20] = {1, 0, 0, 2, 0, 4};
-      const std::string capability(capabilityValue, sizeof capabilityValue);
-      ASSERT_TRUE(setAttribute(open + "/capable", "security.capability", capability));
     }
     ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
     ASSERT_EQ(chmod(open.c_str(), 0777), 0);
     ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-    struct stat capableBefore = {};
-    if (root) {
-      ASSERT_EQ(stat((open + "/capable").c_str(), &capableBefore), 0);
-    }
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -720,7 +756,6 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       if (w.write(locked + "/new")) _exit(13);
       if (root && !w.write(sticky + "/theirs")) _exit(14);
       if (root && !w.write(open + "/group")) _exit(15);
-      if (root && !w.write(open + "/capable")) _exit(16);
       _exit(0);
     }
     int status = 0;
@@ -730,9 +765,7 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
     EXPECT_TRUE(readText(locked + "/model") == expected) << w.name;
     EXPECT_EQ(readText(open + "/readonly"), "older") << w.name;
     EXPECT_EQ(folderNames(locked), std::vector<std::string>{"model"}) << w.name;
-    EXPECT_EQ(folderNames(open), root ? (std::vector<std::string>{"capable", "group", "readonly"})
-                                      : (std::vector<std::string>{"group", "readonly"}))
-        << w.name;
+    EXPECT_EQ(folderNames(open), (std::vector<std::string>{"group", "readonly"})) << w.name;
     EXPECT_EQ(folderNames(sticky), std::vector<std::string>{"theirs"}) << w.name;
     if (root) {
       struct stat theirs, group;
@@ -744,10 +777,6 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       EXPECT_EQ(group.st_uid, kNobody) << w.name;
       EXPECT_EQ(group.st_gid, 0u) << w.name;
       EXPECT_EQ(group.st_mode & 07777, 0660u) << w.name;
-      struct stat capable;
-      ASSERT_EQ(stat((open + "/capable").c_str(), &capable), 0);
-      EXPECT_TRUE(readText(open + "/capable") == expected) << w.name;
-      EXPECT_EQ(capable.st_ino, capableBefore.st_ino) << w.name << " replaced the file";
     }
     chmod(locked.c_str(), 0755);
     fs::remove_all(folder);
