@@ -150,11 +150,12 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 }
 
 // Gives the copy (fd) exactly the extended attributes of the older file: its
-// access list, its user attributes, and the security and trusted ones this
-// process can see, but for a file capability. One the copy inherited from its folder's default list is
-// removed; one it already has with the same value is left alone (setting a
-// security label, even to the value it has, may be refused). False, with
-// errno set, when one cannot be read, set or removed.
+// access list, its user attributes, and the security (but for a file
+// capability) and trusted ones this process can see. One the copy
+// inherited from its folder's default list is removed; one it already has
+// with the same value is left alone (setting a security label, even to the
+// value it has, may be refused). False, with errno set, when one cannot be
+// read, set or removed.
 bool copyAttributes(const std::string& older, int fd) {
   std::string list;
   if (!readSized([&](char* b, std::size_t n) { return listxattr(older.c_str(), b, n); }, &list)) {

@@ -95,7 +95,7 @@ private:
   std::FILE* m_file = nullptr;
   std::string m_target;     // the file the temporary replaces on commit
   std::string m_temporary;  // empty when written in place
-  bool m_mounted = false;   // the target is mounted on its own: copied into
+  bool m_mounted = false;   // the target is mounted on its own: copied into instead
 };
 
 #endif

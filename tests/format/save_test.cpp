@@ -677,9 +677,10 @@ TEST(Save, TwoSavesThroughOneMountedFileAtOnceLeaveOneWhole) {
 }
 
 // A file capability is never copied, as the kernel takes it from any file
-// written to: a file whose only attribute its owner, an ordinary user, may
-// not set is a capability is replaced through the temporary file. A save
-// cut short keeps the older file byte for byte; a whole one replaces it.
+// written to: a file that carries one, which its owner (an ordinary user)
+// may not set, is replaced through the temporary file rather than written
+// in place. A save cut short keeps the older file byte for byte; a whole
+// one replaces it.
 TEST(Save, AFileWithACapabilityIsReplacedByACopyWithoutIt) {
   const bool root = geteuid() == 0;
   for (const Writer& w : writers()) {
@@ -715,7 +716,8 @@ TEST(Save, AFileWithACapabilityIsReplacedByACopyWithoutIt) {
 // A file that may be written but not replaced by a copy is written in place:
 // in a folder that takes no new file, and where the copy could not have the
 // file's owner and group (another user's file, here in a sticky folder,
-// which would refuse the rename too; a group the saver is not in). One that
+// which would refuse the rename too; a group the saver is not in) or an
+// attribute (a security one, which only a privileged process sets). One that
 // may not be written is refused as a plain open refuses it, although its
 // folder would take its replacement. Root may write anything, so when the
 // tests run as root the writes run in a child that has become an ordinary
@@ -741,11 +743,19 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       // The saver's own file, of a group it is not in.
       ASSERT_EQ(chown((open + "/group").c_str(), kNobody, 0), 0);
       ASSERT_EQ(chmod((open + "/group").c_str(), 0660), 0);
+      // The saver's own file, of its own group, with a security attribute.
+      writeText(open + "/labelled", "older");
+      ASSERT_EQ(chown((open + "/labelled").c_str(), kNobody, kNobody), 0);
+      ASSERT_TRUE(setAttribute(open + "/labelled", "security.zv", "label"));
     }
     ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
     ASSERT_EQ(chmod(open.c_str(), 0777), 0);
     ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
+    struct stat labelledBefore = {};
+    if (root) {
+      ASSERT_EQ(stat((open + "/labelled").c_str(), &labelledBefore), 0);
+    }
 
     const pid_t child = fork();
     ASSERT_GE(child, 0);
@@ -756,6 +766,7 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       if (w.write(locked + "/new")) _exit(13);
       if (root && !w.write(sticky + "/theirs")) _exit(14);
       if (root && !w.write(open + "/group")) _exit(15);
+      if (root && !w.write(open + "/labelled")) _exit(16);
       _exit(0);
     }
     int status = 0;
@@ -765,7 +776,9 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
     EXPECT_TRUE(readText(locked + "/model") == expected) << w.name;
     EXPECT_EQ(readText(open + "/readonly"), "older") << w.name;
     EXPECT_EQ(folderNames(locked), std::vector<std::string>{"model"}) << w.name;
-    EXPECT_EQ(folderNames(open), (std::vector<std::string>{"group", "readonly"})) << w.name;
+    EXPECT_EQ(folderNames(open), root ? (std::vector<std::string>{"group", "labelled", "readonly"})
+                                      : (std::vector<std::string>{"group", "readonly"}))
+        << w.name;
     EXPECT_EQ(folderNames(sticky), std::vector<std::string>{"theirs"}) << w.name;
     if (root) {
       struct stat theirs, group;
@@ -777,6 +790,11 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       EXPECT_EQ(group.st_uid, kNobody) << w.name;
       EXPECT_EQ(group.st_gid, 0u) << w.name;
       EXPECT_EQ(group.st_mode & 07777, 0660u) << w.name;
+      struct stat labelled;
+      ASSERT_EQ(stat((open + "/labelled").c_str(), &labelled), 0);
+      EXPECT_TRUE(readText(open + "/labelled") == expected) << w.name;
+      EXPECT_EQ(labelled.st_ino, labelledBefore.st_ino) << w.name << " replaced the file";
+      EXPECT_EQ(attribute(open + "/labelled", "security.zv"), "label") << w.name;
     }
     chmod(locked.c_str(), 0755);
     fs::remove_all(folder);
