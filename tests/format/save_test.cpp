@@ -622,8 +622,10 @@ TEST(Save, AMountedFileWithAttributesItsFolderCannotKeepIsSavedThroughTheTempora
 
 // Two saves through one mounted file copy into it one at a time, so that it
 // holds one of them whole. Each is large enough that the copies would
-// overlap, and both are let go at one moment once they are written; all in
-// memory (a tmpfs over the folder), so that the disk does not set the pace.
+// overlap, one twice as long as the other (so that a copy trailing the
+// other does not hide the mix by overwriting all of it), and both are let
+// go at one moment once they are written; all in memory (a tmpfs over the
+// folder), so that the disk does not set the pace.
 TEST(Save, TwoSavesThroughOneMountedFileAtOnceLeaveOneWhole) {
   for (const Writer& w : writers()) {
     const std::string folder = folderAnyUserReaches();
@@ -631,7 +633,7 @@ TEST(Save, TwoSavesThroughOneMountedFileAtOnceLeaveOneWhole) {
     const std::string host = folder + "/host/model", saved = folder + "/box/model";
     std::string first = expectedBytes(w, folder);
     while (first.size() < (std::size_t(4) << 20)) first += first;
-    const std::string second(first.size() + 1, 'b');
+    const std::string second(2 * first.size(), 'b');
     const auto inMemory = [&] {
       if (mount("zv", folder.c_str(), "tmpfs", 0, nullptr) != 0) return false;
       layOutMountedModel(folder, "older");
