@@ -1,6 +1,7 @@
 #include "platform/zv_PlatformSaveFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -84,6 +85,16 @@ bool resolve(const char* path, Target* target) {
   return false;
 }
 
+// Whether path (not a link) is mounted on its own: a bind mount of one file,
+// a container's volume of one file. One from its folder's own file system
+// keeps the folder's device number, so only the kernel's mark tells it;
+// without that mark (an older kernel) the rename tells it at commit.
+bool isMountRoot(const std::string& path) {
+  struct statx status;
+  return statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) == 0 &&
+         (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+}
+
 // A short name that no other save of this or another process picks at the
 // same moment; the exclusive create settles the rare collision.
 std::string temporaryName(const std::string& folder, int attempt) {
@@ -139,11 +150,12 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 }
 
 // Gives the copy (fd) exactly the extended attributes of the older file: its
-// access list, its user attributes, and the security and trusted ones this
-// process can see. One the copy inherited from its folder's default list is
-// removed; one it already has with the same value is left alone (setting a
-// security label, even to the value it has, may be refused). False, with
-// errno set, when one cannot be read, set or removed.
+// access list, its user attributes, and the security (but for a file
+// capability) and trusted ones this process can see. One the copy
+// inherited from its folder's default list is removed; one it already has
+// with the same value is left alone (setting a security label, even to the
+// value it has, may be refused). False, with errno set, when one cannot be
+// read, set or removed.
 bool copyAttributes(const std::string& older, int fd) {
   std::string list;
   if (!readSized([&](char* b, std::size_t n) { return listxattr(older.c_str(), b, n); }, &list)) {
@@ -163,6 +175,10 @@ bool copyAttributes(const std::string& older, int fd) {
   }
   std::string value, current;
   for (const std::string& name : wanted) {
+    // The kernel takes a file capability from any file written to, in place
+    // or not: the copy goes without it, instead of the save going in place
+    // for want of the right to set it.
+    if (name == "security.capability") continue;
     const char* key = name.c_str();
     if (!readSized([&](char* b, std::size_t n) { return getxattr(older.c_str(), key, b, n); },
                    &value)) {
@@ -182,17 +198,20 @@ bool copyAttributes(const std::string& older, int fd) {
 // Creates the temporary file beside target; -1 with errno set when the
 // folder refuses it, EPERM when the copy could not stand in for the older
 // file, ENOSPC or EDQUOT when its attributes found no room (in place, the
-// save would then risk the older file for want of room too).
-int createTemporary(const Target& target, std::string* name) {
+// save would then risk the older file for want of room too). For a file
+// mounted on its own (copied into, never replaced) it stays the saver's
+// private file with none of the older file's attributes, which stay with
+// that file.
+int createTemporary(const Target& target, bool mounted, std::string* name) {
   const std::string folder = folderOf(target.path);
   // A new file gets what a plain open gives under the umask; the copy of an
   // older file starts private and takes its mode below.
   const mode_t mode = target.kind == Target::kRegular ? 0600 : 0666;
   for (int attempt = 0; attempt < 16; ++attempt) {
     *name = temporaryName(folder, attempt);
-    const int fd = ::open(name->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    const int fd = ::open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
-      if (target.kind == Target::kRegular) {
+      if (target.kind == Target::kRegular && !mounted) {
         // The copy must be the older file's in owner, group, mode and
         // extended attributes, or the save would take it from its owner,
         // give it to another group or drop who else may use it (the access
@@ -219,23 +238,39 @@ int createTemporary(const Target& target, std::string* name) {
   return -1;
 }
 
-// Writes the finished new contents (the file from) over the file to in
-// place, for a file that may not be replaced by a rename: one mounted on
-// its own. The older contents are overwritten only now, and the file is cut
-// to the new length last, so that a disk that fills while it is written
-// needs no more room than the part that outgrows the older file.
-bool copyInto(const std::string& from, const std::string& to) {
-  // The copy has the older file's mode, which need not let its owner read.
-  if (chmod(from.c_str(), 0600) != 0) return false;
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  if (in < 0) return false;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC);
+// Reserves the first length bytes of the file fd, so that writing them
+// takes no more room; the file's length and contents stay as they are.
+// False only for want of room: a file system that cannot reserve
+// (EOPNOTSUPP) is written into all the same.
+bool reserveRoom(int fd, off_t length) {
+  if (length == 0) return true;
+  while (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0) {
+    if (errno != EINTR) return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+  }
+  return true;
+}
+
+// Writes the finished new contents over the file to in place, for a file
+// that a rename may not replace: one mounted on its own. They are read
+// through in, the descriptor they were written through, never by the
+// temporary file's name, which another user may have replaced by a link.
+// The older contents are overwritten only once the new length is reserved,
+// and the file is cut to it last. Saves through one file copy one at a
+// time, so that the one that finishes last is left whole.
+bool copyInto(int in, const std::string& to) {
   constexpr std::size_t kChunk = std::size_t(1) << 17;
-  const std::unique_ptr<char[]> buffer(out >= 0 ? new (std::nothrow) char[kChunk] : nullptr);
-  bool copied = buffer != nullptr;
+  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
+  struct stat status;
+  if (!buffer || in < 0 || fstat(in, &status) != 0) return false;
+  const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC);
+  if (out < 0) return false;
+  // A file system that keeps no locks is copied into without one.
+  while (flock(out, LOCK_EX) != 0 && errno == EINTR) {
+  }
+  bool copied = reserveRoom(out, status.st_size);
   off_t length = 0;
   while (copied) {
-    const ssize_t n = read(in, buffer.get(), kChunk);
+    const ssize_t n = pread(in, buffer.get(), kChunk, length);
     if (n == 0) break;
     if (n < 0) {
       copied = errno == EINTR;
@@ -249,8 +284,7 @@ bool copyInto(const std::string& from, const std::string& to) {
     length += n;
   }
   if (copied && ftruncate(out, length) != 0) copied = false;
-  if (out >= 0 && ::close(out) != 0) copied = false;
-  ::close(in);
+  if (::close(out) != 0) copied = false;
   return copied;
 }
 
@@ -277,8 +311,9 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
                                                    AT_EACCESS) != 0) {
     return nullptr;
   }
+  const bool mounted = target.kind == Target::kRegular && isMountRoot(target.path);
   std::string temporary;
-  const int fd = createTemporary(target, &temporary);
+  const int fd = createTemporary(target, mounted, &temporary);
   if (fd < 0) {
     // A folder that takes no new file still lets its files be written, and
     // a file the copy could not stand in for is written as it is.
@@ -297,27 +332,35 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
   }
   m_target = target.path;
   m_temporary = temporary;
+  m_mounted = mounted;
   return m_file;
 }
 
 bool zv_PlatformSaveFile::commit(bool written) {
   if (!m_file) return false;
   if (std::fflush(m_file) != 0 || std::ferror(m_file)) written = false;
+  // Kept for a copy in place, which reads the new contents back through it.
+  const int contents = written && !m_temporary.empty() ? dup(fileno(m_file)) : -1;
   if (std::fclose(m_file) != 0) written = false;
   m_file = nullptr;
   if (!m_temporary.empty()) {
     bool renamed = false;
     if (written) {
-      renamed = std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
       // A file mounted on its own (a bind mount, a container's volume of
       // one file) cannot be renamed over: it takes the new contents in
-      // place, now that they are complete.
-      if (!renamed) written = (errno == EBUSY || errno == EXDEV) && copyInto(m_temporary, m_target);
+      // place, now that they are complete, as does one that the rename
+      // finds to be such a file.
+      renamed = !m_mounted && std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+      if (!renamed) {
+        written = (m_mounted || errno == EBUSY || errno == EXDEV) && copyInto(contents, m_target);
+      }
     }
     if (!renamed) unlink(m_temporary.c_str());
     m_temporary.clear();
   }
+  if (contents >= 0) ::close(contents);
   m_target.clear();
+  m_mounted = false;
   return written;
 }
 
@@ -331,4 +374,5 @@ void zv_PlatformSaveFile::discard() {
     m_temporary.clear();
   }
   m_target.clear();
+  m_mounted = false;
 }

@@ -18,13 +18,19 @@
 //     removed and the older file is left byte for byte; where there was no
 //     file, none is left.
 //   - a file mounted on its own (a bind mount of one file, a container's
-//     volume of one file), which a rename cannot replace: once the new
-//     contents are complete in the temporary file, commit() writes them
-//     over the file in place and removes the temporary file, so a failure
-//     before that still leaves the older file byte for byte. A failure
-//     during that copy (a disk that fills) leaves the file holding the new
-//     contents up to that point and the older ones after them; commit()
-//     returns false.
+//     volume of one file), which a rename cannot replace, known as such
+//     before the save begins: its temporary file is the saver's own and
+//     takes none of its attributes, which stay with the file, whatever they
+//     are. Once the new contents are complete there, commit() reserves room
+//     for them in the file, writes them over it in place (read back through
+//     the temporary file's descriptor, never its name) and removes the
+//     temporary file. A failure before that, or a file system without that
+//     room, leaves the older file byte for byte. Where the file system
+//     cannot reserve room (EOPNOTSUPP), a failure during the copy (a disk
+//     that fills) leaves the file holding the new contents up to that point
+//     and the older ones after them; commit() returns false. Saves through
+//     one such file copy one at a time (an exclusive flock): the one that
+//     finishes last is left whole.
 //   - a path that names an existing file of another kind (a named pipe, a
 //     character device) or an open file through /proc (/dev/stdout,
 //     /dev/fd/N): it is written straight into, as a plain open would, and
@@ -33,10 +39,13 @@
 //     that refuses new files, or where the process may not give the copy the
 //     file's owner, group or an extended attribute (another user's file, a
 //     group the process is not in, an attribute only a privileged process
-//     may set, one the folder's file system does not keep). The file is
-//     written in place, as a plain open would, so that it keeps all of
-//     them. Only in these cases can a save that fails once it has begun (the
-//     writer's own refusal included) still lose the older file.
+//     may set other than a file capability, which no copy takes (see
+//     below), one the folder's file system does not keep; never for a
+//     file mounted on its own, which no copy replaces). The file is written
+//     in place, as a plain open would, so that it keeps all of them. Only
+//     in these cases (and the copy above where room cannot be reserved) can
+//     a save that fails once it has begun (the writer's own refusal
+//     included) still lose the older file.
 //   - a file with more than one hard link: the saved name gets the new
 //     contents, the file's other names keep the old ones.
 // Does not support:
@@ -86,6 +95,7 @@ private:
   std::FILE* m_file = nullptr;
   std::string m_target;     // the file the temporary replaces on commit
   std::string m_temporary;  // empty when written in place
+  bool m_mounted = false;   // the target is mounted on its own: copied into instead
 };
 
 #endif

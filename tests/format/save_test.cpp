@@ -27,6 +27,7 @@
 #include "format/zv_FileOutput.h"
 #include "image/zv_Image.h"
 #include "out_test_util.h"
+#include "platform/zv_PlatformSaveFile.h"
 
 namespace fs = std::filesystem;
 using zvtest::readText;
@@ -128,6 +129,16 @@ std::vector<std::string> folderNames(const std::string& folder) {
 void writeText(const std::string& path, const std::string& text) {
   std::ofstream out(path, std::ios::binary);
   out << text;
+}
+
+// Whether the file holds bytes and no more; quicker than readText on large
+// contents.
+bool holds(const std::string& path, const std::string& bytes) {
+  std::ifstream in(path, std::ios::binary);
+  std::string got(bytes.size() + 1, '\0');
+  in.read(&got[0], static_cast<std::streamsize>(got.size()));
+  return static_cast<std::size_t>(in.gcount()) == bytes.size() &&
+         got.compare(0, bytes.size(), bytes) == 0;
 }
 
 // What the writer writes into a plain new file.
@@ -407,17 +418,19 @@ TEST(Save, AFileKeepsItsAccessListAndAttributes) {
   }
 }
 
-// Runs step in a child of a mount namespace of its own, in which host is
-// bind-mounted over box; as the ordinary user nobody when asked and the
-// tests run as root. The child's exit status: 0 when step succeeded, 1 when
-// it failed, 10 when the namespace, the mount or the user could not be had.
+// Runs step in a child of a mount namespace of its own, in which prepare
+// has run and then host is bind-mounted over box (nothing is when host is
+// empty); as the ordinary user nobody when asked and the tests run as root.
+// The child's exit status: 0 when step succeeded, 1 when it failed, 10 when
+// the namespace, the preparation, the mount or the user could not be had.
 int inMountNamespace(const std::string& host, const std::string& box, bool ordinaryUser,
-                     const std::function<bool()>& step) {
+                     const std::function<bool()>& step,
+                     const std::function<bool()>& prepare = nullptr) {
   const pid_t child = fork();
   if (child < 0) return -1;
   if (child == 0) {
-    if (!enterOwnMountNamespace() ||
-        mount(host.c_str(), box.c_str(), nullptr, MS_BIND, nullptr) != 0)
+    if (!enterOwnMountNamespace() || (prepare && !prepare()) ||
+        (!host.empty() && mount(host.c_str(), box.c_str(), nullptr, MS_BIND, nullptr) != 0))
       _exit(10);
     if (ordinaryUser && geteuid() == 0 && !becomeNobody()) _exit(10);
     _exit(step() ? 0 : 1);
@@ -425,6 +438,48 @@ int inMountNamespace(const std::string& host, const std::string& box, bool ordin
   int status = 0;
   if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
   return WEXITSTATUS(status);
+}
+
+// Lays out host/model holding older and box/model to be mounted over it in
+// folder.
+void layOutMountedModel(const std::string& folder, const std::string& older) {
+  fs::create_directories(folder + "/host");
+  fs::create_directories(folder + "/box");
+  writeText(folder + "/host/model", older);
+  writeText(folder + "/box/model", "under the mount");
+}
+
+// A folder any user reaches, laid out as above; empty when none can be made.
+std::string mountedModelFolder(const std::string& older) {
+  const std::string folder = folderAnyUserReaches();
+  if (folder.empty()) return folder;
+  layOutMountedModel(folder, older);
+  chmod(folder.c_str(), 0755);
+  return folder;
+}
+
+// Gives path a file capability (revision 2, effective, permitting
+// CAP_NET_BIND_SERVICE); one that is not root sets it from a user namespace
+// of its own, in which it may. False when it cannot.
+bool setCapability(const std::string& path) {
+  const char value[20] = {1, 0, 0, 2, 0, 4};
+  const std::string capability(value, sizeof value);
+  if (geteuid() == 0) return setAttribute(path, "security.capability", capability);
+  return inMountNamespace("", "", false,
+                          [&] { return setAttribute(path, "security.capability", capability); }) ==
+         0;
+}
+
+// Saves bytes through the save unit's stream as a writer does, running
+// between once they are written and before commit(); commit()'s result.
+bool saveThroughStream(const std::string& path, const std::string& bytes,
+                       const std::function<void()>& between) {
+  zv_PlatformSaveFile save;
+  std::FILE* file = save.open(path.c_str(), "wb");
+  if (!file) return false;
+  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+  between();
+  return save.commit(written);
 }
 
 // A file mounted on its own (a bind mount here) cannot be renamed over: it
@@ -478,11 +533,193 @@ TEST(Save, AFileMountedOnItsOwnIsWrittenInPlaceOnceComplete) {
   }
 }
 
+// The copy into a mounted file reads what was written through the stream,
+// not the temporary file's name: a link to another file (one the saver may
+// read and others may not) put in its place before commit() neither changes
+// that file nor lands in the mounted one.
+TEST(Save, AMountedFileTakesWhatWasWrittenNotWhatTheTemporaryNameLeadsTo) {
+  for (const Writer& w : writers()) {
+    const std::string older(3000, 'o');
+    const std::string folder = mountedModelFolder(older);
+    ASSERT_FALSE(folder.empty());
+    const std::string expected = expectedBytes(w, folder);
+    const std::string box = folder + "/box", saved = box + "/model", secret = folder + "/secret";
+    writeText(secret, "for the saver only");
+    ASSERT_EQ(chmod(secret.c_str(), 0640), 0);
+    const auto save = [&] {
+      bool replaced = false;
+      const auto plantLink = [&] {
+        for (const std::string& name : folderNames(box)) {
+          if (name == "model") continue;
+          replaced = symlink(secret.c_str(), (box + "/link").c_str()) == 0 &&
+                     rename((box + "/link").c_str(), (box + "/" + name).c_str()) == 0;
+        }
+      };
+      const bool committed = saveThroughStream(saved, expected, plantLink);
+      return replaced && readText(saved) == (committed ? expected : older);
+    };
+    EXPECT_EQ(inMountNamespace(folder + "/host/model", saved, false, save), 0) << w.name;
+    struct stat status;
+    ASSERT_EQ(stat(secret.c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 07777, 0640u) << w.name;
+    EXPECT_EQ(readText(secret), "for the saver only") << w.name;
+    fs::remove_all(folder);
+  }
+}
+
+// Room for the new contents is reserved before the first byte of the older
+// ones is overwritten: a mounted file on a file system without that room
+// keeps them byte for byte.
+TEST(Save, AMountedFileWithoutRoomForTheNewContentsKeepsTheOlder) {
+  for (const Writer& w : writers()) {
+    const std::string older(1000, 'o');
+    const std::string folder = mountedModelFolder("");
+    ASSERT_FALSE(folder.empty());
+    const std::string host = folder + "/host", saved = folder + "/box/model";
+    // One page, which the older file takes; every writer writes more.
+    const auto smallDisk = [&] {
+      if (mount("zv", host.c_str(), "tmpfs", 0, "size=4k") != 0) return false;
+      writeText(host + "/model", older);
+      return readText(host + "/model") == older;
+    };
+    const auto save = [&] { return !w.write(saved) && readText(saved) == older; };
+    EXPECT_EQ(inMountNamespace(host + "/model", saved, false, save, smallDisk), 0) << w.name;
+    fs::remove_all(folder);
+  }
+}
+
+// A mounted file is saved through its temporary file whatever attributes it
+// carries: here a user attribute, which the temporary file could not take
+// in a folder whose file system keeps none (ramfs). A save cut short keeps
+// the older file byte for byte; a whole one leaves the new bytes, and the
+// attribute stays with the file.
+TEST(Save, AMountedFileWithAttributesItsFolderCannotKeepIsSavedThroughTheTemporary) {
+  for (const Writer& w : writers()) {
+    const std::string older(3000, 'o');
+    const std::string folder = mountedModelFolder(older);
+    ASSERT_FALSE(folder.empty());
+    const std::string expected = expectedBytes(w, folder);
+    const std::string host = folder + "/host/model", box = folder + "/box";
+    const std::string saved = box + "/model";
+    ASSERT_TRUE(setAttribute(host, "user.note", "stays"));
+    const auto keepsNoAttributes = [&] {
+      if (mount("zv", box.c_str(), "ramfs", 0, nullptr) != 0) return false;
+      writeText(saved, "under the mount");
+      return readText(saved) == "under the mount" && !setAttribute(saved, "user.note", "x");
+    };
+    const auto cutShort = [&] { return !writeUnderSizeLimit(w, saved, 2048); };
+    EXPECT_EQ(inMountNamespace(host, saved, false, cutShort, keepsNoAttributes), 0) << w.name;
+    EXPECT_EQ(readText(host), older) << w.name;
+    const auto save = [&] {
+      return w.write(saved) && folderNames(box) == std::vector<std::string>{"model"};
+    };
+    EXPECT_EQ(inMountNamespace(host, saved, false, save, keepsNoAttributes), 0) << w.name;
+    EXPECT_TRUE(readText(host) == expected) << w.name;
+    EXPECT_EQ(attribute(host, "user.note"), "stays") << w.name;
+    fs::remove_all(folder);
+  }
+}
+
+// Two saves through one mounted file copy into it one at a time, so that it
+// holds one of them whole. Each is large enough that the copies would
+// overlap, one twice as long as the other (so that a copy trailing the
+// other does not hide the mix by overwriting all of it), and both are let
+// go at one moment once they are written; all in memory (a tmpfs over the
+// folder), so that the disk does not set the pace.
+TEST(Save, TwoSavesThroughOneMountedFileAtOnceLeaveOneWhole) {
+  for (const Writer& w : writers()) {
+    const std::string folder = folderAnyUserReaches();
+    ASSERT_FALSE(folder.empty());
+    const std::string host = folder + "/host/model", saved = folder + "/box/model";
+    std::string first = expectedBytes(w, folder);
+    while (first.size() < (std::size_t(4) << 20)) first += first;
+    const std::string second(2 * first.size(), 'b');
+    const auto inMemory = [&] {
+      if (mount("zv", folder.c_str(), "tmpfs", 0, nullptr) != 0) return false;
+      layOutMountedModel(folder, "older");
+      return readText(host) == "older";
+    };
+    const auto saveTwice = [&] {
+      int ready[2], go[2];
+      if (pipe(ready) != 0 || pipe(go) != 0) return false;
+      char byte = 0;
+      const pid_t other = fork();
+      if (other < 0) return false;
+      if (other == 0) {
+        close(ready[0]);
+        close(go[1]);
+        bool waited = false;
+        const bool done = saveThroughStream(saved, second, [&] {
+          waited = write(ready[1], &byte, 1) == 1 && read(go[0], &byte, 1) == 0;
+        });
+        _exit(done && waited ? 0 : 1);
+      }
+      close(ready[1]);
+      close(go[0]);
+      bool waiting = true;
+      const auto letGo = [&] {
+        if (waiting) close(go[1]);
+        waiting = false;
+      };
+      bool bothReady = false;
+      const bool done = saveThroughStream(saved, first, [&] {
+        bothReady = read(ready[0], &byte, 1) == 1;
+        letGo();
+      });
+      letGo();
+      int status = 0;
+      const bool both = waitpid(other, &status, 0) == other && WIFEXITED(status) &&
+                        WEXITSTATUS(status) == 0 && done && bothReady;
+      return both && (holds(host, first) || holds(host, second));
+    };
+    EXPECT_EQ(inMountNamespace(host, saved, false, saveTwice, inMemory), 0)
+        << w.name << ": a save failed or the file mixes both";
+    fs::remove_all(folder);
+  }
+}
+
+// A file capability is never copied, as the kernel takes it from any file
+// written to: a file that carries one, which its owner (an ordinary user)
+// may not set, is replaced through the temporary file rather than written
+// in place. A save cut short keeps the older file byte for byte; a whole
+// one replaces it.
+TEST(Save, AFileWithACapabilityIsReplacedByACopyWithoutIt) {
+  const bool root = geteuid() == 0;
+  for (const Writer& w : writers()) {
+    const std::string folder = folderAnyUserReaches();
+    ASSERT_FALSE(folder.empty());
+    const std::string expected = expectedBytes(w, folder);
+    const std::string path = folder + "/capable";
+    const std::string older(3000, 'o');
+    writeText(path, older);
+    if (root) {
+      // The saver's own file, in its own folder.
+      ASSERT_EQ(chown(path.c_str(), kNobody, kNobody), 0);
+      ASSERT_EQ(chown(folder.c_str(), kNobody, kNobody), 0);
+    }
+    ASSERT_TRUE(setCapability(path)) << w.name;
+    struct stat before, after;
+    ASSERT_EQ(stat(path.c_str(), &before), 0);
+    const auto cutShort = [&] { return !writeUnderSizeLimit(w, path, 2048); };
+    EXPECT_EQ(inMountNamespace("", "", true, cutShort), 0) << w.name;
+    EXPECT_EQ(readText(path), older) << w.name;
+    EXPECT_NE(attribute(path, "security.capability"), "(none)") << w.name;
+    EXPECT_EQ(inMountNamespace("", "", true, [&] { return w.write(path); }), 0) << w.name;
+    EXPECT_TRUE(readText(path) == expected) << w.name;
+    EXPECT_EQ(attribute(path, "security.capability"), "(none)") << w.name;
+    ASSERT_EQ(stat(path.c_str(), &after), 0);
+    EXPECT_NE(after.st_ino, before.st_ino) << w.name << " was written in place";
+    EXPECT_EQ(after.st_uid, before.st_uid) << w.name;
+    EXPECT_EQ(folderNames(folder), std::vector<std::string>{"capable"}) << w.name;
+    fs::remove_all(folder);
+  }
+}
+
 // A file that may be written but not replaced by a copy is written in place:
 // in a folder that takes no new file, and where the copy could not have the
 // file's owner and group (another user's file, here in a sticky folder,
 // which would refuse the rename too; a group the saver is not in) or an
-// attribute (a file capability, which only a privileged process sets). One that
+// attribute (a security one, which only a privileged process sets). One that
 // may not be written is refused as a plain open refuses it, although its
 // folder would take its replacement. Root may write anything, so when the
 // tests run as root the writes run in a child that has become an ordinary
@@ -508,21 +745,18 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       // The saver's own file, of a group it is not in.
       ASSERT_EQ(chown((open + "/group").c_str(), kNobody, 0), 0);
       ASSERT_EQ(chmod((open + "/group").c_str(), 0660), 0);
-      // The saver's own file, of its own group, with a capability.
-      writeText(open + "/capable", "older");
-      ASSERT_EQ(chown((open + "/capable").c_str(), kNobody, kNobody), 0);
-      // Revision 2, effective, permitting CAP_NET_BIND_SERVICE.
-      const char capabilityValue[20] = {1, 0, 0, 2, 0, 4};
-      const std::string capability(capabilityValue, sizeof capabilityValue);
-      ASSERT_TRUE(setAttribute(open + "/capable", "security.capability", capability));
+      // The saver's own file, of its own group, with a security attribute.
+      writeText(open + "/labelled", "older");
+      ASSERT_EQ(chown((open + "/labelled").c_str(), kNobody, kNobody), 0);
+      ASSERT_TRUE(setAttribute(open + "/labelled", "security.zv", "label"));
     }
     ASSERT_EQ(chmod(locked.c_str(), 0555), 0);
     ASSERT_EQ(chmod(open.c_str(), 0777), 0);
     ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
     ASSERT_EQ(chmod(folder.c_str(), 0755), 0);
-    struct stat capableBefore = {};
+    struct stat labelledBefore = {};
     if (root) {
-      ASSERT_EQ(stat((open + "/capable").c_str(), &capableBefore), 0);
+      ASSERT_EQ(stat((open + "/labelled").c_str(), &labelledBefore), 0);
     }
 
     const pid_t child = fork();
@@ -534,7 +768,7 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       if (w.write(locked + "/new")) _exit(13);
       if (root && !w.write(sticky + "/theirs")) _exit(14);
       if (root && !w.write(open + "/group")) _exit(15);
-      if (root && !w.write(open + "/capable")) _exit(16);
+      if (root && !w.write(open + "/labelled")) _exit(16);
       _exit(0);
     }
     int status = 0;
@@ -544,7 +778,7 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
     EXPECT_TRUE(readText(locked + "/model") == expected) << w.name;
     EXPECT_EQ(readText(open + "/readonly"), "older") << w.name;
     EXPECT_EQ(folderNames(locked), std::vector<std::string>{"model"}) << w.name;
-    EXPECT_EQ(folderNames(open), root ? (std::vector<std::string>{"capable", "group", "readonly"})
+    EXPECT_EQ(folderNames(open), root ? (std::vector<std::string>{"group", "labelled", "readonly"})
                                       : (std::vector<std::string>{"group", "readonly"}))
         << w.name;
     EXPECT_EQ(folderNames(sticky), std::vector<std::string>{"theirs"}) << w.name;
@@ -558,10 +792,11 @@ TEST(Save, AFileThatCannotBeReplacedIsWrittenInPlace) {
       EXPECT_EQ(group.st_uid, kNobody) << w.name;
       EXPECT_EQ(group.st_gid, 0u) << w.name;
       EXPECT_EQ(group.st_mode & 07777, 0660u) << w.name;
-      struct stat capable;
-      ASSERT_EQ(stat((open + "/capable").c_str(), &capable), 0);
-      EXPECT_TRUE(readText(open + "/capable") == expected) << w.name;
-      EXPECT_EQ(capable.st_ino, capableBefore.st_ino) << w.name << " replaced the file";
+      struct stat labelled;
+      ASSERT_EQ(stat((open + "/labelled").c_str(), &labelled), 0);
+      EXPECT_TRUE(readText(open + "/labelled") == expected) << w.name;
+      EXPECT_EQ(labelled.st_ino, labelledBefore.st_ino) << w.name << " replaced the file";
+      EXPECT_EQ(attribute(open + "/labelled", "security.zv"), "label") << w.name;
     }
     chmod(locked.c_str(), 0755);
     fs::remove_all(folder);
