@@ -2,9 +2,9 @@
 // zv_PlatformSaveFile: the text takes the target's place only when commit()
 // succeeds, so a writer that fails half-way (a face it cannot write, a full
 // disk) leaves any older file under that name as it was and no new one (see
-// that header for the cases it writes in place: a pipe, a device, a folder
-// that takes no new file, a file mounted on its own). A writer that is
-// destroyed without commit() drops what it wrote.
+// that header for the files it writes into: a pipe, a device, and those a
+// rename cannot replace, which take the text once it is complete). A writer
+// that is destroyed without commit() drops what it wrote.
 //
 // Numbers are formatted into a block buffer with the standard library's
 // shortest-path conversions; put("%f") and putE("%e") write exactly what

@@ -2,7 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -11,6 +15,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <new>
 #include <vector>
@@ -85,14 +90,56 @@ bool resolve(const char* path, Target* target) {
   return false;
 }
 
-// Whether path (not a link) is mounted on its own: a bind mount of one file,
-// a container's volume of one file. One from its folder's own file system
-// keeps the folder's device number, so only the kernel's mark tells it;
-// without that mark (an older kernel) the rename tells it at commit.
-bool isMountRoot(const std::string& path) {
+// The older file, opened for writing where resolve() found it: every step
+// that reads or writes the older file goes through this descriptor, never
+// its name again.
+struct Older {
+  int fd = -1;
+  uid_t uid = 0;
+  gid_t gid = 0;
+  mode_t mode = 0;
+  // Mounted on its own (a bind mount of one file, a container's volume of
+  // one file): one from its folder's own file system keeps the folder's
+  // device number, so only the kernel's mark tells it; without that mark
+  // (an older kernel) the rename tells it at commit.
+  bool mounted = false;
+};
+
+enum class Opened { kYes, kRefused, kMoved };
+
+// Opens the regular file that resolve() found for writing, as a plain open
+// would but without cutting it, following no link and waiting on nothing (a
+// named pipe put in its place), and checks that it is still that file.
+// kRefused, with errno set, when it may not be written (EWOULDBLOCK: another
+// program holds a lease on it); kMoved when something else stands at the
+// name by now, to be resolved again.
+Opened openOlder(const Target& target, Older* older) {
+  const int fd =
+      ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) {
+    // A link, a named pipe without a reader or no file at all.
+    return errno == ELOOP || errno == ENXIO || errno == ENOENT ? Opened::kMoved
+                                                                : Opened::kRefused;
+  }
   struct statx status;
-  return statx(AT_FDCWD, path.c_str(), AT_SYMLINK_NOFOLLOW, STATX_TYPE, &status) == 0 &&
-         (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO,
+            &status) != 0) {
+    const int error = errno;
+    ::close(fd);
+    errno = error;
+    return Opened::kRefused;
+  }
+  if (!S_ISREG(status.stx_mode) || status.stx_ino != target.status.st_ino ||
+      makedev(status.stx_dev_major, status.stx_dev_minor) != target.status.st_dev) {
+    ::close(fd);
+    return Opened::kMoved;
+  }
+  older->fd = fd;
+  older->uid = status.stx_uid;
+  older->gid = status.stx_gid;
+  older->mode = status.stx_mode;
+  older->mounted = (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  return Opened::kYes;
 }
 
 // A short name that no other save of this or another process picks at the
@@ -156,9 +203,9 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 // with the same value is left alone (setting a security label, even to the
 // value it has, may be refused). False, with errno set, when one cannot be
 // read, set or removed.
-bool copyAttributes(const std::string& older, int fd) {
+bool copyAttributes(int older, int fd) {
   std::string list;
-  if (!readSized([&](char* b, std::size_t n) { return listxattr(older.c_str(), b, n); }, &list)) {
+  if (!readSized([&](char* b, std::size_t n) { return flistxattr(older, b, n); }, &list)) {
     // A file system that keeps no attributes has none to copy.
     return errno == ENOTSUP;
   }
@@ -180,8 +227,7 @@ bool copyAttributes(const std::string& older, int fd) {
     // for want of the right to set it.
     if (name == "security.capability") continue;
     const char* key = name.c_str();
-    if (!readSized([&](char* b, std::size_t n) { return getxattr(older.c_str(), key, b, n); },
-                   &value)) {
+    if (!readSized([&](char* b, std::size_t n) { return fgetxattr(older, key, b, n); }, &value)) {
       if (errno == ENODATA) continue;  // removed since it was listed
       return false;
     }
@@ -195,40 +241,34 @@ bool copyAttributes(const std::string& older, int fd) {
   return true;
 }
 
-// Creates the temporary file beside target; -1 with errno set when the
-// folder refuses it, EPERM when the copy could not stand in for the older
-// file, ENOSPC or EDQUOT when its attributes found no room (in place, the
-// save would then risk the older file for want of room too). For a file
-// mounted on its own (copied into, never replaced) it stays the saver's
-// private file with none of the older file's attributes, which stay with
-// that file.
-int createTemporary(const Target& target, bool mounted, std::string* name) {
+// Creates the temporary file beside target that a rename puts in its
+// place; -1 with errno set when the folder refuses it, EPERM when the copy
+// could not stand in for the older file, ENOSPC or EDQUOT when its
+// attributes found no room (a copy in place would find none either).
+int createTemporary(const Target& target, const Older& older, std::string* name) {
   const std::string folder = folderOf(target.path);
   // A new file gets what a plain open gives under the umask; the copy of an
   // older file starts private and takes its mode below.
-  const mode_t mode = target.kind == Target::kRegular ? 0600 : 0666;
+  const mode_t mode = older.fd >= 0 ? 0600 : 0666;
   for (int attempt = 0; attempt < 16; ++attempt) {
     *name = temporaryName(folder, attempt);
     const int fd = ::open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
-      if (target.kind == Target::kRegular && !mounted) {
-        // The copy must be the older file's in owner, group, mode and
-        // extended attributes, or the save would take it from its owner,
-        // give it to another group or drop who else may use it (the access
-        // list): a process that may not give it those (another user's file,
-        // a group it is not in, an attribute it may not set) is refused
-        // here. The mode comes last: a change of owner clears set-id bits,
-        // and an access list sets the group bits to its mask, which the
-        // older file's mode holds.
-        const struct stat& old = target.status;
-        if (fchown(fd, old.st_uid, old.st_gid) != 0 || !copyAttributes(target.path, fd) ||
-            fchmod(fd, old.st_mode & 07777) != 0) {
-          const int error = errno == ENOSPC || errno == EDQUOT ? errno : EPERM;
-          ::close(fd);
-          unlink(name->c_str());
-          errno = error;
-          return -1;
-        }
+      // The copy must be the older file's in owner, group, mode and
+      // extended attributes, or the save would take it from its owner,
+      // give it to another group or drop who else may use it (the access
+      // list): a process that may not give it those (another user's file,
+      // a group it is not in, an attribute it may not set) is refused
+      // here. The mode comes last: a change of owner clears set-id bits,
+      // and an access list sets the group bits to its mask, which the
+      // older file's mode holds.
+      if (older.fd >= 0 && (fchown(fd, older.uid, older.gid) != 0 ||
+                            !copyAttributes(older.fd, fd) || fchmod(fd, older.mode & 07777) != 0)) {
+        const int error = errno == ENOSPC || errno == EDQUOT ? errno : EPERM;
+        ::close(fd);
+        unlink(name->c_str());
+        errno = error;
+        return -1;
       }
       return fd;
     }
@@ -238,36 +278,96 @@ int createTemporary(const Target& target, bool mounted, std::string* name) {
   return -1;
 }
 
-// Reserves the first length bytes of the file fd, so that writing them
-// takes no more room; the file's length and contents stay as they are.
-// False only for want of room: a file system that cannot reserve
-// (EOPNOTSUPP) is written into all the same.
-bool reserveRoom(int fd, off_t length) {
+// Creates a temporary file that has no name at all, for new contents that
+// are copied into the older file in place: in the older file's folder, else
+// in the temporary folder ($TMPDIR, else /tmp; not taken from the
+// environment of a set-id program), else in memory. Only a folder that
+// takes no new file, is read-only or keeps no unnamed file passes it on.
+int createUnnamed(const std::string& folder) {
+  const char* variable = secure_getenv("TMPDIR");
+  const char* places[] = {folder.empty() ? "." : folder.c_str(),
+                          variable && *variable ? variable : "/tmp"};
+  for (const char* place : places) {
+    const int fd = ::open(place, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+    if (fd >= 0) return fd;
+  }
+  return memfd_create("zv-save", MFD_CLOEXEC);
+}
+
+// File systems that write every overwritten block anew, so that room
+// reserved over a file's own blocks holds nothing for writing over them.
+bool isCopyOnWrite(unsigned long type) {
+  constexpr unsigned long kBtrfs = 0x9123683e, kBcachefs = 0xca451a4e, kZfs = 0x2fc12fc1,
+                          kNilfs = 0x3434;
+  return type == kBtrfs || type == kBcachefs || type == kZfs || type == kNilfs;
+}
+
+// Whether the file out has room for length bytes written over it from its
+// start, checked before the first byte is: the file-size limit, then room
+// reserved for them, and where a reservation cannot hold them (a file
+// system that writes anew, or one that cannot reserve) the free room the
+// file system reports. False, with errno set (EFBIG, ENOSPC, EDQUOT), when
+// they do not fit.
+bool hasRoom(int out, off_t length) {
+  rlimit limit;
+  if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
+      static_cast<rlim_t>(length) > limit.rlim_cur) {
+    errno = EFBIG;
+    return false;
+  }
   if (length == 0) return true;
-  while (fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, length) != 0) {
-    if (errno != EINTR) return errno != ENOSPC && errno != EDQUOT && errno != EFBIG;
+  // A file system that reports no size (ramfs) has no free room to check.
+  struct statfs room;
+  const bool sized = fstatfs(out, &room) == 0 && room.f_blocks > 0;
+  const unsigned long long block = sized && room.f_frsize > 0 ? room.f_frsize : 1;
+  const unsigned long long available = sized ? room.f_bavail * block : 0;
+  const auto roundUp = [block](unsigned long long n) { return (n + block - 1) / block * block; };
+  const unsigned long long needed = roundUp(static_cast<unsigned long long>(length));
+  const bool anew = sized && isCopyOnWrite(static_cast<unsigned long>(room.f_type));
+  // Written anew, every byte takes new room, freed from the older ones
+  // only once the copy is done.
+  if (anew && available < needed) {
+    errno = ENOSPC;
+    return false;
+  }
+  while (fallocate(out, FALLOC_FL_KEEP_SIZE, 0, length) != 0) {
+    if (errno == EINTR) continue;
+    if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return false;
+    if (!sized || anew) return true;
+    // Without a reservation, the blocks the file holds are written over and
+    // the rest take free room.
+    struct stat status;
+    if (fstat(out, &status) != 0) return false;
+    const unsigned long long held =
+        std::min(static_cast<unsigned long long>(status.st_blocks) * 512,
+                 roundUp(static_cast<unsigned long long>(status.st_size)));
+    if (needed > held && available < needed - held) {
+      errno = ENOSPC;
+      return false;
+    }
+    return true;
   }
   return true;
 }
 
-// Writes the finished new contents over the file to in place, for a file
-// that a rename may not replace: one mounted on its own. They are read
-// through in, the descriptor they were written through, never by the
-// temporary file's name, which another user may have replaced by a link.
-// The older contents are overwritten only once the new length is reserved,
-// and the file is cut to it last. Saves through one file copy one at a
-// time, so that the one that finishes last is left whole.
-bool copyInto(int in, const std::string& to) {
+// Writes the finished new contents over the older file out in place, for a
+// file that a rename may not replace. They are read through in, the
+// descriptor they were written through, and written through out, the
+// descriptor the older file was opened with at open(): no name is looked up
+// again, which another user may have pointed elsewhere by then. The older
+// contents are overwritten only once there is room for the new ones, and
+// the file is cut to their length last. Saves through one file copy one at
+// a time, so that the one that finishes last is left whole.
+bool copyInto(int in, int out) {
   constexpr std::size_t kChunk = std::size_t(1) << 17;
-  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
   struct stat status;
-  if (!buffer || in < 0 || fstat(in, &status) != 0) return false;
-  const int out = ::open(to.c_str(), O_WRONLY | O_CLOEXEC);
-  if (out < 0) return false;
+  if (in < 0 || out < 0 || fstat(in, &status) != 0) return false;
+  const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
+  if (!buffer) return false;
   // A file system that keeps no locks is copied into without one.
   while (flock(out, LOCK_EX) != 0 && errno == EINTR) {
   }
-  bool copied = reserveRoom(out, status.st_size);
+  bool copied = hasRoom(out, status.st_size);
   off_t length = 0;
   while (copied) {
     const ssize_t n = pread(in, buffer.get(), kChunk, length);
@@ -277,15 +377,14 @@ bool copyInto(int in, const std::string& to) {
       continue;
     }
     for (ssize_t done = 0; done < n && copied;) {
-      const ssize_t w = write(out, buffer.get() + done, static_cast<std::size_t>(n - done));
+      const ssize_t w =
+          pwrite(out, buffer.get() + done, static_cast<std::size_t>(n - done), length + done);
       if (w > 0) done += w;
       else copied = w < 0 && errno == EINTR;
     }
     length += n;
   }
-  if (copied && ftruncate(out, length) != 0) copied = false;
-  if (::close(out) != 0) copied = false;
-  return copied;
+  return copied && ftruncate(out, length) == 0;
 }
 
 }  // namespace
@@ -298,41 +397,56 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
     errno = path && !*path ? ENOENT : EINVAL;
     return nullptr;
   }
+  // A name that leads to another file between its resolution and its open
+  // (another save renaming over it, say) is resolved again.
+  constexpr int kAttempts = 8;
   Target target;
-  if (!resolve(path, &target)) return nullptr;
+  Older older;
+  for (int attempt = 1;; ++attempt) {
+    if (!resolve(path, &target)) return nullptr;
+    if (target.kind != Target::kRegular) break;
+    const Opened opened = openOlder(target, &older);
+    if (opened == Opened::kYes) break;
+    if (opened == Opened::kRefused) return nullptr;
+    if (attempt == kAttempts) {
+      errno = EAGAIN;
+      return nullptr;
+    }
+  }
+  m_older = older.fd;
   // A pipe or a device is written into, never replaced (nor is a folder,
   // whose open fails as it would anyway).
   if (target.kind == Target::kOther) {
-    m_file = std::fopen(path, mode);
+    m_file = std::fopen(path, (std::string(mode) + 'e').c_str());
     return m_file;
   }
-  // The older file must be one that a plain open could write.
-  if (target.kind == Target::kRegular && faccessat(AT_FDCWD, target.path.c_str(), W_OK,
-                                                   AT_EACCESS) != 0) {
-    return nullptr;
-  }
-  const bool mounted = target.kind == Target::kRegular && isMountRoot(target.path);
+  int fd = -1;
   std::string temporary;
-  const int fd = createTemporary(target, mounted, &temporary);
-  if (fd < 0) {
-    // A folder that takes no new file still lets its files be written, and
-    // a file the copy could not stand in for is written as it is.
-    if (target.kind == Target::kRegular && (errno == EACCES || errno == EPERM)) {
-      m_file = std::fopen(target.path.c_str(), mode);
+  if (!older.mounted) {
+    fd = createTemporary(target, older, &temporary);
+    // A folder that takes no new file, or is read-only, still lets its files
+    // be written, and a file the copy could not stand in for keeps its own
+    // inode: both take the new contents in place, as a mounted file does.
+    if (fd < 0 && (older.fd < 0 || (errno != EACCES && errno != EPERM && errno != EROFS))) {
+      const int error = errno;
+      discard();
+      errno = error;
+      return nullptr;
     }
-    return m_file;
   }
-  m_file = fdopen(fd, mode);
+  m_inPlace = fd < 0;
+  if (m_inPlace) fd = createUnnamed(folderOf(target.path));
+  if (fd >= 0) m_file = fdopen(fd, mode);
   if (!m_file) {
     const int error = errno;
-    ::close(fd);
-    unlink(temporary.c_str());
+    if (fd >= 0) ::close(fd);
+    if (!temporary.empty()) unlink(temporary.c_str());
+    discard();
     errno = error;
     return nullptr;
   }
   m_target = target.path;
   m_temporary = temporary;
-  m_mounted = mounted;
   return m_file;
 }
 
@@ -340,27 +454,31 @@ bool zv_PlatformSaveFile::commit(bool written) {
   if (!m_file) return false;
   if (std::fflush(m_file) != 0 || std::ferror(m_file)) written = false;
   // Kept for a copy in place, which reads the new contents back through it.
-  const int contents = written && !m_temporary.empty() ? dup(fileno(m_file)) : -1;
+  const int contents = written && m_older >= 0 ? fcntl(fileno(m_file), F_DUPFD_CLOEXEC, 0) : -1;
   if (std::fclose(m_file) != 0) written = false;
   m_file = nullptr;
-  if (!m_temporary.empty()) {
+  bool copied = false;
+  if (written && m_inPlace) {
+    written = copied = copyInto(contents, m_older);
+  } else if (!m_temporary.empty()) {
     bool renamed = false;
     if (written) {
-      // A file mounted on its own (a bind mount, a container's volume of
-      // one file) cannot be renamed over: it takes the new contents in
-      // place, now that they are complete, as does one that the rename
-      // finds to be such a file.
-      renamed = !m_mounted && std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+      // A file mounted on its own that the kernel did not mark as such
+      // cannot be renamed over either: it takes the new contents in place.
+      renamed = std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
       if (!renamed) {
-        written = (m_mounted || errno == EBUSY || errno == EXDEV) && copyInto(contents, m_target);
+        written = copied = (errno == EBUSY || errno == EXDEV) && copyInto(contents, m_older);
       }
     }
     if (!renamed) unlink(m_temporary.c_str());
     m_temporary.clear();
   }
   if (contents >= 0) ::close(contents);
+  // Closing what was written through reports what the writes left unsaid.
+  if (m_older >= 0 && ::close(m_older) != 0 && copied) written = false;
+  m_older = -1;
   m_target.clear();
-  m_mounted = false;
+  m_inPlace = false;
   return written;
 }
 
@@ -373,6 +491,10 @@ void zv_PlatformSaveFile::discard() {
     unlink(m_temporary.c_str());
     m_temporary.clear();
   }
+  if (m_older >= 0) {
+    ::close(m_older);
+    m_older = -1;
+  }
   m_target.clear();
-  m_mounted = false;
+  m_inPlace = false;
 }

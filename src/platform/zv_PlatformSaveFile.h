@@ -17,37 +17,40 @@
 //     file-size limit, a failed write or close) the temporary file is
 //     removed and the older file is left byte for byte; where there was no
 //     file, none is left.
-//   - a file mounted on its own (a bind mount of one file, a container's
-//     volume of one file), which a rename cannot replace, known as such
-//     before the save begins: its temporary file is the saver's own and
-//     takes none of its attributes, which stay with the file, whatever they
-//     are. Once the new contents are complete there, commit() reserves room
-//     for them in the file, writes them over it in place (read back through
-//     the temporary file's descriptor, never its name) and removes the
-//     temporary file. A failure before that, or a file system without that
-//     room, leaves the older file byte for byte. Where the file system
-//     cannot reserve room (EOPNOTSUPP), a failure during the copy (a disk
-//     that fills) leaves the file holding the new contents up to that point
-//     and the older ones after them; commit() returns false. Saves through
-//     one such file copy one at a time (an exclusive flock): the one that
-//     finishes last is left whole.
+//   - a file that a rename cannot replace: one mounted on its own (a bind
+//     mount of one file, a container's volume of one file; known before the
+//     save begins, or by the rename on a kernel that does not mark it), one
+//     in a folder that takes no new file or is read-only, and one whose copy
+//     could not stand in for it: where the process may not give the copy the
+//     file's owner, group or an extended attribute (another user's file, a
+//     group the process is not in, an attribute only a privileged process may
+//     set other than a file capability, which no copy takes (see below), one
+//     the folder's file system does not keep). open() opens the older file
+//     for writing (without cutting it, following no link, waiting on no
+//     named pipe) and checks that it is the regular file the path led to;
+//     every later step goes through that descriptor, never the name again.
+//     The new contents go to a temporary file that has no name: in the
+//     file's folder, else in the temporary folder ($TMPDIR, else /tmp), else
+//     in memory. Once they are complete, commit() checks that they fit
+//     (the file-size limit, room reserved for them in the file, and, on a
+//     file system that writes every overwritten block anew (btrfs, bcachefs,
+//     ZFS, NILFS) or one that cannot reserve room, the free room it
+//     reports), writes them over the file in place and cuts it to their
+//     length. The file keeps its inode, owner, group, mode (but set-id bits,
+//     which the kernel clears on a write by a process that may not keep
+//     them) and attributes, and its other hard links see the new contents
+//     too. A failure before
+//     the first byte is written over, for want of room included, leaves the
+//     older file byte for byte. Saves through one such file copy one at a
+//     time (an exclusive flock): the one that finishes last is left whole.
 //   - a path that names an existing file of another kind (a named pipe, a
 //     character device) or an open file through /proc (/dev/stdout,
 //     /dev/fd/N): it is written straight into, as a plain open would, and
 //     never replaced.
-//   - a file that may be written but not replaced by a copy: in a folder
-//     that refuses new files, or where the process may not give the copy the
-//     file's owner, group or an extended attribute (another user's file, a
-//     group the process is not in, an attribute only a privileged process
-//     may set other than a file capability, which no copy takes (see
-//     below), one the folder's file system does not keep; never for a
-//     file mounted on its own, which no copy replaces). The file is written
-//     in place, as a plain open would, so that it keeps all of them. Only
-//     in these cases (and the copy above where room cannot be reserved) can
-//     a save that fails once it has begun (the writer's own refusal
-//     included) still lose the older file.
-//   - a file with more than one hard link: the saved name gets the new
-//     contents, the file's other names keep the old ones.
+//   - a file with more than one hard link, replaced by a rename: the saved
+//     name gets the new contents, the file's other names keep the old ones.
+//   - every descriptor a save opens is closed on exec: a program that
+//     another thread starts meanwhile gets none of them.
 // Does not support:
 //   - syncing to disk: the new contents are in place for every program once
 //     commit() returns, not yet proof against a power loss.
@@ -56,8 +59,14 @@
 //     file is then kept.
 //   - a program killed during a save: it leaves the older file whole and
 //     its hidden temporary file (.zv<16 hex digits>.tmp) beside it (or, if
-//     killed while it copies into a file mounted on its own, that file as
-//     far as the copy came).
+//     killed while it copies into a file in place, that file as far as the
+//     copy came).
+//   - another writer filling the disk between the check of its free room
+//     and the copy, on a file system whose room is checked rather than
+//     reserved: the copy then fails part-way, and the file holds the new
+//     contents up to that point and the older ones after them.
+//   - a file another program holds a lease on (a file server's) is refused
+//     (EWOULDBLOCK) rather than waited for.
 //   - attributes the process cannot see (trusted ones, for an unprivileged
 //     process) are not copied; a file capability goes, as the kernel takes
 //     it from any file written to.
@@ -84,9 +93,8 @@ public:
   std::FILE* file() const { return m_file; }
 
   // Flushes and closes the stream and puts the new contents in place. With
-  // written false (the writer failed), or when a flush, close or rename
-  // fails, the new contents are dropped and the call returns false (a file
-  // mounted on its own takes them in place instead; see above).
+  // written false (the writer failed), or when a flush, close, rename or
+  // copy fails, the new contents are dropped and the call returns false.
   bool commit(bool written = true);
   // Drops the new contents; the older file stays as it was.
   void discard();
@@ -94,8 +102,9 @@ public:
 private:
   std::FILE* m_file = nullptr;
   std::string m_target;     // the file the temporary replaces on commit
-  std::string m_temporary;  // empty when written in place
-  bool m_mounted = false;   // the target is mounted on its own: copied into instead
+  std::string m_temporary;  // the temporary's name; empty when it has none
+  int m_older = -1;         // the older file, opened at open(); -1 when there is none
+  bool m_inPlace = false;   // the new contents are copied into m_older, never renamed
 };
 
 #endif

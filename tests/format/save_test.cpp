@@ -6,21 +6,28 @@
 
 #include <fcntl.h>
 #include <grp.h>
+#include <linux/capability.h>
+#include <poll.h>
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "base/zv_Palette.h"
@@ -418,26 +425,95 @@ TEST(Save, AFileKeepsItsAccessListAndAttributes) {
   }
 }
 
+// The ends of the pipes through which a child of inMountNamespace asks the
+// test for its outside step and learns how it went.
+int gAskOutside = -1, gOutsideDone = -1;
+
+// In a child of inMountNamespace: has the test run the outside step it was
+// given, in the namespace the tests run in; true once that step succeeded.
+bool runOutside() {
+  char byte = 0;
+  return write(gAskOutside, &byte, 1) == 1 && read(gOutsideDone, &byte, 1) == 1 && byte == 1;
+}
+
+// Makes the calling process (a child of the test) an ordinary user: when
+// the tests run as root, the user nobody, with no groups of its own; in the
+// user namespace that an ordinary user's child enters, one without the
+// capabilities that namespace gave it. False when it may not.
+bool becomeOrdinary(bool root) {
+  if (root) return becomeNobody();
+  __user_cap_header_struct header = {_LINUX_CAPABILITY_VERSION_3, 0};
+  __user_cap_data_struct none[_LINUX_CAPABILITY_U32S_3] = {};
+  return syscall(SYS_capset, &header, none) == 0;
+}
+
 // Runs step in a child of a mount namespace of its own, in which prepare
 // has run and then host is bind-mounted over box (nothing is when host is
-// empty); as the ordinary user nobody when asked and the tests run as root.
-// The child's exit status: 0 when step succeeded, 1 when it failed, 10 when
-// the namespace, the preparation, the mount or the user could not be had.
+// empty); as an ordinary user when asked. The child may ask for outside to
+// run in the test's own namespace (runOutside). The child's exit status: 0
+// when step succeeded, 1 when it failed, 10 when the namespace, the
+// preparation, the mount or the user could not be had; -1 when it did not
+// end by itself within a minute.
 int inMountNamespace(const std::string& host, const std::string& box, bool ordinaryUser,
                      const std::function<bool()>& step,
-                     const std::function<bool()>& prepare = nullptr) {
+                     const std::function<bool()>& prepare = nullptr,
+                     const std::function<bool()>& outside = nullptr) {
+  int ask[2], done[2];
+  if (pipe2(ask, O_CLOEXEC) != 0) return -1;
+  if (pipe2(done, O_CLOEXEC) != 0) {
+    close(ask[0]);
+    close(ask[1]);
+    return -1;
+  }
+  const bool root = geteuid() == 0;
   const pid_t child = fork();
-  if (child < 0) return -1;
   if (child == 0) {
+    close(ask[0]);
+    close(done[1]);
+    gAskOutside = ask[1];
+    gOutsideDone = done[0];
     if (!enterOwnMountNamespace() || (prepare && !prepare()) ||
         (!host.empty() && mount(host.c_str(), box.c_str(), nullptr, MS_BIND, nullptr) != 0))
       _exit(10);
-    if (ordinaryUser && geteuid() == 0 && !becomeNobody()) _exit(10);
+    if (ordinaryUser && !becomeOrdinary(root)) _exit(10);
     _exit(step() ? 0 : 1);
   }
-  int status = 0;
-  if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) return -1;
-  return WEXITSTATUS(status);
+  close(ask[1]);
+  close(done[0]);
+  const int ended = child > 0 ? static_cast<int>(syscall(SYS_pidfd_open, child, 0)) : -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  bool asking = true;
+  int status = -1;
+  while (ended >= 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    pollfd waits[2] = {{ended, POLLIN, 0}, {ask[0], POLLIN, 0}};
+    const int ready =
+        left.count() > 0 ? poll(waits, asking ? 2 : 1, static_cast<int>(left.count())) : 0;
+    if (ready == 0) {
+      kill(child, SIGKILL);
+      waitpid(child, &status, 0);
+      status = -1;
+      break;
+    }
+    if (ready < 0) continue;
+    if (waits[0].revents != 0) {
+      if (waitpid(child, &status, 0) != child || !WIFEXITED(status)) status = -1;
+      else status = WEXITSTATUS(status);
+      break;
+    }
+    char byte = 0;
+    if (read(ask[0], &byte, 1) != 1) {
+      asking = false;
+      continue;
+    }
+    byte = outside && outside() ? 1 : 0;
+    if (write(done[1], &byte, 1) != 1) asking = false;
+  }
+  if (ended >= 0) close(ended);
+  close(ask[0]);
+  close(done[1]);
+  return status;
 }
 
 // Lays out host/model holding older and box/model to be mounted over it in
@@ -512,16 +588,24 @@ TEST(Save, AFileMountedOnItsOwnIsWrittenInPlaceOnceComplete) {
         ASSERT_EQ(chown(box.c_str(), kNobody, kNobody), 0);
       }
       const std::string saved = box + "/model";
+      // What the file holds, read by its owner where no one else may.
+      const auto contents = [&] {
+        if (root) return readText(host + "/model");
+        chmod((host + "/model").c_str(), 0600);
+        const std::string text = readText(host + "/model");
+        chmod((host + "/model").c_str(), c.mode);
+        return text;
+      };
       EXPECT_EQ(inMountNamespace(host + "/model", saved, c.ordinaryUser,
                                  [&] { return !writeUnderSizeLimit(w, saved, 2048); }),
                 0)
           << w.name << " " << c.name << ": a save cut short succeeded";
-      EXPECT_EQ(readText(host + "/model"), older) << w.name << " " << c.name;
+      EXPECT_EQ(contents(), older) << w.name << " " << c.name;
       EXPECT_EQ(inMountNamespace(host + "/model", saved, c.ordinaryUser,
                                  [&] { return w.write(saved); }),
                 0)
           << w.name << " " << c.name << ": the save failed";
-      EXPECT_TRUE(readText(host + "/model") == expected) << w.name << " " << c.name;
+      EXPECT_TRUE(contents() == expected) << w.name << " " << c.name;
       EXPECT_EQ(readText(saved), "under the mount") << w.name << " " << c.name;
       EXPECT_EQ(folderNames(host), std::vector<std::string>{"model"}) << w.name << " " << c.name;
       EXPECT_EQ(folderNames(box), std::vector<std::string>{"model"}) << w.name << " " << c.name;
@@ -533,36 +617,25 @@ TEST(Save, AFileMountedOnItsOwnIsWrittenInPlaceOnceComplete) {
   }
 }
 
-// The copy into a mounted file reads what was written through the stream,
-// not the temporary file's name: a link to another file (one the saver may
-// read and others may not) put in its place before commit() neither changes
-// that file nor lands in the mounted one.
-TEST(Save, AMountedFileTakesWhatWasWrittenNotWhatTheTemporaryNameLeadsTo) {
+// The new contents of a mounted file wait in a temporary file that has no
+// name, so that no other user can put a link to another file (one the
+// saver may read and others may not) in its place before commit(): the
+// folder shows no name but the mounted one while the save is under way.
+TEST(Save, AMountedFileIsSavedThroughATemporaryFileWithoutAName) {
   for (const Writer& w : writers()) {
     const std::string older(3000, 'o');
     const std::string folder = mountedModelFolder(older);
     ASSERT_FALSE(folder.empty());
     const std::string expected = expectedBytes(w, folder);
-    const std::string box = folder + "/box", saved = box + "/model", secret = folder + "/secret";
-    writeText(secret, "for the saver only");
-    ASSERT_EQ(chmod(secret.c_str(), 0640), 0);
+    const std::string box = folder + "/box", saved = box + "/model";
     const auto save = [&] {
-      bool replaced = false;
-      const auto plantLink = [&] {
-        for (const std::string& name : folderNames(box)) {
-          if (name == "model") continue;
-          replaced = symlink(secret.c_str(), (box + "/link").c_str()) == 0 &&
-                     rename((box + "/link").c_str(), (box + "/" + name).c_str()) == 0;
-        }
-      };
-      const bool committed = saveThroughStream(saved, expected, plantLink);
-      return replaced && readText(saved) == (committed ? expected : older);
+      std::vector<std::string> during;
+      const bool committed = saveThroughStream(saved, expected, [&] { during = folderNames(box); });
+      return committed && during == std::vector<std::string>{"model"} &&
+             readText(saved) == expected;
     };
     EXPECT_EQ(inMountNamespace(folder + "/host/model", saved, false, save), 0) << w.name;
-    struct stat status;
-    ASSERT_EQ(stat(secret.c_str(), &status), 0);
-    EXPECT_EQ(status.st_mode & 07777, 0640u) << w.name;
-    EXPECT_EQ(readText(secret), "for the saver only") << w.name;
+    EXPECT_EQ(folderNames(box), std::vector<std::string>{"model"}) << w.name;
     fs::remove_all(folder);
   }
 }
@@ -618,6 +691,247 @@ TEST(Save, AMountedFileWithAttributesItsFolderCannotKeepIsSavedThroughTheTempora
     EXPECT_EQ(attribute(host, "user.note"), "stays") << w.name;
     fs::remove_all(folder);
   }
+}
+
+// A save that cannot rename goes through the descriptor it opened the older
+// file with, never its name again: pointing a link on the path elsewhere
+// between open() and commit(), or putting a link or a named pipe in the
+// mounted name's place from another namespace (where the name is no mount),
+// neither lands the new contents in another file (here one only the saver
+// may touch) nor keeps the save waiting. The mounted file takes them.
+TEST(Save, ASaveThatCannotRenameFollowsNoNameAfterItsOpen) {
+  struct Case {
+    const char* name;
+    const char* saved;  // the path saved to, under the folder
+    bool outside;       // the change comes from the test's own namespace
+    std::function<bool(const std::string&)> change;
+    std::function<bool(const std::string&)> left;  // what the change left, seen from outside
+  };
+  const auto isLink = [](const std::string& path) { return fs::is_symlink(path); };
+  const Case cases[] = {
+      {"a link to its folder pointed at another folder", "/user/link/model", false,
+       [](const std::string& f) {
+         return symlink("own", (f + "/user/new").c_str()) == 0 &&
+                rename((f + "/user/new").c_str(), (f + "/user/link").c_str()) == 0;
+       },
+       [&](const std::string& f) { return isLink(f + "/user/own/model"); }},
+      {"its name swapped for a link", "/box/model", true,
+       [](const std::string& f) {
+         return rename((f + "/box/model").c_str(), (f + "/box/away").c_str()) == 0 &&
+                symlink((f + "/secret").c_str(), (f + "/box/model").c_str()) == 0;
+       },
+       [&](const std::string& f) { return isLink(f + "/box/model"); }},
+      {"its name swapped for a named pipe", "/box/model", true,
+       [](const std::string& f) {
+         return rename((f + "/box/model").c_str(), (f + "/box/away").c_str()) == 0 &&
+                mkfifo((f + "/box/model").c_str(), 0666) == 0;
+       },
+       [](const std::string& f) { return fs::is_fifo(f + "/box/model"); }},
+  };
+  for (const Writer& w : writers()) {
+    for (const Case& c : cases) {
+      const std::string f = mountedModelFolder(std::string(3000, 'o'));
+      ASSERT_FALSE(f.empty());
+      const std::string expected = expectedBytes(w, f);
+      fs::create_directories(f + "/user/own");
+      fs::create_symlink("../box", f + "/user/link");
+      fs::create_symlink(f + "/secret", f + "/user/own/model");
+      writeText(f + "/secret", "for the saver only");
+      ASSERT_EQ(chmod((f + "/secret").c_str(), 0600), 0);
+      const std::string saved = f + c.saved;
+      const auto save = [&] {
+        bool changed = false;
+        const bool committed = saveThroughStream(saved, expected, [&] {
+          changed = c.outside ? runOutside() : c.change(f);
+        });
+        return changed && committed;
+      };
+      EXPECT_EQ(inMountNamespace(f + "/host/model", f + "/box/model", false, save, nullptr,
+                                 [&] { return c.change(f); }),
+                0)
+          << w.name << ", " << c.name << ": the save failed, or did not end";
+      EXPECT_TRUE(readText(f + "/host/model") == expected) << w.name << ", " << c.name;
+      EXPECT_EQ(readText(f + "/secret"), "for the saver only") << w.name << ", " << c.name;
+      EXPECT_TRUE(c.left(f)) << w.name << ", " << c.name;
+      EXPECT_EQ(folderNames(f + "/host"), std::vector<std::string>{"model"})
+          << w.name << ", " << c.name;
+      fs::remove_all(f);
+    }
+  }
+}
+
+// A save that cannot rename keeps the older file byte for byte until the
+// new contents are complete, wherever the folder refuses their temporary
+// file: they wait in the temporary folder, or in memory where that refuses
+// it too. Saved as an ordinary user who owns the file but not the folder
+// (or, read-only, as one who could write the folder), cut short by a size
+// limit and then whole; the file keeps its inode, the folders their names.
+TEST(Save, ASaveThatCannotRenameKeepsTheOlderFileUntilItIsComplete) {
+  struct Route {
+    const char* name;
+    bool mounted;         // host/model is mounted over box/model
+    bool readOnly;        // box is a read-only mount
+    bool noTemporary;     // the temporary folder takes no new file either
+  };
+  const Route routes[] = {
+      {"an ordinary file in a folder that takes no new file", false, false, false},
+      {"a mounted file in a folder that takes no new file", true, false, false},
+      {"a mounted file where no folder takes a new file", true, false, true},
+      {"a writable mounted file in a read-only folder", true, true, false},
+  };
+  const bool root = geteuid() == 0;
+  for (const Writer& w : writers()) {
+    for (const Route& r : routes) {
+      const std::string older(3000, 'o');
+      const std::string f = mountedModelFolder(older);
+      ASSERT_FALSE(f.empty());
+      const std::string expected = expectedBytes(w, f);
+      const std::string box = f + "/box", saved = box + "/model";
+      const std::string file = r.mounted ? f + "/host/model" : saved;
+      writeText(file, older);
+      fs::create_directories(f + "/locked");
+      if (root) {
+        ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
+      }
+      // Not even the folders' owner may add a file, once no capability
+      // overrides the mode.
+      ASSERT_EQ(chmod(box.c_str(), r.readOnly ? 0755 : 0555), 0);
+      ASSERT_EQ(chmod((f + "/locked").c_str(), 0555), 0);
+      struct stat before, after;
+      ASSERT_EQ(stat(file.c_str(), &before), 0);
+      const auto prepare = [&] {
+        if (r.noTemporary && setenv("TMPDIR", (f + "/locked").c_str(), 1) != 0) return false;
+        return !r.readOnly ||
+               (mount(box.c_str(), box.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                mount(nullptr, box.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) ==
+                    0);
+      };
+      const std::string host = r.mounted ? file : std::string();
+      const auto cutShort = [&] { return !writeUnderSizeLimit(w, saved, 2048); };
+      EXPECT_EQ(inMountNamespace(host, saved, !r.readOnly, cutShort, prepare), 0)
+          << w.name << ", " << r.name << ": a save cut short succeeded";
+      EXPECT_EQ(readText(file), older) << w.name << ", " << r.name;
+      EXPECT_EQ(inMountNamespace(host, saved, !r.readOnly, [&] { return w.write(saved); }, prepare),
+                0)
+          << w.name << ", " << r.name << ": the save failed";
+      EXPECT_TRUE(readText(file) == expected) << w.name << ", " << r.name;
+      ASSERT_EQ(stat(file.c_str(), &after), 0);
+      EXPECT_EQ(after.st_ino, before.st_ino) << w.name << ", " << r.name;
+      EXPECT_EQ(after.st_mode, before.st_mode) << w.name << ", " << r.name;
+      EXPECT_EQ(folderNames(box), std::vector<std::string>{"model"}) << w.name << ", " << r.name;
+      EXPECT_TRUE(fs::is_empty(f + "/locked")) << w.name << ", " << r.name;
+      chmod(box.c_str(), 0755);
+      chmod((f + "/locked").c_str(), 0755);
+      fs::remove_all(f);
+    }
+  }
+}
+
+// On a file system that writes every overwritten block anew (btrfs), room
+// reserved over a file's own blocks holds nothing for the copy: a mounted
+// file there, on a disk with less free room than the new contents, keeps
+// the older ones byte for byte, and takes new ones that fit. Only root
+// gets a loop device to put btrfs on.
+TEST(Save, AMountedFileOnACopyOnWriteDiskWithoutRoomKeepsTheOlder) {
+  if (geteuid() != 0) {
+    std::printf("not a case for an ordinary user, who gets no loop device: btrfs without room\n");
+    return;
+  }
+  const std::string older(std::size_t(1) << 20, 'o');
+  for (const Writer& w : writers()) {
+    const std::string f = mountedModelFolder("");
+    ASSERT_FALSE(f.empty());
+    const std::string expected = expectedBytes(w, f);
+    std::string large = expected;
+    while (large.size() <= older.size()) large += expected;
+    const std::string disk = f + "/disk", host = f + "/host/model", saved = f + "/box/model";
+    ASSERT_EQ(std::system(("truncate -s 114M " + disk + " && mkfs.btrfs -q " + disk +
+                           " > /dev/null 2>&1").c_str()),
+              0)
+        << "btrfs-progs are needed";
+    // The older file, then a disk filled but for 768 KiB, less than the
+    // large contents take.
+    const auto fullDisk = [&] {
+      if (std::system(("mount -o loop " + disk + " " + f + "/host").c_str()) != 0) return false;
+      const int mounted = ::open((f + "/host").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+      writeText(host, older);
+      writeText(f + "/host/slack", std::string(768 << 10, 's'));
+      const int filler = ::open((f + "/host/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+      bool full = mounted >= 0 && filler >= 0 && syncfs(mounted) == 0;
+      const std::string zeros(1 << 20, '\0');
+      for (std::size_t chunk : {std::size_t(1) << 20, std::size_t(1) << 16, std::size_t(4096)}) {
+        while (full && write(filler, zeros.data(), chunk) > 0) {
+        }
+      }
+      // What the slack took is free once the deletion is on the disk.
+      full = full && syncfs(mounted) == 0 && unlink((f + "/host/slack").c_str()) == 0 &&
+             syncfs(mounted) == 0 && readText(host) == older;
+      if (filler >= 0) close(filler);
+      if (mounted >= 0) close(mounted);
+      return full;
+    };
+    const auto save = [&] {
+      const bool refused = !saveThroughStream(saved, large, [] {}) && holds(saved, older);
+      return refused && saveThroughStream(saved, expected, [] {}) && holds(saved, expected);
+    };
+    EXPECT_EQ(inMountNamespace(host, saved, false, save, fullDisk), 0)
+        << w.name << ": the save without room lost the older file, or the one with room failed";
+    fs::remove_all(f);
+  }
+}
+
+// Every descriptor a save opens is closed to the programs that another
+// thread starts meanwhile: each program lists its own, and none leads to
+// the folder of the saves (the older file, a temporary file) or to memory
+// of theirs. Saves through a mounted file and an ordinary one, until 40
+// programs have started.
+TEST(Save, NoProgramStartedDuringASaveGetsItsDescriptors) {
+  const std::string f = mountedModelFolder("older");
+  ASSERT_FALSE(f.empty());
+  std::string bytes = expectedBytes(writers().front(), f);
+  while (bytes.size() < (std::size_t(4) << 20)) bytes += bytes;
+  const auto saveWhileProgramsStart = [&] {
+    std::atomic<int> started{0}, leaked{0};
+    std::atomic<bool> stop{false};
+    std::thread starter([&] {
+      while (!stop) {
+        int out[2];
+        if (pipe2(out, O_CLOEXEC) != 0) break;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        char ls[] = "ls", longForm[] = "-l", fds[] = "/proc/self/fd";
+        char* argv[] = {ls, longForm, fds, nullptr};
+        char* envp[] = {nullptr};
+        pid_t program = -1;
+        const int spawned = posix_spawn(&program, "/bin/ls", &actions, nullptr, argv, envp);
+        posix_spawn_file_actions_destroy(&actions);
+        close(out[1]);
+        std::string listing;
+        char buffer[4096];
+        for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) listing.append(buffer, n);
+        close(out[0]);
+        if (spawned != 0) break;
+        waitpid(program, nullptr, 0);
+        if (listing.find(f) != std::string::npos || listing.find("memfd:") != std::string::npos)
+          ++leaked;
+        ++started;
+      }
+    });
+    bool saved = true;
+    for (int round = 0; started < 40 && round < 10000 && saved; ++round) {
+      saved = saveThroughStream(f + "/box/model", bytes, [] {}) &&
+              saveThroughStream(f + "/plain", bytes, [] {});
+    }
+    stop = true;
+    starter.join();
+    if (leaked > 0) std::fprintf(stderr, "%d of %d programs held a save's descriptor\n",
+                                 leaked.load(), started.load());
+    return saved && started >= 40 && leaked == 0;
+  };
+  EXPECT_EQ(inMountNamespace(f + "/host/model", f + "/box/model", false, saveWhileProgramsStart),
+            0);
+  fs::remove_all(f);
 }
 
 // Two saves through one mounted file copy into it one at a time, so that it
