@@ -17,6 +17,8 @@ packages=(
   fonts-ipafont-gothic
   # the locale sources the build makes the locale tests' de_DE.UTF-8 from
   locales
+  # the copy-on-write file system the save tests put on a loop device
+  btrfs-progs
 )
 
 missing=()

@@ -16,8 +16,11 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <new>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -90,9 +93,9 @@ bool resolve(const char* path, Target* target) {
   return false;
 }
 
-// The older file, opened for writing where resolve() found it: every step
-// that reads or writes the older file goes through this descriptor, never
-// its name again.
+// The older file, held where resolve() found it by a descriptor that reads
+// and writes nothing (O_PATH): every later step that reads or writes the
+// older file goes through it, never the file's name again.
 struct Older {
   int fd = -1;
   uid_t uid = 0;
@@ -101,26 +104,28 @@ struct Older {
   // Mounted on its own (a bind mount of one file, a container's volume of
   // one file): one from its folder's own file system keeps the folder's
   // device number, so only the kernel's mark tells it; without that mark
-  // (an older kernel) the rename tells it at commit.
+  // (an older kernel, or a file under a mount seen through another view of
+  // its folder) the rename tells it at commit.
   bool mounted = false;
 };
 
+// The name through which the process reaches the file its descriptor fd
+// holds, whatever has become of the file's own name; without /proc, that
+// name (checked again where the file is opened through it).
+std::string heldPath(int fd, const std::string& name) {
+  return procDevice() != 0 ? "/proc/self/fd/" + std::to_string(fd) : name;
+}
+
 enum class Opened { kYes, kRefused, kMoved };
 
-// Opens the regular file that resolve() found for writing, as a plain open
-// would but without cutting it, following no link and waiting on nothing (a
-// named pipe put in its place), and checks that it is still that file.
-// kRefused, with errno set, when it may not be written (EWOULDBLOCK: another
-// program holds a lease on it); kMoved when something else stands at the
-// name by now, to be resolved again.
-Opened openOlder(const Target& target, Older* older) {
-  const int fd =
-      ::open(target.path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-  if (fd < 0) {
-    // A link, a named pipe without a reader or no file at all.
-    return errno == ELOOP || errno == ENXIO || errno == ENOENT ? Opened::kMoved
-                                                                : Opened::kRefused;
-  }
+// Takes hold of the regular file that resolve() found, following no link
+// and opening nothing (a named pipe put in its place, a device), and checks
+// that it is still that file. kRefused, with errno set, when it cannot be
+// held; kMoved when something else stands at the name by now, to be
+// resolved again.
+Opened holdOlder(const Target& target, Older* older) {
+  const int fd = ::open(target.path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return errno == ENOENT ? Opened::kMoved : Opened::kRefused;
   struct statx status;
   if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO,
             &status) != 0) {
@@ -140,6 +145,37 @@ Opened openOlder(const Target& target, Older* older) {
   older->mode = status.stx_mode;
   older->mounted = (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
   return Opened::kYes;
+}
+
+// Opens the file that held holds (found at name) for writing, without
+// cutting it, as a plain open would check it; only once the save writes it
+// in place, so that an ordinary save neither copies a file up from an
+// overlay's lower layer nor breaks another program's lease on it. Waits on
+// no lease (EWOULDBLOCK). -1 with errno set when it may not be written, or
+// (ESTALE) when without /proc the name leads to another file by now.
+int openForWriting(int held, const std::string& name) {
+  // /proc's name is a link to the file; the file's own name is followed no
+  // further than it was resolved.
+  const int noFollow = procDevice() != 0 ? 0 : O_NOFOLLOW;
+  const int fd = ::open(heldPath(held, name).c_str(),
+                        O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
+  if (fd < 0) return -1;
+  struct stat opened, older;
+  int error = 0;
+  if (procDevice() == 0 && (fstat(fd, &opened) != 0 || fstat(held, &older) != 0 ||
+                            opened.st_dev != older.st_dev || opened.st_ino != older.st_ino)) {
+    error = ESTALE;
+  } else if (fcntl(fd, F_SETFL, 0) != 0) {
+    // Not waiting is for the open alone; a file system that passes the flag
+    // on to its server would have the writes refused.
+    error = errno;
+  }
+  if (error != 0) {
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  return fd;
 }
 
 // A short name that no other save of this or another process picks at the
@@ -203,9 +239,11 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
 // with the same value is left alone (setting a security label, even to the
 // value it has, may be refused). False, with errno set, when one cannot be
 // read, set or removed.
-bool copyAttributes(int older, int fd) {
+bool copyAttributes(int older, const std::string& name, int fd) {
+  // A descriptor that opens nothing reads no attribute itself.
+  const std::string path = heldPath(older, name);
   std::string list;
-  if (!readSized([&](char* b, std::size_t n) { return flistxattr(older, b, n); }, &list)) {
+  if (!readSized([&](char* b, std::size_t n) { return listxattr(path.c_str(), b, n); }, &list)) {
     // A file system that keeps no attributes has none to copy.
     return errno == ENOTSUP;
   }
@@ -227,7 +265,8 @@ bool copyAttributes(int older, int fd) {
     // for want of the right to set it.
     if (name == "security.capability") continue;
     const char* key = name.c_str();
-    if (!readSized([&](char* b, std::size_t n) { return fgetxattr(older, key, b, n); }, &value)) {
+    if (!readSized([&](char* b, std::size_t n) { return getxattr(path.c_str(), key, b, n); },
+                   &value)) {
       if (errno == ENODATA) continue;  // removed since it was listed
       return false;
     }
@@ -262,8 +301,9 @@ int createTemporary(const Target& target, const Older& older, std::string* name)
       // here. The mode comes last: a change of owner clears set-id bits,
       // and an access list sets the group bits to its mask, which the
       // older file's mode holds.
-      if (older.fd >= 0 && (fchown(fd, older.uid, older.gid) != 0 ||
-                            !copyAttributes(older.fd, fd) || fchmod(fd, older.mode & 07777) != 0)) {
+      if (older.fd >= 0 &&
+          (fchown(fd, older.uid, older.gid) != 0 || !copyAttributes(older.fd, target.path, fd) ||
+           fchmod(fd, older.mode & 07777) != 0)) {
         const int error = errno == ENOSPC || errno == EDQUOT ? errno : EPERM;
         ::close(fd);
         unlink(name->c_str());
@@ -294,19 +334,31 @@ int createUnnamed(const std::string& folder) {
   return memfd_create("zv-save", MFD_CLOEXEC);
 }
 
-// File systems that write every overwritten block anew, so that room
-// reserved over a file's own blocks holds nothing for writing over them.
-bool isCopyOnWrite(unsigned long type) {
-  constexpr unsigned long kBtrfs = 0x9123683e, kBcachefs = 0xca451a4e, kZfs = 0x2fc12fc1,
-                          kNilfs = 0x3434;
-  return type == kBtrfs || type == kBcachefs || type == kZfs || type == kNilfs;
+// File systems whose reservation over a file's own blocks may hold nothing
+// for writing over them: those that write every overwritten block anew, and
+// those that pass the file on to one of a kind they do not tell (an
+// overlay's upper layer, a user-space or network file system's store).
+bool reservationMayNotHold(unsigned long type) {
+  static const unsigned long kTypes[] = {
+      0x9123683e,  // btrfs
+      0xca451a4e,  // bcachefs
+      0x2fc12fc1,  // ZFS
+      0x3434,      // NILFS
+      0x794c7630,  // overlayfs
+      0x65735546,  // FUSE
+      0x6969,      // NFS
+      0xfe534d42,  // SMB2
+      0xff534d42,  // CIFS
+  };
+  return std::find(std::begin(kTypes), std::end(kTypes), type) != std::end(kTypes);
 }
 
 // Whether the file out has room for length bytes written over it from its
 // start, checked before the first byte is: the file-size limit, then room
-// reserved for them, and where a reservation cannot hold them (a file
-// system that writes anew, or one that cannot reserve) the free room the
-// file system reports. False, with errno set (EFBIG, ENOSPC, EDQUOT), when
+// reserved for them, and where a reservation may not hold them (see above,
+// or a file system that cannot reserve) the free room the file system
+// reports; one that reports no size and cannot reserve (ramfs) is not
+// checked. False, with errno set (EFBIG, ENOSPC, EDQUOT), when
 // they do not fit.
 bool hasRoom(int out, off_t length) {
   rlimit limit;
@@ -320,10 +372,11 @@ bool hasRoom(int out, off_t length) {
   struct statfs room;
   const bool sized = fstatfs(out, &room) == 0 && room.f_blocks > 0;
   const unsigned long long block = sized && room.f_frsize > 0 ? room.f_frsize : 1;
-  const unsigned long long available = sized ? room.f_bavail * block : 0;
+  unsigned long long available = 0;
+  if (sized && __builtin_mul_overflow(room.f_bavail, block, &available)) available = ~0ULL;
   const auto roundUp = [block](unsigned long long n) { return (n + block - 1) / block * block; };
   const unsigned long long needed = roundUp(static_cast<unsigned long long>(length));
-  const bool anew = sized && isCopyOnWrite(static_cast<unsigned long>(room.f_type));
+  const bool anew = sized && reservationMayNotHold(static_cast<unsigned long>(room.f_type));
   // Written anew, every byte takes new room, freed from the older ones
   // only once the copy is done.
   if (anew && available < needed) {
@@ -350,11 +403,27 @@ bool hasRoom(int out, off_t length) {
   return true;
 }
 
+// Takes the file's exclusive lock, so that saves through it copy one at a
+// time, waiting up to ten seconds for another save's copy: a lock that
+// another program keeps fails the save (EWOULDBLOCK) instead of holding it
+// for good. A file system that keeps no locks is copied into without one.
+bool lockForCopy(int fd) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int pause = 1;; pause = std::min(2 * pause, 100)) {
+    if (flock(fd, LOCK_EX | LOCK_NB) == 0 || (errno != EWOULDBLOCK && errno != EINTR)) return true;
+    if (std::chrono::steady_clock::now() >= deadline) {
+      errno = EWOULDBLOCK;
+      return false;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(pause));
+  }
+}
+
 // Writes the finished new contents over the older file out in place, for a
 // file that a rename may not replace. They are read through in, the
-// descriptor they were written through, and written through out, the
-// descriptor the older file was opened with at open(): no name is looked up
-// again, which another user may have pointed elsewhere by then. The older
+// descriptor they were written through, and written through out, opened
+// from the descriptor that holds the older file since open(): no name is
+// looked up again, which another user may have pointed elsewhere. The older
 // contents are overwritten only once there is room for the new ones, and
 // the file is cut to their length last. Saves through one file copy one at
 // a time, so that the one that finishes last is left whole.
@@ -364,10 +433,7 @@ bool copyInto(int in, int out) {
   if (in < 0 || out < 0 || fstat(in, &status) != 0) return false;
   const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
   if (!buffer) return false;
-  // A file system that keeps no locks is copied into without one.
-  while (flock(out, LOCK_EX) != 0 && errno == EINTR) {
-  }
-  bool copied = hasRoom(out, status.st_size);
+  bool copied = lockForCopy(out) && hasRoom(out, status.st_size);
   off_t length = 0;
   while (copied) {
     const ssize_t n = pread(in, buffer.get(), kChunk, length);
@@ -379,8 +445,12 @@ bool copyInto(int in, int out) {
     for (ssize_t done = 0; done < n && copied;) {
       const ssize_t w =
           pwrite(out, buffer.get() + done, static_cast<std::size_t>(n - done), length + done);
-      if (w > 0) done += w;
-      else copied = w < 0 && errno == EINTR;
+      if (w > 0) {
+        done += w;
+      } else {
+        if (w == 0) errno = EIO;
+        copied = w < 0 && errno == EINTR;
+      }
     }
     length += n;
   }
@@ -397,7 +467,7 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
     errno = path && !*path ? ENOENT : EINVAL;
     return nullptr;
   }
-  // A name that leads to another file between its resolution and its open
+  // A name that leads to another file between its resolution and its hold
   // (another save renaming over it, say) is resolved again.
   constexpr int kAttempts = 8;
   Target target;
@@ -405,7 +475,7 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
   for (int attempt = 1;; ++attempt) {
     if (!resolve(path, &target)) return nullptr;
     if (target.kind != Target::kRegular) break;
-    const Opened opened = openOlder(target, &older);
+    const Opened opened = holdOlder(target, &older);
     if (opened == Opened::kYes) break;
     if (opened == Opened::kRefused) return nullptr;
     if (attempt == kAttempts) {
@@ -422,20 +492,21 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
   }
   int fd = -1;
   std::string temporary;
-  if (!older.mounted) {
+  // The older file must be one that a plain open could write.
+  const std::string held = older.fd >= 0 ? heldPath(older.fd, target.path) : std::string();
+  bool refused = older.fd >= 0 && faccessat(AT_FDCWD, held.c_str(), W_OK, AT_EACCESS) != 0;
+  if (!refused && !older.mounted) {
     fd = createTemporary(target, older, &temporary);
     // A folder that takes no new file, or is read-only, still lets its files
     // be written, and a file the copy could not stand in for keeps its own
     // inode: both take the new contents in place, as a mounted file does.
-    if (fd < 0 && (older.fd < 0 || (errno != EACCES && errno != EPERM && errno != EROFS))) {
-      const int error = errno;
-      discard();
-      errno = error;
-      return nullptr;
-    }
+    refused = fd < 0 && (older.fd < 0 || (errno != EACCES && errno != EPERM && errno != EROFS));
   }
-  m_inPlace = fd < 0;
-  if (m_inPlace) fd = createUnnamed(folderOf(target.path));
+  m_inPlace = !refused && fd < 0;
+  if (m_inPlace) {
+    m_writing = openForWriting(older.fd, target.path);
+    if (m_writing >= 0) fd = createUnnamed(folderOf(target.path));
+  }
   if (fd >= 0) m_file = fdopen(fd, mode);
   if (!m_file) {
     const int error = errno;
@@ -459,7 +530,7 @@ bool zv_PlatformSaveFile::commit(bool written) {
   m_file = nullptr;
   bool copied = false;
   if (written && m_inPlace) {
-    written = copied = copyInto(contents, m_older);
+    written = copied = copyInto(contents, m_writing);
   } else if (!m_temporary.empty()) {
     bool renamed = false;
     if (written) {
@@ -467,7 +538,9 @@ bool zv_PlatformSaveFile::commit(bool written) {
       // cannot be renamed over either: it takes the new contents in place.
       renamed = std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
       if (!renamed) {
-        written = copied = (errno == EBUSY || errno == EXDEV) && copyInto(contents, m_older);
+        const bool mountPoint = errno == EBUSY || errno == EXDEV;
+        if (mountPoint && m_older >= 0) m_writing = openForWriting(m_older, m_target);
+        written = copied = m_writing >= 0 && copyInto(contents, m_writing);
       }
     }
     if (!renamed) unlink(m_temporary.c_str());
@@ -475,10 +548,9 @@ bool zv_PlatformSaveFile::commit(bool written) {
   }
   if (contents >= 0) ::close(contents);
   // Closing what was written through reports what the writes left unsaid.
-  if (m_older >= 0 && ::close(m_older) != 0 && copied) written = false;
-  m_older = -1;
-  m_target.clear();
-  m_inPlace = false;
+  if (m_writing >= 0 && ::close(m_writing) != 0 && copied) written = false;
+  m_writing = -1;
+  discard();
   return written;
 }
 
@@ -491,9 +563,9 @@ void zv_PlatformSaveFile::discard() {
     unlink(m_temporary.c_str());
     m_temporary.clear();
   }
-  if (m_older >= 0) {
-    ::close(m_older);
-    m_older = -1;
+  for (int* fd : {&m_writing, &m_older}) {
+    if (*fd >= 0) ::close(*fd);
+    *fd = -1;
   }
   m_target.clear();
   m_inPlace = false;

@@ -16,33 +16,43 @@
 //     older file. On any failure (the writer's own, a full disk, a
 //     file-size limit, a failed write or close) the temporary file is
 //     removed and the older file is left byte for byte; where there was no
-//     file, none is left.
+//     file, none is left. open() holds the older file by a descriptor that
+//     opens nothing (so a file another program holds a lease on, or a
+//     program's file while it runs, is replaced as before) and checks that
+//     it is the regular file the path led to.
 //   - a file that a rename cannot replace: one mounted on its own (a bind
-//     mount of one file, a container's volume of one file; known before the
-//     save begins, or by the rename on a kernel that does not mark it), one
-//     in a folder that takes no new file or is read-only, and one whose copy
-//     could not stand in for it: where the process may not give the copy the
-//     file's owner, group or an extended attribute (another user's file, a
-//     group the process is not in, an attribute only a privileged process may
-//     set other than a file capability, which no copy takes (see below), one
-//     the folder's file system does not keep). open() opens the older file
-//     for writing (without cutting it, following no link, waiting on no
-//     named pipe) and checks that it is the regular file the path led to;
-//     every later step goes through that descriptor, never the name again.
-//     The new contents go to a temporary file that has no name: in the
-//     file's folder, else in the temporary folder ($TMPDIR, else /tmp), else
-//     in memory. Once they are complete, commit() checks that they fit
-//     (the file-size limit, room reserved for them in the file, and, on a
-//     file system that writes every overwritten block anew (btrfs, bcachefs,
-//     ZFS, NILFS) or one that cannot reserve room, the free room it
-//     reports), writes them over the file in place and cuts it to their
+//     mount of one file, a container's volume of one file), one in a folder
+//     that takes no new file or is read-only, and one whose copy could not
+//     stand in for it: where the process may not give the copy the file's
+//     owner, group or an extended attribute (another user's file, a group
+//     the process is not in, an attribute only a privileged process may set
+//     other than a file capability, which no copy takes (see below), one the
+//     folder's file system does not keep). Every step after open() goes
+//     through the descriptor that holds the older file, never its name
+//     again: open() opens it for writing through that descriptor (without
+//     cutting it, waiting on no lease: EWOULDBLOCK), and the new contents go
+//     to a temporary file that has no name: in the file's folder, else in
+//     the temporary folder ($TMPDIR, else /tmp), else in memory. A mounted
+//     file that the kernel does not mark as such (an older kernel, or a file
+//     under a mount saved through another view of its folder) is found out
+//     by the rename at commit: its new contents then wait in the named
+//     temporary file, and are read back through its descriptor. Once they
+//     are complete, commit() takes the file's lock (an exclusive flock,
+//     waiting up to ten seconds for another program's: EWOULDBLOCK), checks
+//     that they fit (the file-size limit, room reserved for them in the
+//     file, and the free room the file system reports where a reservation
+//     may not hold them: one that writes every overwritten block anew
+//     (btrfs, bcachefs, ZFS, NILFS), one over a file system of a kind it
+//     does not tell (overlayfs, FUSE, NFS, SMB), or one that cannot
+//     reserve; one that reports no size and cannot reserve (ramfs) is not
+//     checked), writes them over the file in place and cuts it to their
 //     length. The file keeps its inode, owner, group, mode (but set-id bits,
 //     which the kernel clears on a write by a process that may not keep
 //     them) and attributes, and its other hard links see the new contents
-//     too. A failure before
-//     the first byte is written over, for want of room included, leaves the
-//     older file byte for byte. Saves through one such file copy one at a
-//     time (an exclusive flock): the one that finishes last is left whole.
+//     too. A failure before the first byte is written over, for want of
+//     room included, leaves the older file byte for byte. Saves through one
+//     such file copy one at a time: the one that finishes last is left
+//     whole.
 //   - a path that names an existing file of another kind (a named pipe, a
 //     character device) or an open file through /proc (/dev/stdout,
 //     /dev/fd/N): it is written straight into, as a plain open would, and
@@ -65,8 +75,10 @@
 //     and the copy, on a file system whose room is checked rather than
 //     reserved: the copy then fails part-way, and the file holds the new
 //     contents up to that point and the older ones after them.
-//   - a file another program holds a lease on (a file server's) is refused
-//     (EWOULDBLOCK) rather than waited for.
+//   - a rename that resolves nothing again: an ordinary save renames by
+//     the path's names at commit(), so a link on the path to the folder,
+//     pointed elsewhere meanwhile, fails it and leaves its temporary file
+//     in the folder it was made in.
 //   - attributes the process cannot see (trusted ones, for an unprivileged
 //     process) are not copied; a file capability goes, as the kernel takes
 //     it from any file written to.
@@ -103,8 +115,9 @@ private:
   std::FILE* m_file = nullptr;
   std::string m_target;     // the file the temporary replaces on commit
   std::string m_temporary;  // the temporary's name; empty when it has none
-  int m_older = -1;         // the older file, opened at open(); -1 when there is none
-  bool m_inPlace = false;   // the new contents are copied into m_older, never renamed
+  int m_older = -1;         // holds the older file since open() (O_PATH); -1 when none
+  int m_writing = -1;       // the older file opened for writing, for a copy in place
+  bool m_inPlace = false;   // the new contents are copied into it, never renamed
 };
 
 #endif

@@ -11,6 +11,7 @@
 #include <sched.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -453,11 +454,11 @@ bool becomeOrdinary(bool root) {
 // run in the test's own namespace (runOutside). The child's exit status: 0
 // when step succeeded, 1 when it failed, 10 when the namespace, the
 // preparation, the mount or the user could not be had; -1 when it did not
-// end by itself within a minute.
+// end by itself within the given seconds.
 int inMountNamespace(const std::string& host, const std::string& box, bool ordinaryUser,
                      const std::function<bool()>& step,
                      const std::function<bool()>& prepare = nullptr,
-                     const std::function<bool()>& outside = nullptr) {
+                     const std::function<bool()>& outside = nullptr, int seconds = 60) {
   int ask[2], done[2];
   if (pipe2(ask, O_CLOEXEC) != 0) return -1;
   if (pipe2(done, O_CLOEXEC) != 0) {
@@ -481,7 +482,7 @@ int inMountNamespace(const std::string& host, const std::string& box, bool ordin
   close(ask[1]);
   close(done[0]);
   const int ended = child > 0 ? static_cast<int>(syscall(SYS_pidfd_open, child, 0)) : -1;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   bool asking = true;
   int status = -1;
   while (ended >= 0) {
@@ -746,8 +747,9 @@ TEST(Save, ASaveThatCannotRenameFollowsNoNameAfterItsOpen) {
         });
         return changed && committed;
       };
+      // A save waiting on the pipe would wait for good.
       EXPECT_EQ(inMountNamespace(f + "/host/model", f + "/box/model", false, save, nullptr,
-                                 [&] { return c.change(f); }),
+                                 [&] { return c.change(f); }, 10),
                 0)
           << w.name << ", " << c.name << ": the save failed, or did not end";
       EXPECT_TRUE(readText(f + "/host/model") == expected) << w.name << ", " << c.name;
@@ -764,20 +766,31 @@ TEST(Save, ASaveThatCannotRenameFollowsNoNameAfterItsOpen) {
 // new contents are complete, wherever the folder refuses their temporary
 // file: they wait in the temporary folder, or in memory where that refuses
 // it too. Saved as an ordinary user who owns the file but not the folder
-// (or, read-only, as one who could write the folder), cut short by a size
-// limit and then whole; the file keeps its inode, the folders their names.
+// (or, where the folder takes new files, as one who may write it), cut
+// short by a size limit and then whole; the file keeps its inode, the
+// folders their names. A file under a mount, saved through another view of
+// its folder where the kernel marks no mount, is found out by its rename.
 TEST(Save, ASaveThatCannotRenameKeepsTheOlderFileUntilItIsComplete) {
+  enum Folder { kTakesNoNewFile, kReadOnly, kOpen };
   struct Route {
     const char* name;
-    bool mounted;         // host/model is mounted over box/model
-    bool readOnly;        // box is a read-only mount
-    bool noTemporary;     // the temporary folder takes no new file either
+    bool mounted;       // host/model is mounted over box/model
+    const char* saved;  // the path saved to, under the test's folder
+    const char* file;   // where the test sees the file saved
+    Folder folder;      // what box is
+    bool noTemporary;   // the temporary folder takes no new file either
   };
   const Route routes[] = {
-      {"an ordinary file in a folder that takes no new file", false, false, false},
-      {"a mounted file in a folder that takes no new file", true, false, false},
-      {"a mounted file where no folder takes a new file", true, false, true},
-      {"a writable mounted file in a read-only folder", true, true, false},
+      {"an ordinary file in a folder that takes no new file", false, "/box/model", "/box/model",
+       kTakesNoNewFile, false},
+      {"a mounted file in a folder that takes no new file", true, "/box/model", "/host/model",
+       kTakesNoNewFile, false},
+      {"a mounted file where no folder takes a new file", true, "/box/model", "/host/model",
+       kTakesNoNewFile, true},
+      {"a writable mounted file in a read-only folder", true, "/box/model", "/host/model",
+       kReadOnly, false},
+      {"a file under a mount, through another view of its folder", true, "/view/model",
+       "/box/model", kOpen, false},
   };
   const bool root = geteuid() == 0;
   for (const Writer& w : writers()) {
@@ -786,33 +799,37 @@ TEST(Save, ASaveThatCannotRenameKeepsTheOlderFileUntilItIsComplete) {
       const std::string f = mountedModelFolder(older);
       ASSERT_FALSE(f.empty());
       const std::string expected = expectedBytes(w, f);
-      const std::string box = f + "/box", saved = box + "/model";
-      const std::string file = r.mounted ? f + "/host/model" : saved;
+      const std::string box = f + "/box", saved = f + r.saved, file = f + r.file;
       writeText(file, older);
       fs::create_directories(f + "/locked");
+      fs::create_directories(f + "/view");
       if (root) {
         ASSERT_EQ(chown(file.c_str(), kNobody, kNobody), 0);
       }
       // Not even the folders' owner may add a file, once no capability
       // overrides the mode.
-      ASSERT_EQ(chmod(box.c_str(), r.readOnly ? 0755 : 0555), 0);
+      ASSERT_EQ(chmod(box.c_str(), r.folder == kTakesNoNewFile ? 0555 : 0755), 0);
       ASSERT_EQ(chmod((f + "/locked").c_str(), 0555), 0);
       struct stat before, after;
       ASSERT_EQ(stat(file.c_str(), &before), 0);
       const auto prepare = [&] {
         if (r.noTemporary && setenv("TMPDIR", (f + "/locked").c_str(), 1) != 0) return false;
-        return !r.readOnly ||
-               (mount(box.c_str(), box.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
-                mount(nullptr, box.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) ==
-                    0);
+        if (r.folder == kReadOnly) {
+          return mount(box.c_str(), box.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+                 mount(nullptr, box.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY,
+                       nullptr) == 0;
+        }
+        // A view made before the mount, which it does not see.
+        return mount(box.c_str(), (f + "/view").c_str(), nullptr, MS_BIND, nullptr) == 0;
       };
-      const std::string host = r.mounted ? file : std::string();
+      const std::string host = r.mounted ? f + "/host/model" : std::string();
+      const bool ordinary = r.folder == kTakesNoNewFile;
       const auto cutShort = [&] { return !writeUnderSizeLimit(w, saved, 2048); };
-      EXPECT_EQ(inMountNamespace(host, saved, !r.readOnly, cutShort, prepare), 0)
+      EXPECT_EQ(inMountNamespace(host, box + "/model", ordinary, cutShort, prepare), 0)
           << w.name << ", " << r.name << ": a save cut short succeeded";
       EXPECT_EQ(readText(file), older) << w.name << ", " << r.name;
-      EXPECT_EQ(inMountNamespace(host, saved, !r.readOnly, [&] { return w.write(saved); }, prepare),
-                0)
+      const auto save = [&] { return w.write(saved); };
+      EXPECT_EQ(inMountNamespace(host, box + "/model", ordinary, save, prepare), 0)
           << w.name << ", " << r.name << ": the save failed";
       EXPECT_TRUE(readText(file) == expected) << w.name << ", " << r.name;
       ASSERT_EQ(stat(file.c_str(), &after), 0);
@@ -829,9 +846,9 @@ TEST(Save, ASaveThatCannotRenameKeepsTheOlderFileUntilItIsComplete) {
 
 // On a file system that writes every overwritten block anew (btrfs), room
 // reserved over a file's own blocks holds nothing for the copy: a mounted
-// file there, on a disk with less free room than the new contents, keeps
-// the older ones byte for byte, and takes new ones that fit. Only root
-// gets a loop device to put btrfs on.
+// file there, or on an overlay whose upper layer is there, on a disk with
+// less free room than the new contents, keeps the older ones byte for byte,
+// and takes new ones that fit. Only root gets a loop device to put btrfs on.
 TEST(Save, AMountedFileOnACopyOnWriteDiskWithoutRoomKeepsTheOlder) {
   if (geteuid() != 0) {
     std::printf("not a case for an ordinary user, who gets no loop device: btrfs without room\n");
@@ -839,44 +856,59 @@ TEST(Save, AMountedFileOnACopyOnWriteDiskWithoutRoomKeepsTheOlder) {
   }
   const std::string older(std::size_t(1) << 20, 'o');
   for (const Writer& w : writers()) {
-    const std::string f = mountedModelFolder("");
-    ASSERT_FALSE(f.empty());
-    const std::string expected = expectedBytes(w, f);
-    std::string large = expected;
-    while (large.size() <= older.size()) large += expected;
-    const std::string disk = f + "/disk", host = f + "/host/model", saved = f + "/box/model";
-    ASSERT_EQ(std::system(("truncate -s 114M " + disk + " && mkfs.btrfs -q " + disk +
-                           " > /dev/null 2>&1").c_str()),
-              0)
-        << "btrfs-progs are needed";
-    // The older file, then a disk filled but for 768 KiB, less than the
-    // large contents take.
-    const auto fullDisk = [&] {
-      if (std::system(("mount -o loop " + disk + " " + f + "/host").c_str()) != 0) return false;
-      const int mounted = ::open((f + "/host").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-      writeText(host, older);
-      writeText(f + "/host/slack", std::string(768 << 10, 's'));
-      const int filler = ::open((f + "/host/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
-      bool full = mounted >= 0 && filler >= 0 && syncfs(mounted) == 0;
-      const std::string zeros(1 << 20, '\0');
-      for (std::size_t chunk : {std::size_t(1) << 20, std::size_t(1) << 16, std::size_t(4096)}) {
-        while (full && write(filler, zeros.data(), chunk) > 0) {
+    for (const bool overlay : {false, true}) {
+      const char* disk = overlay ? "an overlay on btrfs" : "btrfs";
+      const std::string f = mountedModelFolder("");
+      ASSERT_FALSE(f.empty());
+      const std::string expected = expectedBytes(w, f);
+      std::string large = expected;
+      while (large.size() <= older.size()) large += expected;
+      const std::string image = f + "/disk", btrfs = f + "/btrfs", saved = f + "/box/model";
+      const std::string host = (overlay ? f + "/host" : btrfs) + "/model";
+      fs::create_directories(btrfs);
+      ASSERT_EQ(std::system(("truncate -s 114M " + image + " && mkfs.btrfs -q " + image +
+                             " > /dev/null 2>&1").c_str()),
+                0)
+          << "btrfs-progs are needed";
+      // The older file, then a disk filled but for 768 KiB, less than the
+      // large contents take.
+      const auto fullDisk = [&] {
+        if (std::system(("mount -o loop " + image + " " + btrfs).c_str()) != 0) return false;
+        if (overlay) {
+          for (const char* layer : {"/lower", "/upper", "/work"}) {
+            fs::create_directories(btrfs + layer);
+          }
+          const std::string layers = "lowerdir=" + btrfs + "/lower,upperdir=" + btrfs +
+                                     "/upper,workdir=" + btrfs + "/work";
+          if (mount("zv", (f + "/host").c_str(), "overlay", 0, layers.c_str()) != 0) return false;
         }
-      }
-      // What the slack took is free once the deletion is on the disk.
-      full = full && syncfs(mounted) == 0 && unlink((f + "/host/slack").c_str()) == 0 &&
-             syncfs(mounted) == 0 && readText(host) == older;
-      if (filler >= 0) close(filler);
-      if (mounted >= 0) close(mounted);
-      return full;
-    };
-    const auto save = [&] {
-      const bool refused = !saveThroughStream(saved, large, [] {}) && holds(saved, older);
-      return refused && saveThroughStream(saved, expected, [] {}) && holds(saved, expected);
-    };
-    EXPECT_EQ(inMountNamespace(host, saved, false, save, fullDisk), 0)
-        << w.name << ": the save without room lost the older file, or the one with room failed";
-    fs::remove_all(f);
+        const int mounted = ::open(btrfs.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        writeText(host, older);
+        writeText(btrfs + "/slack", std::string(768 << 10, 's'));
+        const int filler =
+            ::open((btrfs + "/filler").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        bool full = mounted >= 0 && filler >= 0 && syncfs(mounted) == 0;
+        const std::string zeros(1 << 20, '\0');
+        for (std::size_t chunk : {std::size_t(1) << 20, std::size_t(1) << 16, std::size_t(4096)}) {
+          while (full && write(filler, zeros.data(), chunk) > 0) {
+          }
+        }
+        // What the slack took is free once the deletion is on the disk.
+        full = full && syncfs(mounted) == 0 && unlink((btrfs + "/slack").c_str()) == 0 &&
+               syncfs(mounted) == 0 && readText(host) == older;
+        if (filler >= 0) close(filler);
+        if (mounted >= 0) close(mounted);
+        return full;
+      };
+      const auto save = [&] {
+        const bool refused = !saveThroughStream(saved, large, [] {}) && holds(saved, older);
+        return refused && saveThroughStream(saved, expected, [] {}) && holds(saved, expected);
+      };
+      EXPECT_EQ(inMountNamespace(host, saved, false, save, fullDisk), 0)
+          << w.name << ", " << disk
+          << ": the save without room lost the older file, or the one with room failed";
+      fs::remove_all(f);
+    }
   }
 }
 
@@ -931,6 +963,87 @@ TEST(Save, NoProgramStartedDuringASaveGetsItsDescriptors) {
   };
   EXPECT_EQ(inMountNamespace(f + "/host/model", f + "/box/model", false, saveWhileProgramsStart),
             0);
+  fs::remove_all(f);
+}
+
+// An ordinary save never opens the older file for writing, which the
+// rename that replaces it does not need: a file that another program holds
+// a lease on is replaced without breaking the lease, and the file of a
+// program while it runs (which may not be written) is replaced too.
+TEST(Save, AnOrdinarySaveReplacesAFileThatMayNotBeOpenedForWriting) {
+  for (const Writer& w : writers()) {
+    const std::string f = freshFolder(std::string("unwritable_") + w.name);
+    const std::string expected = expectedBytes(w, f);
+    const std::string leased = f + "/leased", running = f + "/running";
+    writeText(leased, "older");
+    fs::copy_file("/bin/sleep", running);
+    ASSERT_EQ(chmod(running.c_str(), 0755), 0);
+
+    // The lease's holder tells that it holds it, and at the end whether it
+    // still does; a broken lease's signal would end it.
+    int ready[2], end[2];
+    ASSERT_EQ(pipe2(ready, O_CLOEXEC), 0);
+    ASSERT_EQ(pipe2(end, O_CLOEXEC), 0);
+    const pid_t holder = fork();
+    ASSERT_GE(holder, 0);
+    if (holder == 0) {
+      close(ready[0]);
+      close(end[1]);
+      const int fd = ::open(leased.c_str(), O_RDONLY | O_CLOEXEC);
+      char byte = fd >= 0 && fcntl(fd, F_SETLEASE, F_RDLCK) == 0 ? 1 : 0;
+      if (write(ready[1], &byte, 1) != 1 || !byte) _exit(10);
+      while (read(end[0], &byte, 1) > 0) {
+      }
+      _exit(fcntl(fd, F_GETLEASE) == F_RDLCK ? 0 : 1);
+    }
+    close(ready[1]);
+    close(end[0]);
+    char byte = 0;
+    ASSERT_EQ(read(ready[0], &byte, 1), 1);
+    ASSERT_EQ(byte, 1) << "the lease could not be taken";
+    close(ready[0]);
+    char sleep[] = "sleep", seconds[] = "60";
+    char* argv[] = {sleep, seconds, nullptr};
+    pid_t program = -1;
+    ASSERT_EQ(posix_spawn(&program, running.c_str(), nullptr, nullptr, argv, environ), 0);
+    const int busy = ::open(running.c_str(), O_WRONLY | O_CLOEXEC);
+    EXPECT_TRUE(busy < 0 && errno == ETXTBSY) << "the program's file could be written";
+    if (busy >= 0) close(busy);
+
+    EXPECT_TRUE(w.write(leased)) << w.name << ": the leased file";
+    EXPECT_TRUE(w.write(running)) << w.name << ": the running program's file";
+    close(end[1]);
+    int status = 0;
+    ASSERT_EQ(waitpid(holder, &status, 0), holder);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << w.name << ": the lease broke";
+    kill(program, SIGKILL);
+    waitpid(program, nullptr, 0);
+    EXPECT_TRUE(readText(leased) == expected) << w.name;
+    EXPECT_TRUE(readText(running) == expected) << w.name;
+    EXPECT_EQ(folderNames(f), (std::vector<std::string>{"leased", "running"})) << w.name;
+  }
+}
+
+// A save in place takes the file's lock, so that saves through it copy one
+// at a time, but waits only so long for another program's: one that keeps
+// a lock on the file fails the save, with the older file byte for byte, and
+// once that program lets go the save goes through.
+TEST(Save, ASaveInPlaceWaitsForAnotherProgramsLockOnlySoLong) {
+  const Writer& w = writers().front();
+  const std::string older(3000, 'o');
+  const std::string f = mountedModelFolder(older);
+  ASSERT_FALSE(f.empty());
+  const std::string expected = expectedBytes(w, f);
+  const std::string host = f + "/host/model", saved = f + "/box/model";
+  const int locked = ::open(host.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(locked, 0);
+  ASSERT_EQ(flock(locked, LOCK_SH), 0);
+  EXPECT_EQ(inMountNamespace(host, saved, false, [&] { return !w.write(saved); }), 0)
+      << "the save went through the other program's lock";
+  EXPECT_EQ(readText(host), older);
+  close(locked);
+  EXPECT_EQ(inMountNamespace(host, saved, false, [&] { return w.write(saved); }), 0);
+  EXPECT_TRUE(readText(host) == expected);
   fs::remove_all(f);
 }
 
