@@ -132,7 +132,60 @@ bool windowManagerRuns(Display* d) {
   return found;
 }
 
-// Starts openbox and waits up to ten seconds until it manages the screen.
+// The frame a window manager put the window in; 0 while it has none.
+Window frameOf(Display* d, Window w) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+  if (children) XFree(children);
+  return parent != root ? parent : 0;
+}
+
+bool isTopWindow(Display* d, Window w) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+  const bool found = std::find(children, children + count, w) != children + count;
+  if (children) XFree(children);
+  return found;
+}
+
+// Calls done every 10 ms until it is true, for at most seconds; calls
+// retry, where given, every half second meanwhile.
+bool waitFor(const std::function<bool()>& done, double seconds,
+             const std::function<void()>& retry = {}) {
+  const int waits = static_cast<int>(seconds * 100);
+  for (int i = 1; i <= waits; ++i) {
+    if (done()) return true;
+    usleep(10000);
+    if (retry && i % 50 == 0) retry();
+  }
+  return done();
+}
+
+// True once openbox manages windows: one mapped now is framed. The check
+// window comes before that, and a window mapped in between stays unmanaged
+// for good (measured: every time, 50 ms after the check window, on a
+// loaded machine); mapped again, it is managed. The probe has gone, and its
+// frame with it, when this returns.
+bool windowManagerFrames(Display* d) {
+  const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(d, probe);
+  XSync(d, False);
+  const bool framed = waitFor([&] { return frameOf(d, probe) != 0; }, 30, [&] {
+    XUnmapWindow(d, probe);
+    XMapWindow(d, probe);
+    XSync(d, False);
+  });
+  const Window frame = frameOf(d, probe);
+  XDestroyWindow(d, probe);
+  XSync(d, False);
+  // Its frame goes once openbox has unmanaged it, giving the focus back.
+  return framed && waitFor([&] { return !isTopWindow(d, frame); }, 30);
+}
+
+// Starts openbox and waits until it manages the screen: at most ten seconds
+// for its check window, thirty for a window framed.
 pid_t startWindowManager(const std::string& display) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return -1;
@@ -147,11 +200,9 @@ pid_t startWindowManager(const std::string& display) {
     execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
     _exit(127);
   }
-  bool running = false;
-  for (int i = 0; pid > 0 && i < 200 && !running; ++i) {
-    running = windowManagerRuns(d);
-    if (!running) usleep(50000);
-  }
+  const bool running =
+      pid > 0 && waitFor([&] { return windowManagerRuns(d); }, 10) &&
+      windowManagerFrames(d);
   XCloseDisplay(d);
   if (pid > 0 && !running) {
     stop(pid);
