@@ -11,6 +11,9 @@
 #undef None
 #undef Bool
 #undef Status
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -195,6 +198,40 @@ ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, OtherDisplayModeNumbersDoNothing)
   EXPECT_EQ(control.changeDisplayMode(1, control.windowHandle, 0, 0), 1);
   EXPECT_EQ(display.restores, 1);
   EXPECT_FALSE(display.topmost[control.windowHandle]);
+}
+
+// A switch waits for the window manager's state however short the rounds
+// of event handling are: here the window manager answers half a second
+// late, and a timer ends every round within a millisecond.
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, ASwitchWaitsForTheWindowManagersState) {
+  display.modes = {{1024, 768, 32, 60}};
+  struct Ticker {
+    Ticker() { Fl::add_timeout(0.001, tick, nullptr); }
+    ~Ticker() { Fl::remove_timeout(tick, nullptr); }
+    static void tick(void*) { Fl::repeat_timeout(0.001, tick, nullptr); }
+  } ticker;
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "entering" : "leaving");
+    const pid_t manager = zvtest::windowManagerProcess();
+    pid_t waker = 0;
+    if (manager > 0) {
+      ASSERT_EQ(kill(manager, SIGSTOP), 0);
+      waker = fork();
+      if (waker == 0) {
+        usleep(500000);
+        kill(manager, SIGCONT);
+        _exit(0);
+      }
+    }
+    if (on) {
+      EXPECT_TRUE(control.enter());
+    } else {
+      control.leave();
+    }
+    EXPECT_EQ(main->fullscreen_active() != 0, on);
+    if (waker > 0) waitpid(waker, nullptr, 0);
+    if (waker < 0) kill(manager, SIGCONT);
+  }
 }
 
 TEST(FullscreenControl, SwitchesOnAPrivateDisplay) {

@@ -241,7 +241,7 @@ int runOnPrivateDisplay(const std::string& filter, int width, int height,
   if (child == 0) {
     setenv("DISPLAY", displayName.c_str(), 1);
     setenv(kMarker, "1", 1);
-    if (desktop.windowManager) setenv(kManagedMarker, "1", 1);
+    if (desktop.windowManager) setenv(kManagedMarker, std::to_string(manager).c_str(), 1);
     execl("/proc/self/exe", "private-display-test", filterArg.c_str(), reportArg.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
@@ -272,6 +272,11 @@ bool restoreModes(const Desktop& desktop) {
 bool onPrivateDisplay() { return std::getenv(kMarker) != nullptr; }
 
 bool underWindowManager() { return std::getenv(kManagedMarker) != nullptr; }
+
+pid_t windowManagerProcess() {
+  const char* pid = std::getenv(kManagedMarker);
+  return pid ? std::atoi(pid) : 0;
+}
 
 bool registerPrivateTest(const char* suite, const char* name, const char* file, int line,
                          std::function<testing::Test*()> factory) {

@@ -17,6 +17,7 @@
 #define ZV_TESTS_PRIVATE_DISPLAY_H
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
@@ -59,6 +60,8 @@ bool restoreModes(const Desktop& desktop);
 bool onPrivateDisplay();
 // True inside such a child whose windows a window manager manages.
 bool underWindowManager();
+// Inside such a child, the window manager's process; 0 without one.
+pid_t windowManagerProcess();
 
 // Registers a test with the factory when onPrivateDisplay(); returns true.
 bool registerPrivateTest(const char* suite, const char* name, const char* file, int line,
