@@ -5,9 +5,8 @@
 // ModeChangingProgram) that changes the mode from 800x600 at 60 Hz to
 // 1280x1024, may change the list and do more, tells it is ready and then
 // ends as the case says; the test sees it end so (its exit status, or the
-// signal that ended it), the screen's mode a second later, and the watcher
-// end. On a private desktop with these modes, bare and under a window
-// manager.
+// signal that ended it), the watcher end, and then the screen's mode. On a
+// private desktop with these modes, bare and under a window manager.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -56,7 +55,7 @@ struct Case {
   const char* name;
   Before before;
   int end;            // kExits, kQuickExit or the signal that ends it
-  const char* after;  // the screen's mode a second after the end
+  const char* after;  // the screen's mode once the watchers have ended
   // How another client changes the list of sizes after the program's
   // change: xrandr's arguments.
   const char* listChange = nullptr;
@@ -351,15 +350,10 @@ protected:
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
     }
-    // The mode a second after the end, or the first it changes to before.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    std::string mode = screenMode();
-    while (mode == "1280x1024@60" && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      mode = screenMode();
-    }
-    EXPECT_EQ(mode, c.after);
+    // No one changes the mode once the watchers have ended: a watcher ends
+    // after its change has been made.
     EXPECT_EQ(watchersEnd(), "");
+    EXPECT_EQ(screenMode(), c.after);
   }
 
   Display* display = nullptr;
