@@ -351,25 +351,10 @@ protected:
   // order, so a state asked for the other window shows only after them.
   bool windowManagerCaughtUp() {
     if (!zvtest::underWindowManager()) return true;
-    const Window w = fl_xid(other.get());
-    const auto marked = [w] {
-      const std::vector<std::string> state = stateOf(w);
-      return std::count(state.begin(), state.end(), "_NET_WM_STATE_SKIP_PAGER") > 0;
-    };
-    const bool before = marked();
-    const Atom mark = XInternAtom(fl_display, "_NET_WM_STATE_SKIP_PAGER", False);
-    XEvent e{};
-    e.xclient.type = ClientMessage;
-    e.xclient.window = w;
-    e.xclient.message_type = XInternAtom(fl_display, "_NET_WM_STATE", False);
-    e.xclient.format = 32;
-    e.xclient.data.l[0] = before ? 0 : 1;  // _NET_WM_STATE_REMOVE / _ADD
-    e.xclient.data.l[1] = static_cast<long>(mark);
-    e.xclient.data.l[3] = 1;  // from a normal program
-    XSendEvent(fl_display, RootWindow(fl_display, fl_screen), False,
-               SubstructureRedirectMask | SubstructureNotifyMask, &e);
-    XFlush(fl_display);
-    return zvtest::pumpUntil([&] { return marked() != before; }, zvtest::kWindowManagerWaits);
+    const bool above = placeOf(*other).above;
+    return zv_GetDisplaySource()->setTopmost(zv_GetWindowHandle(other.get()), !above) &&
+           zvtest::pumpUntil([&] { return placeOf(*other).above != above; },
+                             zvtest::kWindowManagerWaits);
   }
   static int screenWidth() {
     zv_DisplayMode m;
