@@ -165,9 +165,9 @@ bool waitFor(const std::function<bool()>& done, double seconds,
 
 // True once openbox manages windows: one mapped now is framed. The check
 // window comes before that, and a window mapped in between stays unmanaged
-// for good (measured: every time, 50 ms after the check window, on a
-// loaded machine); mapped again, it is managed. The probe has gone, and its
-// frame with it, when this returns.
+// for good (on a loaded machine, one mapped as soon as the check window
+// showed did so in eight starts of eight); mapped again, it is managed. The
+// probe has gone, and its frame with it, when this returns.
 bool windowManagerFrames(Display* d) {
   const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
   XMapWindow(d, probe);
