@@ -3,6 +3,8 @@
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 
+#include <chrono>
+
 #include "window/zv_Window.h"
 
 namespace {
@@ -55,8 +57,13 @@ void zvut_FullscreenControl::takeHandle() {
 
 void zvut_FullscreenControl::awaitFullscreenState(bool on) {
   // Without a window manager FLTK switches at once; with one the state
-  // comes back from it, and FLTK knows of it once it has handled that.
-  for (int i = 0; i < kStateWaits && (mainWindow->fullscreen_active() != 0) != on; ++i) {
+  // comes back from it, and FLTK knows of it once it has handled that. A
+  // round of event handling ends early while events come, and a switch
+  // brings many: the wait is measured in time, not in rounds (measured on a
+  // loaded machine: 74 rounds in 26 ms).
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStateWaitMilliseconds);
+  while ((mainWindow->fullscreen_active() != 0) != on && std::chrono::steady_clock::now() < until) {
     Fl::wait(0.01);
   }
 }

@@ -12,11 +12,12 @@
 // returns false; no display mode is changed when none fits.
 //
 // Under a window manager the fullscreen state is its to give: each switch
-// waits (handling events, at most a second) until FLTK reports the state the
-// window manager set, so that a failed switch takes it back. The position
-// saved is the main window's as the server reports it (placements of the
-// display source); leaving gives the window that position and its size from
-// before, once the earlier mode is back.
+// waits (handling events, at most three seconds) until FLTK reports the
+// state the window manager set, so that a failed switch takes it back; a
+// window manager that never sets it costs each switch those seconds. The
+// position saved is the main window's as the server reports it (placements
+// of the display source); leaving gives the window that position and its
+// size from before, once the earlier mode is back.
 //
 // The application fills mainWindow, view and windowHandle once its windows
 // are shown; neither window is owned. FLTK may re-create the native window
@@ -55,11 +56,11 @@ public:
   bool fullscreen = false;
 
 private:
-  // Handles events (10 ms waits, at most kStateWaits) until FLTK reports the
-  // main window's fullscreen state as on.
+  // Handles events (10 ms waits, kStateWaitMilliseconds at most) until FLTK
+  // reports the main window's fullscreen state as on.
   void awaitFullscreenState(bool on);
   void takeHandle();
-  static constexpr int kStateWaits = 100;
+  static constexpr int kStateWaitMilliseconds = 3000;
 };
 
 // The enumeration callbacks; both always continue. Saving skips windows that

@@ -13,7 +13,13 @@
 //     server does not know reads 0
 //   - setting a mode: the current one succeeds without a change; another
 //     through RandR when the server offers it, else a failure; restoring
-//     (null) returns to the mode that was in effect before the first change
+//     (null) returns to the mode that was in effect before the first change,
+//     kept by its size, rate and rotation: that size as the server lists it
+//     then (a monitor plugged in or out, or a mode added or removed, changes
+//     the list), at the earlier rate while the size still has it, else at
+//     the size's first. When the list has lost the size, a restore changes
+//     nothing and gives ZV_DISP_CHANGE_BADMODE; the mode stays the program's
+//     to restore, so a later restore (or the program's end) tries again
 //   - a fullscreen mode is temporary, as on Windows: the earlier mode comes
 //     back when the program ends, however it ends (exit, Ctrl+C, SIGTERM,
 //     SIGHUP, SIGKILL, a crash), at once. A normal exit restores it itself
@@ -21,12 +27,13 @@
 //     change: a process forked from the program, in a session of its own (a
 //     signal to the program's process group passes it by), keeping none of
 //     the program's descriptors but its socket, with an X connection of its
-//     own, holding the earlier mode. It restores that mode when the program's
-//     end closes the socket between them, and ends without a change when the
-//     program restores the mode itself. Only the process that changed the
-//     mode restores it: the socket is closed on exec and in forked children,
-//     and a forked child's restore or exit changes nothing. No signal handler
-//     is installed: a signal ends the program as it would any other.
+//     own, holding the earlier mode. It restores that mode, as a restore
+//     does, when the program's end closes the socket between them, and ends
+//     without a change when the program restores the mode itself. Only the
+//     process that changed the mode restores it: the socket is closed on
+//     exec and in forked children, and a forked child's restore or exit
+//     changes nothing. No signal handler is installed: a signal ends the
+//     program as it would any other.
 //   - topmost: _NET_WM_STATE_ABOVE through the window manager, or raising the
 //     window when no window manager runs
 //   - top-level windows: the children of the root window (XQueryTree) in
@@ -54,6 +61,8 @@
 //     handlers (a raw clone, not exec'd) keeps the socket open; a core dump
 //     delays the restore until it is written. The watcher restores the
 //     earlier mode even when another program has set one since.
+//   - the earlier mode back once the server's list has lost its size: the
+//     fullscreen mode is kept, at a restore and at the program's end alike
 #ifndef ZV_PLATFORMDISPLAY_H
 #define ZV_PLATFORMDISPLAY_H
 

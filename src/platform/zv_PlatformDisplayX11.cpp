@@ -146,6 +146,61 @@ std::string FamilyCovering(const std::string& text) {
   return family;
 }
 
+// A mode of the RandR 1.1 list by what it is, not by its size's index
+// (SizeID): the server's list changes under a running program (a monitor
+// plugged in or out, a mode added or removed), and an index kept from
+// before then names another size, or none.
+struct ScreenMode {
+  int width = 0, height = 0;
+  short rate = 0;
+  Rotation rotation = RR_Rotate_0;
+};
+
+// The index of the width x height size in the list; -1 when it has none.
+int SizeIndex(XRRScreenConfiguration* config, int width, int height) {
+  int count = 0;
+  const XRRScreenSize* sizes = XRRConfigSizes(config, &count);
+  for (int i = 0; i < count; ++i) {
+    if (sizes[i].width == width && sizes[i].height == height) return i;
+  }
+  return -1;
+}
+
+bool HasRate(XRRScreenConfiguration* config, int size, short rate) {
+  int count = 0;
+  const short* rates = XRRConfigRates(config, size, &count);
+  for (int r = 0; r < count; ++r) {
+    if (rates[r] == rate) return true;
+  }
+  return false;
+}
+
+// Sets the mode's size as the server lists it now, at the mode's rate while
+// the size has it, else at the size's first. A ZV_DISP_CHANGE_* result:
+// BADMODE, with nothing changed, when the list no longer has the size.
+int SetScreenMode(Display* d, const ScreenMode& mode) {
+  const Window root = DefaultRootWindow(d);
+  XRRScreenConfiguration* config = XRRGetScreenInfo(d, root);
+  if (!config) return ZV_DISP_CHANGE_FAILED;
+  int result = ZV_DISP_CHANGE_BADMODE;
+  const int size = SizeIndex(config, mode.width, mode.height);
+  if (size >= 0) {
+    int rateCount = 0;
+    const short* rates = XRRConfigRates(config, size, &rateCount);
+    // Rate 0 asks for the size's first, also where the list has no rates.
+    const short rate = HasRate(config, size, mode.rate) ? mode.rate
+                       : rateCount > 0                  ? rates[0]
+                                                        : 0;
+    ErrorTrap trap(d);
+    const Status s = XRRSetScreenConfigAndRate(d, config, root, static_cast<SizeID>(size),
+                                               mode.rotation, rate, CurrentTime);
+    result = trap.ok() && s == RRSetConfigSuccess ? ZV_DISP_CHANGE_SUCCESSFUL
+                                                  : ZV_DISP_CHANGE_FAILED;
+  }
+  XRRFreeScreenConfigInfo(config);
+  return result;
+}
+
 // The watcher: a process of its own that holds the mode from before the
 // first change and restores it when the program ends without having done so
 // itself. Any end of the program closes the socket between them, so no
@@ -191,8 +246,7 @@ int KeepOnly(int socket) {
 // system calls, and Xlib on a connection of its own (the program uses Xlib
 // from the thread that forks; glibc's allocator is made whole again in a
 // forked child).
-[[noreturn]] void RunWatcher(int socket, const char* displayName, SizeID size, Rotation rotation,
-                             short rate) {
+[[noreturn]] void RunWatcher(int socket, const char* displayName, const ScreenMode& earlier) {
   socket = KeepOnly(socket);
   struct sigaction byDefault {};
   byDefault.sa_handler = SIG_DFL;
@@ -209,18 +263,13 @@ int KeepOnly(int socket) {
   do {
     n = read(socket, &message, 1);
   } while (n < 0 && errno == EINTR);
-  if (n == 0) {  // the program has ended with its mode in effect
-    const Window root = DefaultRootWindow(d);
-    if (XRRScreenConfiguration* config = XRRGetScreenInfo(d, root)) {
-      XRRSetScreenConfigAndRate(d, config, root, size, rotation, rate, CurrentTime);
-    }
-  }
+  if (n == 0) SetScreenMode(d, earlier);  // the program has ended with its mode in effect
   _exit(0);  // no exit handlers of the program, no leak check
 }
 
 // Starts a watcher holding this mode. Without one (no process to be had),
 // only a normal exit restores the mode.
-void StartWatcher(Display* d, SizeID size, Rotation rotation, short rate) {
+void StartWatcher(Display* d, const ScreenMode& earlier) {
   static bool forkHandled = false;
   if (!forkHandled) forkHandled = pthread_atfork(nullptr, nullptr, CloseWatcherSocket) == 0;
   int ends[2];
@@ -235,7 +284,7 @@ void StartWatcher(Display* d, SizeID size, Rotation rotation, short rate) {
     setsid();
     const pid_t watcher = _Fork();
     if (watcher != 0) _exit(watcher < 0 ? 1 : 0);
-    RunWatcher(ends[0], displayName.c_str(), size, rotation, rate);
+    RunWatcher(ends[0], displayName.c_str(), earlier);
   }
   close(ends[0]);
   int status = 0;
@@ -302,44 +351,35 @@ public:
     if (mode->bitsPerPixel != kModeBits) return ZV_DISP_CHANGE_BADMODE;
     int eventBase = 0, errorBase = 0;
     if (!XRRQueryExtension(d, &eventBase, &errorBase)) return ZV_DISP_CHANGE_FAILED;
-    const Window root = DefaultRootWindow(d);
-    XRRScreenConfiguration* config = XRRGetScreenInfo(d, root);
+    XRRScreenConfiguration* config = XRRGetScreenInfo(d, DefaultRootWindow(d));
     if (!config) return ZV_DISP_CHANGE_FAILED;
-    int result = ZV_DISP_CHANGE_BADMODE;
+    const int size = SizeIndex(config, mode->width, mode->height);
+    const short rate = static_cast<short>(mode->frequency);
+    const bool listed = size >= 0 && rate == mode->frequency && HasRate(config, size, rate);
+    Rotation rotation = 0;
+    const SizeID currentSize = XRRConfigCurrentConfiguration(config, &rotation);
     int sizeCount = 0;
-    XRRScreenSize* sizes = XRRConfigSizes(config, &sizeCount);
-    for (int i = 0; i < sizeCount && result == ZV_DISP_CHANGE_BADMODE; ++i) {
-      if (sizes[i].width != mode->width || sizes[i].height != mode->height) continue;
-      int rateCount = 0;
-      const short* rates = XRRConfigRates(config, i, &rateCount);
-      for (int r = 0; r < rateCount; ++r) {
-        if (rates[r] != mode->frequency) continue;
-        Rotation rotation = 0;
-        const SizeID currentSize = XRRConfigCurrentConfiguration(config, &rotation);
-        if (!m_changed) {
-          m_savedSize = currentSize;
-          m_savedRotation = rotation;
-          m_savedRate = XRRConfigCurrentRate(config);
-        }
-        // The watcher is in place before the mode changes: there is no
-        // moment at which the program could end with no one to restore it.
-        if (glWatcherSocket < 0) StartWatcher(d, m_savedSize, m_savedRotation, m_savedRate);
-        ErrorTrap trap(d);
-        const Status s = XRRSetScreenConfigAndRate(d, config, root, i, rotation, rates[r],
-                                                   CurrentTime);
-        const bool ok = trap.ok() && s == RRSetConfigSuccess;
-        if (ok) {
-          m_changed = true;
-          m_owner = getpid();
-          keepTemporary();
-        } else if (!m_changed) {
-          EndWatcher();
-        }
-        result = ok ? ZV_DISP_CHANGE_SUCCESSFUL : ZV_DISP_CHANGE_FAILED;
-        break;
-      }
+    const XRRScreenSize* sizes = XRRConfigSizes(config, &sizeCount);
+    // A mode that could not be set back is not left.
+    const bool known = m_changed || currentSize < sizeCount;
+    if (!m_changed && known) {
+      m_saved = ScreenMode{sizes[currentSize].width, sizes[currentSize].height,
+                           XRRConfigCurrentRate(config), rotation};
     }
     XRRFreeScreenConfigInfo(config);
+    if (!listed) return ZV_DISP_CHANGE_BADMODE;
+    if (!known) return ZV_DISP_CHANGE_FAILED;
+    // The watcher is in place before the mode changes: there is no moment at
+    // which the program could end with no one to restore it.
+    if (glWatcherSocket < 0) StartWatcher(d, m_saved);
+    const int result = SetScreenMode(d, ScreenMode{mode->width, mode->height, rate, rotation});
+    if (result == ZV_DISP_CHANGE_SUCCESSFUL) {
+      m_changed = true;
+      m_owner = getpid();
+      keepTemporary();
+    } else if (!m_changed) {
+      EndWatcher();
+    }
     return result;
   }
 
@@ -491,18 +531,11 @@ private:
   int restore(Display* d) {
     // A forked child holds no mode of its own, whatever it inherited.
     if (!m_changed || m_owner != getpid()) return ZV_DISP_CHANGE_SUCCESSFUL;
-    const Window root = DefaultRootWindow(d);
-    XRRScreenConfiguration* config = XRRGetScreenInfo(d, root);
-    if (!config) return ZV_DISP_CHANGE_FAILED;
-    ErrorTrap trap(d);
-    const Status s = XRRSetScreenConfigAndRate(d, config, root, m_savedSize, m_savedRotation,
-                                               m_savedRate, CurrentTime);
-    const bool ok = trap.ok() && s == RRSetConfigSuccess;
-    XRRFreeScreenConfigInfo(config);
-    if (!ok) return ZV_DISP_CHANGE_FAILED;
+    const int result = SetScreenMode(d, m_saved);
+    if (result != ZV_DISP_CHANGE_SUCCESSFUL) return result;
     m_changed = false;
     EndWatcher();
-    return ZV_DISP_CHANGE_SUCCESSFUL;
+    return result;
   }
 
   // The font slot of the message box's text: the last one of FLTK's first
@@ -511,9 +544,7 @@ private:
   std::set<std::string> m_messageFontNames;
   bool m_changed = false;  // a mode of ours is in effect
   pid_t m_owner = 0;       // the process that set it
-  SizeID m_savedSize = 0;
-  Rotation m_savedRotation = 0;
-  short m_savedRate = 0;
+  ScreenMode m_saved;     // the mode before the first change
 };
 
 SystemDisplaySource glSystemDisplay;

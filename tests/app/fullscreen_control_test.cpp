@@ -11,6 +11,9 @@
 #undef None
 #undef Bool
 #undef Status
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <memory>
@@ -30,6 +33,78 @@ std::string rect(const Fl_Widget* w) {
          "," + std::to_string(w->h());
 }
 
+// Where a window stands as the X server and its window manager say: the
+// client's corner on the root, its size, its frame's rectangle (the
+// client's own without a window manager) and its window manager state.
+struct Place {
+  int x = 0, y = 0, width = 0, height = 0;
+  int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
+  bool fullscreen = false, above = false;
+  std::string text() const {
+    return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
+           std::to_string(height) + " frame " + std::to_string(frameX) + "," +
+           std::to_string(frameY) + "," + std::to_string(frameWidth) + "," +
+           std::to_string(frameHeight) + (fullscreen ? " fullscreen" : "") +
+           (above ? " above" : "");
+  }
+};
+
+std::vector<std::string> stateOf(Window w) {
+  std::vector<std::string> names;
+  Atom type = 0;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(fl_display, w, XInternAtom(fl_display, "_NET_WM_STATE", False), 0, 64,
+                         False, XA_ATOM, &type, &format, &count, &after, &data) == Success &&
+      data) {
+    for (unsigned long i = 0; i < count; ++i) {
+      char* name = XGetAtomName(fl_display, reinterpret_cast<Atom*>(data)[i]);
+      names.push_back(name);
+      XFree(name);
+    }
+    XFree(data);
+  }
+  return names;
+}
+
+Place placeOf(Fl_Window& window) {
+  Place p;
+  const Window w = fl_xid(&window);
+  Window child = 0;
+  XTranslateCoordinates(fl_display, w, RootWindow(fl_display, fl_screen), 0, 0, &p.x, &p.y,
+                        &child);
+  XWindowAttributes a;
+  XGetWindowAttributes(fl_display, w, &a);
+  p.width = a.width;
+  p.height = a.height;
+  // The frame: the client's ancestor that is a child of the root.
+  Window frame = w, root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  while (XQueryTree(fl_display, frame, &root, &parent, &children, &count)) {
+    if (children) XFree(children);
+    if (parent == root) break;
+    frame = parent;
+  }
+  XGetWindowAttributes(fl_display, frame, &a);
+  p.frameX = a.x;
+  p.frameY = a.y;
+  p.frameWidth = a.width;
+  p.frameHeight = a.height;
+  const std::vector<std::string> state = stateOf(w);
+  p.fullscreen = std::count(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN") > 0;
+  p.above = std::count(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") > 0;
+  return p;
+}
+
+// Shown, and under a window manager framed by it.
+bool settled(Fl_Window& window) {
+  if (!window.visible()) return false;
+  if (!zvtest::underWindowManager()) return true;
+  const Place p = placeOf(window);
+  return p.frameWidth > p.width || p.frameHeight > p.height;
+}
+
 class FullscreenControlTest : public testing::Test {
 protected:
   void SetUp() override {
@@ -39,7 +114,7 @@ protected:
     view = new zv_Window(0, 0, 960, 544, "zv fullscreen view");
     main->end();
     main->show();
-    ASSERT_TRUE(zvtest::pumpUntil([this] { return main->visible() != 0; }));
+    ASSERT_TRUE(zvtest::pumpUntil([this] { return settled(*main); }, zvtest::kWindowManagerWaits));
     control.mainWindow = main.get();
     control.view = view;
     control.windowHandle = zv_GetWindowHandle(main.get());
@@ -54,7 +129,8 @@ protected:
     EXPECT_FALSE(control.fullscreen);
     EXPECT_EQ(control.screenWidth, 0);
     EXPECT_EQ(control.screenHeight, 0);
-    EXPECT_TRUE(zvtest::pumpUntil([this] { return main->x() == 100 && main->y() == 80; }));
+    EXPECT_TRUE(zvtest::pumpUntil([this] { return main->x() == 100 && main->y() == 80; },
+                                  zvtest::kWindowManagerWaits));
     EXPECT_EQ(rect(main.get()), "100,80,960,544");
     EXPECT_EQ(rect(view), "0,0,960,544");
   }
@@ -197,6 +273,40 @@ ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, OtherDisplayModeNumbersDoNothing)
   EXPECT_FALSE(display.topmost[control.windowHandle]);
 }
 
+// A switch waits for the window manager's state however short the rounds
+// of event handling are: here the window manager answers half a second
+// late, and a timer ends every round within a millisecond.
+ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, ASwitchWaitsForTheWindowManagersState) {
+  display.modes = {{1024, 768, 32, 60}};
+  struct Ticker {
+    Ticker() { Fl::add_timeout(0.001, tick, nullptr); }
+    ~Ticker() { Fl::remove_timeout(tick, nullptr); }
+    static void tick(void*) { Fl::repeat_timeout(0.001, tick, nullptr); }
+  } ticker;
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "entering" : "leaving");
+    const pid_t manager = zvtest::windowManagerProcess();
+    pid_t waker = 0;
+    if (manager > 0) {
+      ASSERT_EQ(kill(manager, SIGSTOP), 0);
+      waker = fork();
+      if (waker == 0) {
+        usleep(500000);
+        kill(manager, SIGCONT);
+        _exit(0);
+      }
+    }
+    if (on) {
+      EXPECT_TRUE(control.enter());
+    } else {
+      control.leave();
+    }
+    EXPECT_EQ(main->fullscreen_active() != 0, on);
+    if (waker > 0) waitpid(waker, nullptr, 0);
+    if (waker < 0) kill(manager, SIGCONT);
+  }
+}
+
 TEST(FullscreenControl, SwitchesOnAPrivateDisplay) {
   EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenControlTest.*", 1280, 1024), 0);
 }
@@ -219,7 +329,8 @@ protected:
     main->end();
     other->show();
     main->show();
-    ASSERT_TRUE(zvtest::pumpUntil([this] { return settled(*main) && settled(*other); }));
+    ASSERT_TRUE(zvtest::pumpUntil([this] { return settled(*main) && settled(*other); },
+                                  zvtest::kWindowManagerWaits));
     control.mainWindow = main.get();
     control.view = view;
     control.windowHandle = zv_GetWindowHandle(main.get());
@@ -235,74 +346,15 @@ protected:
     Fl::check();
   }
 
-  // Where a window stands as the X server and its window manager say: the
-  // client's corner on the root, its size, its frame's rectangle (the
-  // client's own without a window manager) and its window manager state.
-  struct Place {
-    int x = 0, y = 0, width = 0, height = 0;
-    int frameX = 0, frameY = 0, frameWidth = 0, frameHeight = 0;
-    bool fullscreen = false, above = false;
-    std::string text() const {
-      return std::to_string(x) + "," + std::to_string(y) + "," + std::to_string(width) + "," +
-             std::to_string(height) + " frame " + std::to_string(frameX) + "," +
-             std::to_string(frameY) + "," + std::to_string(frameWidth) + "," +
-             std::to_string(frameHeight) + (fullscreen ? " fullscreen" : "") +
-             (above ? " above" : "");
-    }
-  };
-  static Place placeOf(Fl_Window& window) {
-    Place p;
-    const Window w = fl_xid(&window);
-    Window child = 0;
-    XTranslateCoordinates(fl_display, w, RootWindow(fl_display, fl_screen), 0, 0, &p.x, &p.y,
-                          &child);
-    XWindowAttributes a;
-    XGetWindowAttributes(fl_display, w, &a);
-    p.width = a.width;
-    p.height = a.height;
-    // The frame: the client's ancestor that is a child of the root.
-    Window frame = w, root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    while (XQueryTree(fl_display, frame, &root, &parent, &children, &count)) {
-      if (children) XFree(children);
-      if (parent == root) break;
-      frame = parent;
-    }
-    XGetWindowAttributes(fl_display, frame, &a);
-    p.frameX = a.x;
-    p.frameY = a.y;
-    p.frameWidth = a.width;
-    p.frameHeight = a.height;
-    const std::vector<std::string> state = stateOf(w);
-    p.fullscreen = std::count(state.begin(), state.end(), "_NET_WM_STATE_FULLSCREEN") > 0;
-    p.above = std::count(state.begin(), state.end(), "_NET_WM_STATE_ABOVE") > 0;
-    return p;
-  }
-  static std::vector<std::string> stateOf(Window w) {
-    std::vector<std::string> names;
-    Atom type = 0;
-    int format = 0;
-    unsigned long count = 0, after = 0;
-    unsigned char* data = nullptr;
-    if (XGetWindowProperty(fl_display, w, XInternAtom(fl_display, "_NET_WM_STATE", False), 0,
-                           64, False, XA_ATOM, &type, &format, &count, &after,
-                           &data) == Success &&
-        data) {
-      for (unsigned long i = 0; i < count; ++i) {
-        char* name = XGetAtomName(fl_display, reinterpret_cast<Atom*>(data)[i]);
-        names.push_back(name);
-        XFree(name);
-      }
-      XFree(data);
-    }
-    return names;
-  }
-  // Shown, and under a window manager framed by it.
-  static bool settled(Fl_Window& window) {
-    if (!window.visible()) return false;
+  // Returns once the window manager has handled every request made before
+  // (the fullscreen state asked for or taken back): it handles them in
+  // order, so a state asked for the other window shows only after them.
+  bool windowManagerCaughtUp() {
     if (!zvtest::underWindowManager()) return true;
-    const Place p = placeOf(window);
-    return p.frameWidth > p.width || p.frameHeight > p.height;
+    const bool above = placeOf(*other).above;
+    return zv_GetDisplaySource()->setTopmost(zv_GetWindowHandle(other.get()), !above) &&
+           zvtest::pumpUntil([&] { return placeOf(*other).above != above; },
+                             zvtest::kWindowManagerWaits);
   }
   static int screenWidth() {
     zv_DisplayMode m;
@@ -322,18 +374,25 @@ ZV_PRIVATE_DISPLAY_TEST(FullscreenDesktopTest, LeavingGivesBackTheGeometryAndFra
   ASSERT_EQ(screenWidth(), 800);
   ASSERT_TRUE(control.enter());
   EXPECT_EQ(screenWidth(), 1280);
-  EXPECT_TRUE(zvtest::pumpUntil([this] { return rect(main.get()) == "0,0,1280,1024"; }))
-      << rect(main.get());
+  EXPECT_TRUE(zvtest::pumpUntil(
+      [this] {
+        return rect(main.get()) == "0,0,1280,1024" &&
+               placeOf(*main).fullscreen == zvtest::underWindowManager();
+      },
+      zvtest::kWindowManagerWaits))
+      << rect(main.get()) << " " << placeOf(*main).text();
   EXPECT_EQ(rect(view), "160,240,960,544");
-  EXPECT_EQ(zvtest::underWindowManager(), placeOf(*main).fullscreen);
 
   control.leave();
   EXPECT_EQ(screenWidth(), 800);
-  EXPECT_TRUE(zvtest::pumpUntil([this] { return placeOf(*main).text() == before.text(); }))
+  EXPECT_TRUE(zvtest::pumpUntil([this] { return placeOf(*main).text() == before.text(); },
+                                zvtest::kWindowManagerWaits))
       << placeOf(*main).text() << " before: " << before.text();
-  EXPECT_EQ(rect(main.get()), rectBefore);
+  EXPECT_TRUE(zvtest::pumpUntil([this] { return rect(main.get()) == rectBefore; }))
+      << rect(main.get()) << " before: " << rectBefore;
   EXPECT_EQ(rect(view), "0,0,960,544");
-  EXPECT_TRUE(zvtest::pumpUntil([this] { return placeOf(*other).text() == otherBefore.text(); }))
+  EXPECT_TRUE(zvtest::pumpUntil([this] { return placeOf(*other).text() == otherBefore.text(); },
+                                zvtest::kWindowManagerWaits))
       << placeOf(*other).text() << " before: " << otherBefore.text();
 }
 
@@ -343,10 +402,10 @@ ZV_PRIVATE_DISPLAY_TEST(FullscreenDesktopTest, AFailedSwitchLeavesTheWindowAsItW
       zvtest::catchModal([this] { EXPECT_FALSE(control.enter()); });
   EXPECT_FALSE(labels.empty());
   EXPECT_EQ(screenWidth(), 800);
-  // Whatever the window manager still had to do is done by now.
-  for (int i = 0; i < 30; ++i) Fl::wait(0.01);
+  ASSERT_TRUE(windowManagerCaughtUp());
   EXPECT_EQ(placeOf(*main).text(), before.text());
-  EXPECT_EQ(rect(main.get()), rectBefore);
+  EXPECT_TRUE(zvtest::pumpUntil([this] { return rect(main.get()) == rectBefore; }))
+      << rect(main.get()) << " before: " << rectBefore;
   EXPECT_EQ(rect(view), "0,0,960,544");
 }
 

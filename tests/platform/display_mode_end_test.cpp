@@ -1,29 +1,35 @@
 // A display mode set through the system display source lasts no longer than
-// the program that set it, however that program ends. Each case runs a
-// program (this test program again, running only ModeChangingProgram) that
-// changes the mode from 800x600 to 1280x1024, may do more, tells it is
-// ready and then ends as the case says; the test sees it end so (its exit
-// status, or the signal that ended it) and the screen's size a second
-// later. On a private desktop with both modes, bare and under a window
-// manager.
+// the program that set it, however that program ends, and comes back by its
+// size and rate when the server's list of sizes has changed meanwhile. Each
+// case runs a program (this test program again, running only
+// ModeChangingProgram) that changes the mode from 800x600 at 60 Hz to
+// 1280x1024, may change the list and do more, tells it is ready and then
+// ends as the case says; the test sees it end so (its exit status, or the
+// signal that ended it), the watcher end, and then the screen's mode. On a
+// private desktop with these modes, bare and under a window manager.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xrandr.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "private_display.h"
 #include "platform/zv_PlatformDisplay.h"
@@ -33,6 +39,8 @@ namespace {
 // What the program does after its change, before it ends.
 enum class Before {
   nothing,
+  restores,
+  triesToRestore,                  // in vain: the list has lost the size
   restoresThenAnotherSetsTheMode,  // another client sets 1280x1024
   restoresThenChangesAgain,
   forksAChildThatExits,            // through the exit handlers it inherited
@@ -47,24 +55,55 @@ struct Case {
   const char* name;
   Before before;
   int end;            // kExits, kQuickExit or the signal that ends it
-  const char* after;  // the screen's size a second after the end
+  const char* after;  // the screen's mode once the watchers have ended
+  // How another client changes the list of sizes after the program's
+  // change: xrandr's arguments.
+  const char* listChange = nullptr;
 };
 
+// The list: 1280x1024 (the server's own size, at 0 and 60 Hz), 640x480,
+// 1024x768, 800x600 (at 75 and 60 Hz); an index kept from before names
+// 800x600 as 3.
+const zvtest::Desktop kBare{
+    {"640x480_60", "1024x768_60", "800x600_75", "800x600_60", "1280x1024_60"},
+    false,
+    "800x600_60"};
+const zvtest::Desktop kManaged{kBare.modes, true, kBare.start};
+
+// Index 3 then names nothing, 1152x864, or 800x600 at 75 Hz alone.
+constexpr char kSizeBeforeRemoved[] = "--delmode screen 640x480_60";
+constexpr char kAnotherInItsPlace[] =
+    "--delmode screen 640x480_60 --addmode screen 1152x864_60";
+constexpr char kRateRemoved[] = "--delmode screen 800x600_60";
+constexpr char kSizeRemoved[] =
+    "--delmode screen 800x600_60 --delmode screen 800x600_75 --addmode screen 1152x864_60";
+
 const Case kCases[] = {
-    {"exit", Before::nothing, kExits, "800x600"},
-    {"_exit", Before::nothing, kQuickExit, "800x600"},
-    {"SIGINT", Before::nothing, SIGINT, "800x600"},
-    {"SIGTERM", Before::nothing, SIGTERM, "800x600"},
-    {"SIGHUP", Before::nothing, SIGHUP, "800x600"},
-    {"SIGQUIT", Before::nothing, SIGQUIT, "800x600"},
-    {"SIGSEGV", Before::nothing, SIGSEGV, "800x600"},
-    {"SIGABRT", Before::nothing, SIGABRT, "800x600"},
-    {"SIGKILL", Before::nothing, SIGKILL, "800x600"},
-    {"restored, then set by another", Before::restoresThenAnotherSetsTheMode, kExits, "1280x1024"},
-    {"restored, then changed again", Before::restoresThenChangesAgain, SIGKILL, "800x600"},
-    {"a forked child exits", Before::forksAChildThatExits, SIGKILL, "800x600"},
-    {"a forked child lives on", Before::forksAChildThatOutlivesIt, SIGKILL, "800x600"},
-    {"a program run lives on", Before::runsAProgramThatOutlivesIt, SIGKILL, "800x600"},
+    {"exit", Before::nothing, kExits, "800x600@60"},
+    {"_exit", Before::nothing, kQuickExit, "800x600@60"},
+    {"SIGINT", Before::nothing, SIGINT, "800x600@60"},
+    {"SIGTERM", Before::nothing, SIGTERM, "800x600@60"},
+    {"SIGHUP", Before::nothing, SIGHUP, "800x600@60"},
+    {"SIGQUIT", Before::nothing, SIGQUIT, "800x600@60"},
+    {"SIGSEGV", Before::nothing, SIGSEGV, "800x600@60"},
+    {"SIGABRT", Before::nothing, SIGABRT, "800x600@60"},
+    {"SIGKILL", Before::nothing, SIGKILL, "800x600@60"},
+    {"restored, then set by another", Before::restoresThenAnotherSetsTheMode, kExits,
+     "1280x1024@60"},
+    {"restored, then changed again", Before::restoresThenChangesAgain, SIGKILL, "800x600@60"},
+    {"a forked child exits", Before::forksAChildThatExits, SIGKILL, "800x600@60"},
+    {"a forked child lives on", Before::forksAChildThatOutlivesIt, SIGKILL, "800x600@60"},
+    {"a program run lives on", Before::runsAProgramThatOutlivesIt, SIGKILL, "800x600@60"},
+    {"a size before it removed", Before::nothing, SIGKILL, "800x600@60", kSizeBeforeRemoved},
+    {"a size before it removed, restored", Before::restores, kExits, "800x600@60",
+     kSizeBeforeRemoved},
+    {"another size in its place", Before::nothing, SIGKILL, "800x600@60", kAnotherInItsPlace},
+    {"another size in its place, restored", Before::restores, kExits, "800x600@60",
+     kAnotherInItsPlace},
+    {"its rate removed", Before::nothing, SIGKILL, "800x600@75", kRateRemoved},
+    {"its rate removed, restored", Before::restores, kExits, "800x600@75", kRateRemoved},
+    {"its size removed", Before::nothing, SIGKILL, "1280x1024@60", kSizeRemoved},
+    {"its size removed, restored", Before::triesToRestore, kExits, "1280x1024@60", kSizeRemoved},
 };
 
 constexpr char kCaseVariable[] = "ZV_MODE_PROGRAM_CASE";
@@ -91,8 +130,17 @@ protected:
     zv_DisplaySource* display = zv_GetDisplaySource();
     const zv_DisplayMode large{1280, 1024, 32, 60};
     ASSERT_EQ(display->changeMode(&large), ZV_DISP_CHANGE_SUCCESSFUL);
+    if (c.listChange) {
+      ASSERT_EQ(std::system((std::string("xrandr ") + c.listChange).c_str()), 0);
+    }
     switch (c.before) {
       case Before::nothing:
+        break;
+      case Before::restores:
+        ASSERT_EQ(display->changeMode(nullptr), ZV_DISP_CHANGE_SUCCESSFUL);
+        break;
+      case Before::triesToRestore:
+        ASSERT_EQ(display->changeMode(nullptr), ZV_DISP_CHANGE_BADMODE);
         break;
       case Before::restoresThenAnotherSetsTheMode:
         ASSERT_EQ(display->changeMode(nullptr), ZV_DISP_CHANGE_SUCCESSFUL);
@@ -191,9 +239,66 @@ std::string describe(int status) {
   return "exited with " + std::to_string(WEXITSTATUS(status));
 }
 
+// The processes this one has become the parent of, with their state letter
+// and session, from /proc.
+struct Orphan {
+  pid_t pid;
+  char state;
+  pid_t session;
+};
+std::vector<Orphan> orphans() {
+  std::vector<Orphan> found;
+  DIR* proc = opendir("/proc");
+  while (const dirent* entry = proc ? readdir(proc) : nullptr) {
+    if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;  // not a process
+    std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
+    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const auto name = stat.rfind(')');  // the command name may hold anything
+    Orphan o{std::atoi(entry->d_name), 0, 0};
+    pid_t parent = 0, group = 0;
+    if (name != std::string::npos &&
+        std::sscanf(stat.c_str() + name + 1, " %c %d %d %d", &o.state, &parent, &group,
+                    &o.session) == 4 &&
+        parent == getpid()) {
+      found.push_back(o);
+    }
+  }
+  if (proc) closedir(proc);
+  return found;
+}
+
+// Waits up to two seconds for every watcher to end, and tells what is wrong
+// with their ends: empty when each exited with 0. A watcher is the one
+// process of a case in a session of its own; this process reaps it, being
+// the subreaper of the programs' processes.
+std::string watchersEnd() {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  std::string wrong;
+  for (;;) {
+    bool running = false;
+    for (const Orphan& o : orphans()) {
+      if (o.session == getsid(0)) {
+        if (o.state == 'Z') waitpid(o.pid, nullptr, 0);  // a child that outlived the program
+        continue;
+      }
+      int status = 0;
+      if (o.state != 'Z') {
+        running = true;
+      } else if (waitpid(o.pid, &status, 0) == o.pid &&
+                 !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+        wrong += "a watcher " + describe(status) + "; ";
+      }
+    }
+    if (!running) return wrong;
+    if (std::chrono::steady_clock::now() > until) return wrong + "a watcher still runs";
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+}
+
 class DisplayModeEndTest : public testing::Test {
 protected:
   void SetUp() override {
+    ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
   }
@@ -201,39 +306,35 @@ protected:
     if (display) XCloseDisplay(display);
   }
 
-  // The screen's size as the server has it now, not as a connection last
-  // heard of it.
-  std::string screenSize() {
+  // The screen's size and rate as the server has them now, not as a
+  // connection last heard of them.
+  std::string screenMode() {
     XRRScreenConfiguration* config = XRRGetScreenInfo(display, DefaultRootWindow(display));
     if (!config) return "no RandR";
     Rotation rotation = 0;
     const SizeID current = XRRConfigCurrentConfiguration(config, &rotation);
     int count = 0;
     const XRRScreenSize* sizes = XRRConfigSizes(config, &count);
-    const std::string size = current < count ? std::to_string(sizes[current].width) + "x" +
-                                                   std::to_string(sizes[current].height)
+    const std::string mode = current < count ? std::to_string(sizes[current].width) + "x" +
+                                                   std::to_string(sizes[current].height) + "@" +
+                                                   std::to_string(XRRConfigCurrentRate(config))
                                              : "none";
     XRRFreeScreenConfigInfo(config);
-    return size;
+    return mode;
   }
 
-  Display* display = nullptr;
-};
-
-ZV_PRIVATE_DISPLAY_TEST(DisplayModeEndTest, TheEarlierModeComesBackHoweverTheProgramEnds) {
-  for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
-    const Case& c = kCases[i];
-    SCOPED_TRACE(c.name);
-    ASSERT_EQ(screenSize(), "800x600");
+  void runCase(int index) {
+    const Case& c = kCases[index];
     int socket = -1;
-    const pid_t pid = startProgram(i, &socket);
+    const pid_t pid = startProgram(index, &socket);
     ASSERT_GT(pid, 0);
     if (!waitReady(socket)) {
       close(socket);
       ADD_FAILURE() << "the program did not get ready: " << describe(waitEnd(pid));
-      continue;
+      watchersEnd();  // not into the next case
+      return;
     }
-    EXPECT_EQ(screenSize(), "1280x1024");
+    EXPECT_EQ(screenMode(), c.before == Before::restores ? c.after : "1280x1024@60");
     // The signals a terminal sends go to the job's whole process group.
     const bool fromTerminal = c.end == SIGINT || c.end == SIGQUIT || c.end == SIGHUP;
     const char end = 'e';
@@ -249,22 +350,29 @@ ZV_PRIVATE_DISPLAY_TEST(DisplayModeEndTest, TheEarlierModeComesBackHoweverThePro
     } else {
       EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe(status);
     }
-    // The size a second after the end, or the first it changes to before.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(1);
-    std::string size = screenSize();
-    while (size == "1280x1024" && std::chrono::steady_clock::now() < until) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      size = screenSize();
-    }
-    EXPECT_EQ(size, c.after);
-    if (size != "800x600") {
+    // No one changes the mode once the watchers have ended: a watcher ends
+    // after its change has been made.
+    EXPECT_EQ(watchersEnd(), "");
+    EXPECT_EQ(screenMode(), c.after);
+  }
+
+  Display* display = nullptr;
+};
+
+ZV_PRIVATE_DISPLAY_TEST(DisplayModeEndTest, TheEarlierModeComesBackHoweverTheProgramEnds) {
+  for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
+    const Case& c = kCases[i];
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(screenMode(), "800x600@60");
+    runCase(i);
+    // The desktop as it was, for the next case.
+    if (c.listChange) {
+      ASSERT_TRUE(zvtest::restoreModes(kBare));  // the list is the same under a window manager
+    } else if (screenMode() != "800x600@60") {
       ASSERT_TRUE(setSizeByXrandr("800x600"));
     }
   }
 }
-
-const zvtest::Desktop kBare{{"800x600_60", "1280x1024_60"}, false};
-const zvtest::Desktop kManaged{{"800x600_60", "1280x1024_60"}, true};
 
 TEST(DisplayModeEnd, OnABareDesktop) {
   EXPECT_EQ(zvtest::runOnPrivateDisplay("DisplayModeEndTest.*", 1280, 1024, kBare), 0);

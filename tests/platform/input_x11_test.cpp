@@ -9,6 +9,7 @@
 #include <string>
 
 #include "fltk_test_util.h"
+#include "other_client.h"
 #include "private_display.h"
 #include "platform/zv_PlatformInput.h"
 #include "platform/zv_PlatformKeys.h"
@@ -189,7 +190,26 @@ TEST_F(SystemInputTest, MouseReadsClientPositionMovementButtonsAndWheel) {
 // Without a window manager FLTK's fullscreen re-creates the native window:
 // the devices made for the old handle keep working on the new one. On a
 // private display, as fullscreen covers the screen and grabs the keyboard.
-class FullscreenInputTest : public SystemInputTest {};
+// Under a window manager the window has its frame and the X focus, as a
+// user's click gives it, before the test begins: the devices need the focus.
+class FullscreenInputTest : public SystemInputTest {
+protected:
+  void SetUp() override {
+    SystemInputTest::SetUp();
+    if (zvtest::underWindowManager()) {
+      ASSERT_TRUE(zvtest::giveFocus(handle, true));
+    }
+  }
+  // Switched as asked, and placed so by the window manager where one runs.
+  bool switched(bool fullscreen, int x) {
+    return zvtest::pumpUntil(
+        [&] {
+          return window->visible() && (window->fullscreen_active() != 0) == fullscreen &&
+                 window->x() == x;
+        },
+        zvtest::kWindowManagerWaits);
+  }
+};
 
 TEST(SystemInput, DevicesFollowTheWindowOnAPrivateDisplay) {
   EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenInputTest.*", 1280, 1024), 0);
@@ -205,7 +225,7 @@ ZV_PRIVATE_DISPLAY_TEST(FullscreenInputTest, DevicesFollowTheWindowAcrossFullscr
   ASSERT_EQ(zv_GetInputSource()->createKeyboard(handle, &keyboard), S_OK);
   ASSERT_EQ(zv_GetInputSource()->createMouse(handle, &mouse), S_OK);
   window->fullscreen();
-  ASSERT_TRUE(zvtest::pumpUntil([this] { return window->visible() && window->x() == 0; }));
+  ASSERT_TRUE(switched(true, 0));
   Fl::focus(window.get());
   EXPECT_EQ(keyboard->acquire(), S_OK);
   EXPECT_EQ(mouse->acquire(), S_OK);
@@ -219,7 +239,7 @@ ZV_PRIVATE_DISPLAY_TEST(FullscreenInputTest, DevicesFollowTheWindowAcrossFullscr
   EXPECT_EQ(r.x, 40);
   EXPECT_EQ(r.y, 30);
   window->fullscreen_off();
-  ASSERT_TRUE(zvtest::pumpUntil([this] { return window->visible() && window->x() == 900; }));
+  ASSERT_TRUE(switched(false, 900));
 }
 
 }  // namespace

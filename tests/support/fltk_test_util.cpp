@@ -6,6 +6,8 @@
 #include <FL/gl.h>
 #include <FL/x.H>
 
+#include <chrono>
+
 namespace zvtest {
 
 bool hasDisplay() {
@@ -17,7 +19,9 @@ bool hasDisplay() {
 }
 
 bool pumpUntil(const std::function<bool()>& done, int maxWaits) {
-  for (int i = 0; i < maxWaits && !done(); ++i) Fl::wait(0.01);
+  // A wait ends early when an event comes: the cap is a time.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(10 * maxWaits);
+  while (!done() && std::chrono::steady_clock::now() < until) Fl::wait(0.01);
   return done();
 }
 

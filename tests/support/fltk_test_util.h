@@ -13,9 +13,11 @@ namespace zvtest {
 // True when an X display can be opened.
 bool hasDisplay();
 
-// Pumps FLTK events (10 ms waits) until done() is true; gives up after
-// maxWaits waits. Returns done().
+// Pumps FLTK events (waits of up to 10 ms) until done() is true; gives up
+// after maxWaits times 10 ms. Returns done().
 bool pumpUntil(const std::function<bool()>& done, int maxWaits = 300);
+// The cap for what a window manager does, which a loaded machine slows.
+constexpr int kWindowManagerWaits = 1000;
 
 // The shown top-level window with this label, or null.
 Fl_Window* findWindow(const std::string& label);

@@ -23,7 +23,34 @@ bool waitFor(Done done) {
   return done();
 }
 
+Window currentFocus(Display* d) {
+  Window focus = 0;
+  int revertTo = 0;
+  XGetInputFocus(d, &focus, &revertTo);
+  return focus;
+}
+
+bool focusOn(Display* d, unsigned long window, bool underWindowManager) {
+  if (underWindowManager && window != OtherClient::kPointerRoot) {
+    const std::string command =
+        "xdotool windowactivate --sync " + std::to_string(window) + " >/dev/null 2>&1";
+    if (std::system(command.c_str()) != 0) return false;
+  } else {
+    XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
+    XSync(d, False);
+  }
+  return waitFor([&] { return currentFocus(d) == window; });
+}
+
 }  // namespace
+
+bool giveFocus(unsigned long window, bool underWindowManager) {
+  Display* d = XOpenDisplay(nullptr);
+  if (!d) return false;
+  const bool given = focusOn(d, window, underWindowManager);
+  XCloseDisplay(d);
+  return given;
+}
 
 OtherClient::OtherClient(int x, int y, int width, int height) {
   Display* d = XOpenDisplay(nullptr);
@@ -60,24 +87,8 @@ unsigned long OtherClient::root() const {
   return m_display ? DefaultRootWindow(display(m_display)) : 0;
 }
 
-unsigned long OtherClient::currentFocus() {
-  Window focus = 0;
-  int revertTo = 0;
-  XGetInputFocus(display(m_display), &focus, &revertTo);
-  return focus;
-}
-
 bool OtherClient::focus(unsigned long window, bool underWindowManager) {
-  if (!m_display) return false;
-  if (underWindowManager && window != kPointerRoot) {
-    const std::string command =
-        "xdotool windowactivate --sync " + std::to_string(window) + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return false;
-  } else {
-    XSetInputFocus(display(m_display), window, RevertToPointerRoot, CurrentTime);
-    XSync(display(m_display), False);
-  }
-  return waitFor([&] { return currentFocus() == window; });
+  return m_display && focusOn(display(m_display), window, underWindowManager);
 }
 
 bool OtherClient::centreOf(unsigned long window, int* x, int* y) {

@@ -33,11 +33,12 @@ public:
   bool centreOf(unsigned long window, int* x, int* y);
 
 private:
-  unsigned long currentFocus();
-
   void* m_display = nullptr;  // its own connection
   unsigned long m_window = 0;
 };
+
+// What OtherClient::focus does, on a connection of its own for the while.
+bool giveFocus(unsigned long window, bool underWindowManager);
 
 }  // namespace zvtest
 

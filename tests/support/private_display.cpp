@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,8 +26,13 @@ struct ModeLine {
   const char* name;
   const char* timings;
 };
+// Each named "WxH_R", R its rate as RandR 1.1 rounds it.
 const ModeLine kModeLines[] = {
+    {"640x480_60", "25.175 640 656 752 800 480 490 492 525 -hsync -vsync"},
     {"800x600_60", "38.25 800 832 912 1024 600 603 607 624 -hsync +vsync"},
+    {"800x600_75", "49.50 800 816 896 1056 600 601 604 625 +hsync +vsync"},
+    {"1024x768_60", "65.00 1024 1048 1184 1344 768 771 777 806 -hsync -vsync"},
+    {"1152x864_60", "81.75 1152 1216 1336 1520 864 867 871 897 -hsync +vsync"},
     {"1280x1024_60", "108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync"},
 };
 
@@ -84,18 +90,32 @@ bool runOn(const std::string& display, const std::string& command) {
   return std::system(("DISPLAY=" + display + " " + command + " > /dev/null 2>&1").c_str()) == 0;
 }
 
-bool addModes(const std::string& display, const std::vector<std::string>& modes) {
-  for (const std::string& mode : modes) {
-    const ModeLine* line = nullptr;
-    for (const ModeLine& l : kModeLines) {
-      if (mode == l.name) line = &l;
-    }
-    if (!line || !runOn(display, "xrandr --newmode " + mode + " " + line->timings) ||
-        !runOn(display, "xrandr --addmode screen " + mode)) {
+// Lists the desktop's modes in its order and switches the screen to its
+// start. Through RandR 1.1 (xrandr -s), as the display source switches:
+// after such a switch Xvfb's screen measures 1 mm, and xrandr --mode, which
+// scales the millimetres with the size, fails on a smaller one.
+bool listModes(const std::string& display, const Desktop& desktop) {
+  for (const std::string& mode : desktop.modes) {
+    const bool known = std::any_of(std::begin(kModeLines), std::end(kModeLines),
+                                   [&](const ModeLine& l) { return mode == l.name; });
+    if (!known || !runOn(display, "xrandr --addmode screen " + mode)) return false;
+  }
+  const std::string start = desktop.start.empty() && !desktop.modes.empty()
+                                ? desktop.modes[0]
+                                : desktop.start;
+  const auto rate = start.find('_');
+  return start.empty() ||
+         (rate != std::string::npos &&
+          runOn(display, "xrandr -s " + start.substr(0, rate) + " -r " + start.substr(rate + 1)));
+}
+
+bool addModes(const std::string& display, const Desktop& desktop) {
+  for (const ModeLine& l : kModeLines) {
+    if (!runOn(display, std::string("xrandr --newmode ") + l.name + " " + l.timings)) {
       return false;
     }
   }
-  return modes.empty() || runOn(display, "xrandr --output screen --mode " + modes[0]);
+  return listModes(display, desktop);
 }
 
 // True once the root names a window manager's check window.
@@ -112,7 +132,60 @@ bool windowManagerRuns(Display* d) {
   return found;
 }
 
-// Starts openbox and waits up to ten seconds until it manages the screen.
+// The frame a window manager put the window in; 0 while it has none.
+Window frameOf(Display* d, Window w) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, w, &root, &parent, &children, &count)) return 0;
+  if (children) XFree(children);
+  return parent != root ? parent : 0;
+}
+
+bool isTopWindow(Display* d, Window w) {
+  Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) return false;
+  const bool found = std::find(children, children + count, w) != children + count;
+  if (children) XFree(children);
+  return found;
+}
+
+// Calls done every 10 ms until it is true, for at most seconds; calls
+// retry, where given, every half second meanwhile.
+bool waitFor(const std::function<bool()>& done, double seconds,
+             const std::function<void()>& retry = {}) {
+  const int waits = static_cast<int>(seconds * 100);
+  for (int i = 1; i <= waits; ++i) {
+    if (done()) return true;
+    usleep(10000);
+    if (retry && i % 50 == 0) retry();
+  }
+  return done();
+}
+
+// True once openbox manages windows: one mapped now is framed. The check
+// window comes before that, and a window mapped in between stays unmanaged
+// for good (on a loaded machine, one mapped as soon as the check window
+// showed did so in eight starts of eight); mapped again, it is managed. The
+// probe has gone, and its frame with it, when this returns.
+bool windowManagerFrames(Display* d) {
+  const Window probe = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 10, 10, 0, 0, 0);
+  XMapWindow(d, probe);
+  XSync(d, False);
+  const bool framed = waitFor([&] { return frameOf(d, probe) != 0; }, 30, [&] {
+    XUnmapWindow(d, probe);
+    XMapWindow(d, probe);
+    XSync(d, False);
+  });
+  const Window frame = frameOf(d, probe);
+  XDestroyWindow(d, probe);
+  XSync(d, False);
+  // Its frame goes once openbox has unmanaged it, giving the focus back.
+  return framed && waitFor([&] { return !isTopWindow(d, frame); }, 30);
+}
+
+// Starts openbox and waits until it manages the screen: at most ten seconds
+// for its check window, thirty for a window framed.
 pid_t startWindowManager(const std::string& display) {
   Display* d = XOpenDisplay(display.c_str());
   if (!d) return -1;
@@ -127,11 +200,9 @@ pid_t startWindowManager(const std::string& display) {
     execlp("openbox", "openbox", "--sm-disable", static_cast<char*>(nullptr));
     _exit(127);
   }
-  bool running = false;
-  for (int i = 0; pid > 0 && i < 200 && !running; ++i) {
-    running = windowManagerRuns(d);
-    if (!running) usleep(50000);
-  }
+  const bool running =
+      pid > 0 && waitFor([&] { return windowManagerRuns(d); }, 10) &&
+      windowManagerFrames(d);
   XCloseDisplay(d);
   if (pid > 0 && !running) {
     stop(pid);
@@ -158,7 +229,7 @@ int runOnPrivateDisplay(const std::string& filter, int width, int height,
   if (server <= 0) return -1;
   const std::string displayName = ":" + std::to_string(display);
   pid_t manager = 0;
-  if (!addModes(displayName, desktop.modes) ||
+  if (!addModes(displayName, desktop) ||
       (desktop.windowManager && (manager = startWindowManager(displayName)) <= 0)) {
     stop(server);
     return -1;
@@ -170,7 +241,7 @@ int runOnPrivateDisplay(const std::string& filter, int width, int height,
   if (child == 0) {
     setenv("DISPLAY", displayName.c_str(), 1);
     setenv(kMarker, "1", 1);
-    if (desktop.windowManager) setenv(kManagedMarker, "1", 1);
+    if (desktop.windowManager) setenv(kManagedMarker, std::to_string(manager).c_str(), 1);
     execl("/proc/self/exe", "private-display-test", filterArg.c_str(), reportArg.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
@@ -187,9 +258,25 @@ int runOnPrivateDisplay(const std::string& filter, int width, int height,
   return WEXITSTATUS(status);
 }
 
+bool restoreModes(const Desktop& desktop) {
+  const char* display = std::getenv("DISPLAY");
+  // Off every mode of the table, onto the server's own (first in the list,
+  // at 0 Hz): a mode in use cannot leave the list.
+  if (!onPrivateDisplay() || !display || !runOn(display, "xrandr -s 0 -r 0")) return false;
+  for (const ModeLine& l : kModeLines) {
+    runOn(display, std::string("xrandr --delmode screen ") + l.name);  // listed or not
+  }
+  return listModes(display, desktop);
+}
+
 bool onPrivateDisplay() { return std::getenv(kMarker) != nullptr; }
 
 bool underWindowManager() { return std::getenv(kManagedMarker) != nullptr; }
+
+pid_t windowManagerProcess() {
+  const char* pid = std::getenv(kManagedMarker);
+  return pid ? std::atoi(pid) : 0;
+}
 
 bool registerPrivateTest(const char* suite, const char* name, const char* file, int line,
                          std::function<testing::Test*()> factory) {

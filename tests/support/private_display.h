@@ -17,21 +17,30 @@
 #define ZV_TESTS_PRIVATE_DISPLAY_H
 
 #include <gtest/gtest.h>
+#include <sys/types.h>
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace zvtest {
 
 // What the private server offers beyond its one screen.
 struct Desktop {
-  // Display modes added to the server before the tests start, of
-  // "800x600_60" and "1280x1024_60"; the screen is switched to the first.
-  // The server's own mode (the screen's size at 0 Hz) stays in the list.
+  Desktop() = default;
+  Desktop(std::vector<std::string> modes, bool windowManager, std::string start = {})
+      : modes(std::move(modes)), windowManager(windowManager), start(std::move(start)) {}
+
+  // Display modes added to the server's list in this order before the tests
+  // start, of "640x480_60", "800x600_60", "800x600_75", "1024x768_60",
+  // "1152x864_60" and "1280x1024_60"; the server knows all of these, listed
+  // or not. The server's own mode (the screen's size at 0 Hz) stays first.
   std::vector<std::string> modes;
   // openbox runs and manages the windows before the tests start.
   bool windowManager = false;
+  // The mode the screen starts in; empty: the first of modes.
+  std::string start;
 };
 
 // Starts Xvfb with one width x height x 24 screen (and the desktop asked
@@ -41,10 +50,18 @@ struct Desktop {
 int runOnPrivateDisplay(const std::string& filter, int width, int height,
                         const Desktop& desktop = {});
 
+// Inside such a child: gives the server the desktop's list of modes again,
+// in its order, after a test has changed it (the list keeps a mode added
+// again at its end), and starts the screen in the desktop's mode again. True
+// when that worked.
+bool restoreModes(const Desktop& desktop);
+
 // True inside the child started by runOnPrivateDisplay.
 bool onPrivateDisplay();
 // True inside such a child whose windows a window manager manages.
 bool underWindowManager();
+// Inside such a child, the window manager's process; 0 without one.
+pid_t windowManagerProcess();
 
 // Registers a test with the factory when onPrivateDisplay(); returns true.
 bool registerPrivateTest(const char* suite, const char* name, const char* file, int line,
