@@ -358,8 +358,8 @@ bool reservationMayNotHold(unsigned long type) {
 // reserved for them, and where a reservation may not hold them (see above,
 // or a file system that cannot reserve) the free room the file system
 // reports; one that reports no size and cannot reserve (ramfs) is not
-// checked. False, with errno set (EFBIG, ENOSPC, EDQUOT), when
-// they do not fit.
+// checked. False, with errno set (EFBIG, ENOSPC, EDQUOT), when they do not
+// fit.
 bool hasRoom(int out, off_t length) {
   rlimit limit;
   if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
