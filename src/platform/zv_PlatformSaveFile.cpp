@@ -98,6 +98,7 @@ bool resolve(const char* path, Target* target) {
 // older file goes through it, never the file's name again.
 struct Older {
   int fd = -1;
+  std::string path;  // the name that reaches it through fd (see heldPath)
   uid_t uid = 0;
   gid_t gid = 0;
   mode_t mode = 0;
@@ -140,6 +141,7 @@ Opened holdOlder(const Target& target, Older* older) {
     return Opened::kMoved;
   }
   older->fd = fd;
+  older->path = heldPath(fd, target.path);
   older->uid = status.stx_uid;
   older->gid = status.stx_gid;
   older->mode = status.stx_mode;
@@ -232,18 +234,17 @@ bool contains(const std::vector<std::string>& names, const std::string& name) {
   return std::find(names.begin(), names.end(), name) != names.end();
 }
 
-// Gives the copy (fd) exactly the extended attributes of the older file: its
+// Gives the copy (fd) exactly the extended attributes of the older file,
+// reached by the name older (through the descriptor that holds it): its
 // access list, its user attributes, and the security (but for a file
 // capability) and trusted ones this process can see. One the copy
 // inherited from its folder's default list is removed; one it already has
 // with the same value is left alone (setting a security label, even to the
 // value it has, may be refused). False, with errno set, when one cannot be
 // read, set or removed.
-bool copyAttributes(int older, const std::string& name, int fd) {
-  // A descriptor that opens nothing reads no attribute itself.
-  const std::string path = heldPath(older, name);
+bool copyAttributes(const std::string& older, int fd) {
   std::string list;
-  if (!readSized([&](char* b, std::size_t n) { return listxattr(path.c_str(), b, n); }, &list)) {
+  if (!readSized([&](char* b, std::size_t n) { return listxattr(older.c_str(), b, n); }, &list)) {
     // A file system that keeps no attributes has none to copy.
     return errno == ENOTSUP;
   }
@@ -265,7 +266,7 @@ bool copyAttributes(int older, const std::string& name, int fd) {
     // for want of the right to set it.
     if (name == "security.capability") continue;
     const char* key = name.c_str();
-    if (!readSized([&](char* b, std::size_t n) { return getxattr(path.c_str(), key, b, n); },
+    if (!readSized([&](char* b, std::size_t n) { return getxattr(older.c_str(), key, b, n); },
                    &value)) {
       if (errno == ENODATA) continue;  // removed since it was listed
       return false;
@@ -302,7 +303,7 @@ int createTemporary(const Target& target, const Older& older, std::string* name)
       // and an access list sets the group bits to its mask, which the
       // older file's mode holds.
       if (older.fd >= 0 &&
-          (fchown(fd, older.uid, older.gid) != 0 || !copyAttributes(older.fd, target.path, fd) ||
+          (fchown(fd, older.uid, older.gid) != 0 || !copyAttributes(older.path, fd) ||
            fchmod(fd, older.mode & 07777) != 0)) {
         const int error = errno == ENOSPC || errno == EDQUOT ? errno : EPERM;
         ::close(fd);
@@ -493,8 +494,7 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
   int fd = -1;
   std::string temporary;
   // The older file must be one that a plain open could write.
-  const std::string held = older.fd >= 0 ? heldPath(older.fd, target.path) : std::string();
-  bool refused = older.fd >= 0 && faccessat(AT_FDCWD, held.c_str(), W_OK, AT_EACCESS) != 0;
+  bool refused = older.fd >= 0 && faccessat(AT_FDCWD, older.path.c_str(), W_OK, AT_EACCESS) != 0;
   if (!refused && !older.mounted) {
     fd = createTemporary(target, older, &temporary);
     // A folder that takes no new file, or is read-only, still lets its files
