@@ -25,18 +25,31 @@
 
 namespace {
 
-// What the path leads to once the links of its last component are followed.
-struct Target {
-  enum Kind { kNew, kRegular, kOther } kind = kNew;
-  std::string path;
-  struct stat status = {};
-};
+// A descriptor closed when it goes out of scope, keeping errno.
+class Descriptor {
+public:
+  explicit Descriptor(int fd = -1) : m_fd(fd) {}
+  ~Descriptor() { reset(); }
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  int get() const { return m_fd; }
+  int release() {
+    const int fd = m_fd;
+    m_fd = -1;
+    return fd;
+  }
+  void reset(int fd = -1) {
+    if (m_fd >= 0) {
+      const int error = errno;
+      ::close(m_fd);
+      errno = error;
+    }
+    m_fd = fd;
+  }
 
-// The folder part of path, with its last slash; empty for a bare name.
-std::string folderOf(const std::string& path) {
-  const std::size_t slash = path.rfind('/');
-  return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
-}
+private:
+  int m_fd;
+};
 
 // The device of /proc, whose links (/dev/stdout, /dev/fd/N) name open files
 // rather than paths; 0 without it.
@@ -48,141 +61,198 @@ dev_t procDevice() {
   return device;
 }
 
-// Follows the symbolic links that the last component of path names, as an
-// open would (the folders before it are the kernel's to resolve). A link of
-// /proc leads to an open file, which is written into as a plain open would
-// (replacing it would cut a redirected output off its file). False, with
-// errno set, when a link cannot be read or they loop.
-bool resolve(const char* path, Target* target) {
-  constexpr int kMaxLinks = 40;  // the kernel's own limit
-  std::string current = path;
-  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+// Whether /proc names the calling thread's own descriptors: a thread with a
+// table of its own (unshare(CLONE_FILES)) finds its descriptor N under
+// /proc/thread-self/fd, while /proc/self/fd/N is the process's.
+bool threadDescriptors() {
+  static const bool has = [] {
     struct stat status;
-    if (lstat(current.c_str(), &status) != 0) {
-      if (errno != ENOENT) return false;
-      target->kind = Target::kNew;
-      target->path = current;
-      return true;
-    }
-    if (!S_ISLNK(status.st_mode) || (procDevice() != 0 && status.st_dev == procDevice())) {
-      target->kind = S_ISREG(status.st_mode) ? Target::kRegular : Target::kOther;
-      target->path = current;
-      target->status = status;
-      return true;
-    }
-    // A link's size is its length, except on file systems that report 0.
-    std::size_t size = status.st_size > 0 ? static_cast<std::size_t>(status.st_size) + 1 : 256;
-    std::string link;
-    for (;;) {
-      link.resize(size);
-      const ssize_t n = readlink(current.c_str(), &link[0], size);
-      if (n < 0) return false;
-      if (static_cast<std::size_t>(n) < size) {
-        link.resize(static_cast<std::size_t>(n));
-        break;
-      }
-      if (size >= (1u << 16)) {
-        errno = ENAMETOOLONG;
-        return false;
-      }
-      size *= 2;
-    }
-    current = !link.empty() && link[0] == '/' ? link : folderOf(current) + link;
-  }
-  errno = ELOOP;
-  return false;
+    return stat("/proc/thread-self/fd", &status) == 0;
+  }();
+  return has;
 }
 
-// The older file, held where resolve() found it by a descriptor that reads
-// and writes nothing (O_PATH): every later step that reads or writes the
-// older file goes through it, never the file's name again.
-struct Older {
-  int fd = -1;
-  std::string path;  // the name that reaches it through fd (see heldPath)
-  uid_t uid = 0;
-  gid_t gid = 0;
-  mode_t mode = 0;
-  // Mounted on its own (a bind mount of one file, a container's volume of
-  // one file): one from its folder's own file system keeps the folder's
-  // device number, so only the kernel's mark tells it; without that mark
-  // (an older kernel, or a file under a mount seen through another view of
-  // its folder) the rename tells it at commit.
-  bool mounted = false;
+// The name through which the calling thread reaches the file its
+// descriptor fd holds, whatever has become of the file's own name; without
+// /proc, text, the file's name (checked again where it is opened).
+std::string heldPath(int fd, const std::string& text) {
+  return threadDescriptors() ? "/proc/thread-self/fd/" + std::to_string(fd) : text;
+}
+
+dev_t deviceOf(const struct statx& status) {
+  return makedev(status.stx_dev_major, status.stx_dev_minor);
+}
+
+// The text of path before its last component (with its last slash; empty
+// for a bare name) and that component.
+void splitPath(const std::string& path, std::string* folder, std::string* name) {
+  const std::size_t slash = path.rfind('/');
+  *folder = slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+  *name = slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// Where a plain open of the path writes, as the kernel resolves it: the
+// folder that holds the file and the file's name in it, and what stands at
+// that name. Descriptors that open nothing (O_PATH) hold the folder and the
+// file from then on.
+struct Place {
+  enum Kind {
+    kNew,      // nothing is there yet: a file of that name is made
+    kRegular,  // a regular file, replaced
+    kOther,    // written into, never replaced: a named pipe, a device, a
+               // folder (whose open fails as it would anyway), or an open
+               // file reached through a link of /proc (/dev/stdout)
+  } kind = kNew;
+  Descriptor folder;
+  std::string name;
+  Descriptor file;  // -1 when kind is kNew
+  struct statx status = {};
+  bool throughProc = false;
+  std::string text;  // the file's path as text, for a system without /proc
 };
 
-// The name through which the process reaches the file its descriptor fd
-// holds, whatever has become of the file's own name; without /proc, that
-// name (checked again where the file is opened through it).
-std::string heldPath(int fd, const std::string& name) {
-  return procDevice() != 0 ? "/proc/self/fd/" + std::to_string(fd) : name;
-}
+constexpr unsigned kStatusMask =
+    STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO;
 
 enum class Opened { kYes, kRefused, kMoved };
 
-// Takes hold of the regular file that resolve() found, following no link
-// and opening nothing (a named pipe put in its place, a device), and checks
-// that it is still that file. kRefused, with errno set, when it cannot be
-// held; kMoved when something else stands at the name by now, to be
-// resolved again.
-Opened holdOlder(const Target& target, Older* older) {
-  const int fd = ::open(target.path.c_str(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (fd < 0) return errno == ENOENT ? Opened::kMoved : Opened::kRefused;
-  struct statx status;
-  if (statx(fd, "", AT_EMPTY_PATH, STATX_TYPE | STATX_MODE | STATX_UID | STATX_GID | STATX_INO,
-            &status) != 0) {
-    const int error = errno;
-    ::close(fd);
-    errno = error;
-    return Opened::kRefused;
+// Finds the place of path as the kernel would, following the links of its
+// last component one at a time from the folder that holds each (those of
+// its folders are the kernel's to follow). Whether each such link may be
+// followed is the kernel's verdict too (fs.protected_symlinks, a loop): a
+// link it refuses refuses the save, with the errno a plain open gets.
+// kRefused, with errno set, when the path leads nowhere a plain open could
+// write; kMoved when a link changed while it was followed, to be resolved
+// again.
+Opened resolve(const char* path, Place* place) {
+  constexpr int kMaxLinks = 40;  // the kernel's own limit
+  std::string folderText;
+  splitPath(path, &folderText, &place->name);
+  place->text = path;
+  place->folder.reset(::open(folderText.empty() ? "." : folderText.c_str(),
+                             O_PATH | O_DIRECTORY | O_CLOEXEC));
+  if (place->folder.get() < 0) return Opened::kRefused;
+  for (int hop = 0; hop <= kMaxLinks; ++hop) {
+    const int folder = place->folder.get();
+    const char* name = place->name.c_str();
+    // A name that ended in a slash stands for the folder itself.
+    place->file.reset(::openat(folder, *name ? name : ".", O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    if (place->file.get() < 0) {
+      if (errno != ENOENT) return Opened::kRefused;
+      place->kind = Place::kNew;
+      return Opened::kYes;
+    }
+    struct statx& status = place->status;
+    if (statx(place->file.get(), "", AT_EMPTY_PATH, kStatusMask, &status) != 0)
+      return Opened::kRefused;
+    const bool link = S_ISLNK(status.stx_mode);
+    // A link of /proc leads to an open file, which is written into as a
+    // plain open would (replacing it would cut a redirected output off its
+    // file).
+    place->throughProc = link && procDevice() != 0 && deviceOf(status) == procDevice();
+    if (place->throughProc) {
+      place->file.reset(::openat(folder, name, O_PATH | O_CLOEXEC));
+      if (place->file.get() < 0 ||
+          statx(place->file.get(), "", AT_EMPTY_PATH, kStatusMask, &status) != 0)
+        return Opened::kRefused;
+    }
+    if (!link || place->throughProc) {
+      place->kind = S_ISREG(status.stx_mode) && !place->throughProc ? Place::kRegular
+                                                                     : Place::kOther;
+      return Opened::kYes;
+    }
+    // The kernel's verdict on following the link (and those it leads to),
+    // taken by its name: the link held must still be the one there.
+    Descriptor followed(::openat(folder, name, O_PATH | O_CLOEXEC));
+    if (followed.get() < 0 && errno != ENOENT) return Opened::kRefused;
+    struct statx there;
+    if (statx(folder, name, AT_SYMLINK_NOFOLLOW, STATX_INO, &there) != 0 ||
+        there.stx_ino != status.stx_ino || deviceOf(there) != deviceOf(status))
+      return Opened::kMoved;
+    char target[4096];
+    const ssize_t n = readlinkat(place->file.get(), "", target, sizeof target);
+    if (n < 0) return Opened::kRefused;
+    if (static_cast<std::size_t>(n) == sizeof target) {
+      errno = ENAMETOOLONG;
+      return Opened::kRefused;
+    }
+    const std::string body(target, static_cast<std::size_t>(n));
+    std::string bodyFolder;
+    splitPath(body, &bodyFolder, &place->name);
+    place->text = body[0] == '/' ? body : folderText + body;
+    folderText = place->text.substr(0, place->text.size() - place->name.size());
+    if (!bodyFolder.empty()) {
+      place->folder.reset(::openat(folder, bodyFolder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+      if (place->folder.get() < 0) return Opened::kRefused;
+    }
   }
-  if (!S_ISREG(status.stx_mode) || status.stx_ino != target.status.st_ino ||
-      makedev(status.stx_dev_major, status.stx_dev_minor) != target.status.st_dev) {
-    ::close(fd);
-    return Opened::kMoved;
-  }
-  older->fd = fd;
-  older->path = heldPath(fd, target.path);
-  older->uid = status.stx_uid;
-  older->gid = status.stx_gid;
-  older->mode = status.stx_mode;
-  older->mounted = (status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
-  return Opened::kYes;
+  errno = ELOOP;
+  return Opened::kRefused;
 }
 
-// Opens the file that held holds (found at name) for writing, without
-// cutting it, as a plain open would check it; only once the save writes it
-// in place, so that an ordinary save neither copies a file up from an
-// overlay's lower layer nor breaks another program's lease on it. Waits on
-// no lease (EWOULDBLOCK). -1 with errno set when it may not be written, or
-// (ESTALE) when without /proc the name leads to another file by now.
-int openForWriting(int held, const std::string& name) {
+// A setting of the kernel's under /proc/sys, as a number; 0 when it cannot
+// be read (the kernel's default).
+int kernelSetting(const char* path) {
+  Descriptor fd(::open(path, O_RDONLY | O_CLOEXEC));
+  char text[16] = {};
+  if (fd.get() < 0 || read(fd.get(), text, sizeof text - 1) <= 0) return 0;
+  return std::atoi(text);
+}
+
+// Whether the kernel refuses a plain open(O_CREAT) of the existing file
+// status found in folder by its rule for sticky folders: another user's
+// file, one the folder's owner does not own either, in a sticky folder
+// that anyone may write (or, at level 2, its group), is opened only by its
+// owner; for a regular file or a named pipe only while fs.protected_regular
+// or fs.protected_fifos asks for it. A folder fails such an open anyway.
+bool refusedInStickyFolder(int folder, const struct statx& status) {
+  const uid_t uid = status.stx_uid;
+  if (S_ISDIR(status.stx_mode) || uid == geteuid()) return false;
+  struct stat owner;
+  if (fstat(folder, &owner) != 0 || !(owner.st_mode & S_ISVTX) || owner.st_uid == uid)
+    return false;
+  const bool regular = S_ISREG(status.stx_mode), fifo = S_ISFIFO(status.stx_mode);
+  const int level = regular ? kernelSetting("/proc/sys/fs/protected_regular")
+                    : fifo  ? kernelSetting("/proc/sys/fs/protected_fifos")
+                            : 1;
+  if (level == 0) return false;
+  return (owner.st_mode & S_IWOTH) != 0 || (level >= 2 && (owner.st_mode & S_IWGRP) != 0);
+}
+
+// Opens the file that held holds, named name in folder, with flags, as a
+// plain open would check it, and checks that it is that file: -1 with
+// errno set when it may not be opened, or (ESTALE) when without /proc the
+// name leads to another file by now.
+int reopen(int held, int folder, const std::string& name, int flags) {
   // /proc's name is a link to the file; the file's own name is followed no
   // further than it was resolved.
-  const int noFollow = procDevice() != 0 ? 0 : O_NOFOLLOW;
-  const int fd = ::open(heldPath(held, name).c_str(),
-                        O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | noFollow);
-  if (fd < 0) return -1;
+  Descriptor fd(threadDescriptors() ? ::open(heldPath(held, name).c_str(), flags)
+                                    : ::openat(folder, name.c_str(), flags | O_NOFOLLOW));
+  if (fd.get() < 0) return -1;
   struct stat opened, older;
-  int error = 0;
-  if (procDevice() == 0 && (fstat(fd, &opened) != 0 || fstat(held, &older) != 0 ||
-                            opened.st_dev != older.st_dev || opened.st_ino != older.st_ino)) {
-    error = ESTALE;
-  } else if (fcntl(fd, F_SETFL, 0) != 0) {
-    // Not waiting is for the open alone; a file system that passes the flag
-    // on to its server would have the writes refused.
-    error = errno;
-  }
-  if (error != 0) {
-    ::close(fd);
-    errno = error;
+  if (fstat(fd.get(), &opened) != 0 || fstat(held, &older) != 0 ||
+      opened.st_dev != older.st_dev || opened.st_ino != older.st_ino) {
+    errno = ESTALE;
     return -1;
   }
-  return fd;
+  return fd.release();
+}
+
+// Opens the older file for writing, without cutting it; only once the save
+// writes it in place, so that an ordinary save neither copies a file up
+// from an overlay's lower layer nor breaks another program's lease on it.
+// Waits on no lease (EWOULDBLOCK).
+int openForWriting(int held, int folder, const std::string& name) {
+  Descriptor fd(reopen(held, folder, name, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+  // Not waiting is for the open alone; a file system that passes the flag
+  // on to its server would have the writes refused.
+  if (fd.get() < 0 || fcntl(fd.get(), F_SETFL, 0) != 0) return -1;
+  return fd.release();
 }
 
 // A short name that no other save of this or another process picks at the
 // same moment; the exclusive create settles the rare collision.
-std::string temporaryName(const std::string& folder, int attempt) {
+std::string temporaryName(int attempt) {
   static std::atomic<unsigned long> counter{0};
   const auto stamp =
       static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
@@ -192,7 +262,7 @@ std::string temporaryName(const std::string& folder, int attempt) {
                                  static_cast<unsigned long long>(getpid()) * 40503ULL +
                                  reinterpret_cast<std::uintptr_t>(&counter);
   static const char kDigits[] = "0123456789abcdef";
-  std::string name = folder + ".zv";
+  std::string name = ".zv";
   for (int shift = 60; shift >= 0; shift -= 4) name += kDigits[(mix >> shift) & 15];
   return name + ".tmp";
 }
@@ -281,18 +351,19 @@ bool copyAttributes(const std::string& older, int fd) {
   return true;
 }
 
-// Creates the temporary file beside target that a rename puts in its
-// place; -1 with errno set when the folder refuses it, EPERM when the copy
-// could not stand in for the older file, ENOSPC or EDQUOT when its
-// attributes found no room (a copy in place would find none either).
-int createTemporary(const Target& target, const Older& older, std::string* name) {
-  const std::string folder = folderOf(target.path);
+// Creates the temporary file in folder that a rename puts in the place of
+// the older file; -1 with errno set when the folder refuses it, EPERM when
+// the copy could not stand in for the older file, ENOSPC or EDQUOT when its
+// attributes found no room (a copy in place would find none either). older
+// is -1 when there is no older file, else its status and attributes' name.
+int createTemporary(int folder, int older, const struct statx& status,
+                    const std::string& attributes, std::string* name) {
   // A new file gets what a plain open gives under the umask; the copy of an
   // older file starts private and takes its mode below.
-  const mode_t mode = older.fd >= 0 ? 0600 : 0666;
+  const mode_t mode = older >= 0 ? 0600 : 0666;
   for (int attempt = 0; attempt < 16; ++attempt) {
-    *name = temporaryName(folder, attempt);
-    const int fd = ::open(name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    *name = temporaryName(attempt);
+    const int fd = ::openat(folder, name->c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, mode);
     if (fd >= 0) {
       // The copy must be the older file's in owner, group, mode and
       // extended attributes, or the save would take it from its owner,
@@ -302,12 +373,12 @@ int createTemporary(const Target& target, const Older& older, std::string* name)
       // here. The mode comes last: a change of owner clears set-id bits,
       // and an access list sets the group bits to its mask, which the
       // older file's mode holds.
-      if (older.fd >= 0 &&
-          (fchown(fd, older.uid, older.gid) != 0 || !copyAttributes(older.path, fd) ||
-           fchmod(fd, older.mode & 07777) != 0)) {
+      if (older >= 0 && (fchown(fd, status.stx_uid, status.stx_gid) != 0 ||
+                         !copyAttributes(attributes, fd) ||
+                         fchmod(fd, status.stx_mode & 07777) != 0)) {
         const int error = errno == ENOSPC || errno == EDQUOT ? errno : EPERM;
         ::close(fd);
-        unlink(name->c_str());
+        unlinkat(folder, name->c_str(), 0);
         errno = error;
         return -1;
       }
@@ -324,15 +395,13 @@ int createTemporary(const Target& target, const Older& older, std::string* name)
 // in the temporary folder ($TMPDIR, else /tmp; not taken from the
 // environment of a set-id program), else in memory. Only a folder that
 // takes no new file, is read-only or keeps no unnamed file passes it on.
-int createUnnamed(const std::string& folder) {
+int createUnnamed(int folder) {
+  const int fd = ::openat(folder, ".", O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  if (fd >= 0) return fd;
   const char* variable = secure_getenv("TMPDIR");
-  const char* places[] = {folder.empty() ? "." : folder.c_str(),
-                          variable && *variable ? variable : "/tmp"};
-  for (const char* place : places) {
-    const int fd = ::open(place, O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
-    if (fd >= 0) return fd;
-  }
-  return memfd_create("zv-save", MFD_CLOEXEC);
+  const int other = ::open(variable && *variable ? variable : "/tmp",
+                           O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+  return other >= 0 ? other : memfd_create("zv-save", MFD_CLOEXEC);
 }
 
 // File systems whose reservation over a file's own blocks may hold nothing
@@ -360,8 +429,10 @@ bool reservationMayNotHold(unsigned long type) {
 // or a file system that cannot reserve) the free room the file system
 // reports; one that reports no size and cannot reserve (ramfs) is not
 // checked. False, with errno set (EFBIG, ENOSPC, EDQUOT), when they do not
-// fit.
-bool hasRoom(int out, off_t length) {
+// fit. reserved tells whether a reservation was asked for, which may hold
+// blocks past the file's end even where it failed.
+bool hasRoom(int out, off_t length, bool* reserved) {
+  *reserved = false;
   rlimit limit;
   if (getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY &&
       static_cast<rlim_t>(length) > limit.rlim_cur) {
@@ -384,18 +455,27 @@ bool hasRoom(int out, off_t length) {
     errno = ENOSPC;
     return false;
   }
+  *reserved = true;
   while (fallocate(out, FALLOC_FL_KEEP_SIZE, 0, length) != 0) {
     if (errno == EINTR) continue;
     if (errno == ENOSPC || errno == EDQUOT || errno == EFBIG) return false;
+    *reserved = false;
     if (!sized || anew) return true;
     // Without a reservation, the blocks the file holds are written over and
-    // the rest take free room.
+    // the rest take free room, and so do the blocks that map them: on a
+    // file system without extents (ext2, ext3) an indirect block for every
+    // block's worth of block numbers, counted twice, and a few more for the
+    // blocks that map those.
     struct stat status;
     if (fstat(out, &status) != 0) return false;
     const unsigned long long held =
         std::min(static_cast<unsigned long long>(status.st_blocks) * 512,
                  roundUp(static_cast<unsigned long long>(status.st_size)));
-    if (needed > held && available < needed - held) {
+    if (needed <= held) return true;
+    const unsigned long long added = needed - held;
+    const unsigned long long numbersPerBlock = std::max(block / 4, 1ULL);
+    const unsigned long long mapping = (2 * (added / block / numbersPerBlock) + 4) * block;
+    if (available < added || available - added < mapping) {
       errno = ENOSPC;
       return false;
     }
@@ -420,42 +500,74 @@ bool lockForCopy(int fd) {
   }
 }
 
+// Writes bytes [from, to) of in over the same bytes of out. False, with
+// errno set, when a read or write fails.
+bool copyRange(int in, int out, off_t from, off_t to, char* buffer, std::size_t size) {
+  for (off_t at = from; at < to;) {
+    const ssize_t n = pread(in, buffer, std::min(size, static_cast<std::size_t>(to - at)), at);
+    if (n <= 0) {
+      if (n < 0 && errno == EINTR) continue;
+      if (n == 0) errno = EIO;  // the new contents are the save's own: none vanish
+      return false;
+    }
+    for (ssize_t done = 0; done < n;) {
+      const ssize_t w = pwrite(out, buffer + done, static_cast<std::size_t>(n - done), at + done);
+      if (w > 0) {
+        done += w;
+      } else if (w == 0 || errno != EINTR) {
+        if (w == 0) errno = EIO;
+        return false;
+      }
+    }
+    at += n;
+  }
+  return true;
+}
+
+// Cuts the file fd to length, keeping errno: after a failed copy, which
+// reports its own error.
+void cutTo(int fd, off_t length) {
+  const int error = errno;
+  const int cut = ftruncate(fd, length);
+  static_cast<void>(cut);
+  errno = error;
+}
+
 // Writes the finished new contents over the older file out in place, for a
 // file that a rename may not replace. They are read through in, the
 // descriptor they were written through, and written through out, opened
 // from the descriptor that holds the older file since open(): no name is
 // looked up again, which another user may have pointed elsewhere. The older
 // contents are overwritten only once there is room for the new ones, and
-// the file is cut to their length last. Saves through one file copy one at
-// a time, so that the one that finishes last is left whole.
+// then only once the part past their end is written, which takes the new
+// room where none could be reserved: a failure up to then cuts the file
+// back to its older length, which leaves it byte for byte and gives back
+// the room reserved for the save. The file is cut to the new length last.
+// Saves through one file copy one at a time, so that the one that finishes
+// last is left whole.
 bool copyInto(int in, int out) {
   constexpr std::size_t kChunk = std::size_t(1) << 17;
-  struct stat status;
-  if (in < 0 || out < 0 || fstat(in, &status) != 0) return false;
+  struct stat contents, older;
+  if (in < 0 || out < 0 || fstat(in, &contents) != 0 || fstat(out, &older) != 0) return false;
   const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
-  if (!buffer) return false;
-  bool copied = lockForCopy(out) && hasRoom(out, status.st_size);
-  off_t length = 0;
-  while (copied) {
-    const ssize_t n = pread(in, buffer.get(), kChunk, length);
-    if (n == 0) break;
-    if (n < 0) {
-      copied = errno == EINTR;
-      continue;
-    }
-    for (ssize_t done = 0; done < n && copied;) {
-      const ssize_t w =
-          pwrite(out, buffer.get() + done, static_cast<std::size_t>(n - done), length + done);
-      if (w > 0) {
-        done += w;
-      } else {
-        if (w == 0) errno = EIO;
-        copied = w < 0 && errno == EINTR;
-      }
-    }
-    length += n;
+  if (!buffer || !lockForCopy(out)) return false;
+  const off_t length = contents.st_size;
+  const off_t overwritten = std::min(length, older.st_size);
+  bool reserved = false;
+  const bool fits = hasRoom(out, length, &reserved);
+  // A failure before the older bytes are written over cuts the file back
+  // to its older length: what was written or reserved past it goes back.
+  if (!fits || !copyRange(in, out, overwritten, length, buffer.get(), kChunk)) {
+    if (reserved || length > overwritten) cutTo(out, older.st_size);
+    return false;
   }
-  return copied && ftruncate(out, length) == 0;
+  if (!copyRange(in, out, 0, overwritten, buffer.get(), kChunk)) {
+    // What was reserved past what is written goes back.
+    struct stat now;
+    if (reserved && fstat(out, &now) == 0) cutTo(out, now.st_size);
+    return false;
+  }
+  return ftruncate(out, length) == 0;
 }
 
 }  // namespace
@@ -468,15 +580,12 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
     errno = path && !*path ? ENOENT : EINVAL;
     return nullptr;
   }
-  // A name that leads to another file between its resolution and its hold
-  // (another save renaming over it, say) is resolved again.
+  // A link that changes while it is followed (another save renaming over
+  // it, say) is followed again.
   constexpr int kAttempts = 8;
-  Target target;
-  Older older;
+  Place place;
   for (int attempt = 1;; ++attempt) {
-    if (!resolve(path, &target)) return nullptr;
-    if (target.kind != Target::kRegular) break;
-    const Opened opened = holdOlder(target, &older);
+    const Opened opened = resolve(path, &place);
     if (opened == Opened::kYes) break;
     if (opened == Opened::kRefused) return nullptr;
     if (attempt == kAttempts) {
@@ -484,39 +593,59 @@ std::FILE* zv_PlatformSaveFile::open(const char* path, const char* mode) {
       return nullptr;
     }
   }
-  m_older = older.fd;
-  // A pipe or a device is written into, never replaced (nor is a folder,
-  // whose open fails as it would anyway).
-  if (target.kind == Target::kOther) {
-    m_file = std::fopen(path, (std::string(mode) + 'e').c_str());
+  const int folder = place.folder.get();
+  if (place.kind != Place::kNew && !place.throughProc &&
+      refusedInStickyFolder(folder, place.status)) {
+    errno = EACCES;
+    return nullptr;
+  }
+  if (place.kind == Place::kOther) {
+    // Written into, never replaced, and opened through what holds it: a
+    // pipe waits for its reader, and an open file of /proc is cut, as a
+    // plain open would.
+    const int flags =
+        O_WRONLY | O_NOCTTY | O_CLOEXEC | (S_ISREG(place.status.stx_mode) ? O_TRUNC : 0);
+    Descriptor fd(reopen(place.file.get(), folder, place.name, flags));
+    if (fd.get() >= 0) m_file = fdopen(fd.get(), mode);
+    if (m_file) fd.release();
     return m_file;
   }
-  int fd = -1;
-  std::string temporary;
+  const int older = place.kind == Place::kRegular ? place.file.get() : -1;
+  const std::string attributes = older >= 0 ? heldPath(older, place.text) : std::string();
   // The older file must be one that a plain open could write.
-  bool refused = older.fd >= 0 && faccessat(AT_FDCWD, older.path.c_str(), W_OK, AT_EACCESS) != 0;
-  if (!refused && !older.mounted) {
-    fd = createTemporary(target, older, &temporary);
+  bool refused = older >= 0 && faccessat(AT_FDCWD, attributes.c_str(), W_OK, AT_EACCESS) != 0;
+  // Mounted on its own (a bind mount of one file, a container's volume of
+  // one file): one from its folder's own file system keeps the folder's
+  // device number, so only the kernel's mark tells it; without that mark
+  // (an older kernel, or a file under a mount seen through another view of
+  // its folder) the rename tells it at commit.
+  const bool mounted = older >= 0 && (place.status.stx_attributes & STATX_ATTR_MOUNT_ROOT) != 0;
+  Descriptor fd;
+  std::string temporary;
+  if (!refused && !mounted) {
+    fd.reset(createTemporary(folder, older, place.status, attributes, &temporary));
     // A folder that takes no new file, or is read-only, still lets its files
     // be written, and a file the copy could not stand in for keeps its own
     // inode: both take the new contents in place, as a mounted file does.
-    refused = fd < 0 && (older.fd < 0 || (errno != EACCES && errno != EPERM && errno != EROFS));
+    refused = fd.get() < 0 && (older < 0 || (errno != EACCES && errno != EPERM && errno != EROFS));
   }
-  m_inPlace = !refused && fd < 0;
+  m_inPlace = !refused && fd.get() < 0;
   if (m_inPlace) {
-    m_writing = openForWriting(older.fd, target.path);
-    if (m_writing >= 0) fd = createUnnamed(folderOf(target.path));
+    m_writing = openForWriting(older, folder, place.name);
+    if (m_writing >= 0) fd.reset(createUnnamed(folder));
   }
-  if (fd >= 0) m_file = fdopen(fd, mode);
+  if (fd.get() >= 0) m_file = fdopen(fd.get(), mode);
   if (!m_file) {
     const int error = errno;
-    if (fd >= 0) ::close(fd);
-    if (!temporary.empty()) unlink(temporary.c_str());
+    if (!temporary.empty()) unlinkat(folder, temporary.c_str(), 0);
     discard();
     errno = error;
     return nullptr;
   }
-  m_target = target.path;
+  fd.release();
+  m_folder = place.folder.release();
+  m_name = place.name;
+  m_older = place.file.release();
   m_temporary = temporary;
   return m_file;
 }
@@ -536,14 +665,14 @@ bool zv_PlatformSaveFile::commit(bool written) {
     if (written) {
       // A file mounted on its own that the kernel did not mark as such
       // cannot be renamed over either: it takes the new contents in place.
-      renamed = std::rename(m_temporary.c_str(), m_target.c_str()) == 0;
+      renamed = renameat(m_folder, m_temporary.c_str(), m_folder, m_name.c_str()) == 0;
       if (!renamed) {
         const bool mountPoint = errno == EBUSY || errno == EXDEV;
-        if (mountPoint && m_older >= 0) m_writing = openForWriting(m_older, m_target);
+        if (mountPoint && m_older >= 0) m_writing = openForWriting(m_older, m_folder, m_name);
         written = copied = m_writing >= 0 && copyInto(contents, m_writing);
       }
     }
-    if (!renamed) unlink(m_temporary.c_str());
+    if (!renamed) unlinkat(m_folder, m_temporary.c_str(), 0);
     m_temporary.clear();
   }
   if (contents >= 0) ::close(contents);
@@ -560,13 +689,13 @@ void zv_PlatformSaveFile::discard() {
     m_file = nullptr;
   }
   if (!m_temporary.empty()) {
-    unlink(m_temporary.c_str());
+    unlinkat(m_folder, m_temporary.c_str(), 0);
     m_temporary.clear();
   }
-  for (int* fd : {&m_writing, &m_older}) {
+  for (int* fd : {&m_writing, &m_older, &m_folder}) {
     if (*fd >= 0) ::close(*fd);
     *fd = -1;
   }
-  m_target.clear();
+  m_name.clear();
   m_inPlace = false;
 }

@@ -113,8 +113,9 @@ public:
 
 private:
   std::FILE* m_file = nullptr;
-  std::string m_target;     // the file the temporary replaces on commit
-  std::string m_temporary;  // the temporary's name; empty when it has none
+  int m_folder = -1;        // holds the file's folder since open() (O_PATH)
+  std::string m_name;       // the file's name in that folder
+  std::string m_temporary;  // the temporary's name there; empty when it has none
   int m_older = -1;         // holds the older file since open() (O_PATH); -1 when none
   int m_writing = -1;       // the older file opened for writing, for a copy in place
   bool m_inPlace = false;   // the new contents are copied into it, never renamed
