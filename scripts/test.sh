@@ -183,7 +183,7 @@ done
 step "benchmarks (smoke run)"
 # Only the small sizes: this proves that every benchmark runs; measuring is
 # done by hand on a quiet machine.
-small_sizes='-(100000|1000000|4096|:79|:250/|:250$|:25000)'
+small_sizes='-(100000|1000000|4096|:79|:250/|:250$|:25000|:1073741824)'
 # A case that fails (a read, a decode, a fresh child) is marked in the JSON
 # report while the program still ends well: such a mark fails the run.
 for bench in build/release/bench/zv_*_bench; do

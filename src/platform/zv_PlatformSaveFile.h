@@ -2,24 +2,34 @@
 // that was there.
 //
 // Supports (Linux):
+//   - a path resolved as a plain open(O_WRONLY | O_CREAT | O_TRUNC) of it
+//     by the same process would resolve it, and refused where that open
+//     would be for the path's sake, with its errno: the folders on the way,
+//     the links (the kernel judges each link it follows: a loop, or another
+//     user's link in a sticky folder under fs.protected_symlinks), the
+//     rule for another user's file in a sticky folder (fs.protected_regular,
+//     fs.protected_fifos, as the machine has them) and the file's own
+//     permissions. A running program's file (ETXTBSY to such an open) and a
+//     file that another program holds a lease on are replaced all the same,
+//     and the lease is not broken. open() holds the file's folder, and the
+//     file, by descriptors that open nothing; no name on the path is looked
+//     up again after it. A folder moved meanwhile is where the save ends:
+//     the file is replaced under its name there. One removed meanwhile (once
+//     the temporary file is gone from it) fails commit(), leaving nothing.
 //   - a path that names a regular file, or nothing yet: the new contents go
-//     into a temporary file beside the file the path leads to once symbolic
-//     links are followed (a link stays a link; a dangling link makes the file
-//     it names). The temporary file has a short name of its own, so any name
-//     the file system takes can be saved, and it takes the older file's
-//     owner, group, permission bits and extended attributes: its access
-//     list (so that a named user keeps his rights and the group gains
-//     none), its user attributes, and the security and trusted ones the
-//     process can see. One it inherits from its folder's default access
-//     list that the older file lacks is removed. A new file gets the mode
-//     and access list a plain open would give. commit() renames it over the
-//     older file. On any failure (the writer's own, a full disk, a
-//     file-size limit, a failed write or close) the temporary file is
-//     removed and the older file is left byte for byte; where there was no
-//     file, none is left. open() holds the older file by a descriptor that
-//     opens nothing (so a file another program holds a lease on, or a
-//     program's file while it runs, is replaced as before) and checks that
-//     it is the regular file the path led to.
+//     into a temporary file in the folder of the file the path leads to (a
+//     link stays a link; a dangling link makes the file it names). The
+//     temporary file has a short name of its own, so any name the file
+//     system takes can be saved, and it takes the older file's owner,
+//     group, permission bits and extended attributes: its access list (so
+//     that a named user keeps his rights and the group gains none), its
+//     user attributes, and the security and trusted ones the process can
+//     see. One it inherits from its folder's default access list that the
+//     older file lacks is removed. A new file gets the mode and access list
+//     a plain open would give. commit() renames it over the older file. On
+//     any failure (the writer's own, a full disk, a file-size limit, a
+//     failed write or close) the temporary file is removed and the older
+//     file is left byte for byte; where there was no file, none is left.
 //   - a file that a rename cannot replace: one mounted on its own (a bind
 //     mount of one file, a container's volume of one file), one in a folder
 //     that takes no new file or is read-only, and one whose copy could not
@@ -43,20 +53,23 @@
 //     file, and the free room the file system reports where a reservation
 //     may not hold them: one that writes every overwritten block anew
 //     (btrfs, bcachefs, ZFS, NILFS), one over a file system of a kind it
-//     does not tell (overlayfs, FUSE, NFS, SMB), or one that cannot
-//     reserve; one that reports no size and cannot reserve (ramfs) is not
-//     checked), writes them over the file in place and cuts it to their
-//     length. The file keeps its inode, owner, group, mode (but set-id bits,
-//     which the kernel clears on a write by a process that may not keep
-//     them) and attributes, and its other hard links see the new contents
-//     too. A failure before the first byte is written over, for want of
-//     room included, leaves the older file byte for byte. Saves through one
-//     such file copy one at a time: the one that finishes last is left
-//     whole.
+//     does not tell (overlayfs, FUSE, NFS, SMB), or one that cannot reserve,
+//     counting the blocks that map the new ones (ext2, ext3); one that
+//     reports no size and cannot reserve (ramfs) is not checked), writes
+//     the part past the older file's end, then the rest over the file in
+//     place, and cuts it to their length. The file keeps its inode, owner,
+//     group, mode (but set-id bits, which the kernel clears on a write by a
+//     process that may not keep them) and attributes, and its other hard
+//     links see the new contents too. A failure before the first older
+//     byte is written over, for want of room included, leaves the older
+//     file byte for byte and gives back what was reserved or written past
+//     its end. Saves through one such file copy one at a time: the one that
+//     finishes last is left whole.
 //   - a path that names an existing file of another kind (a named pipe, a
 //     character device) or an open file through /proc (/dev/stdout,
 //     /dev/fd/N): it is written straight into, as a plain open would, and
-//     never replaced.
+//     never replaced, opened once through the descriptor that holds it (a
+//     pipe waits for its reader).
 //   - a file with more than one hard link, replaced by a rename: the saved
 //     name gets the new contents, the file's other names keep the old ones.
 //   - every descriptor a save opens is closed on exec: a program that
@@ -72,13 +85,10 @@
 //     killed while it copies into a file in place, that file as far as the
 //     copy came).
 //   - another writer filling the disk between the check of its free room
-//     and the copy, on a file system whose room is checked rather than
-//     reserved: the copy then fails part-way, and the file holds the new
-//     contents up to that point and the older ones after them.
-//   - a rename that resolves nothing again: an ordinary save renames by
-//     the path's names at commit(), so a link on the path to the folder,
-//     pointed elsewhere meanwhile, fails it and leaves its temporary file
-//     in the folder it was made in.
+//     and the copy, on a file system that writes every overwritten block
+//     anew, or a sparse older file on one that cannot reserve: the copy
+//     then fails part-way, and the file holds the new contents up to that
+//     point and the older ones after them.
 //   - attributes the process cannot see (trusted ones, for an unprivileged
 //     process) are not copied; a file capability goes, as the kernel takes
 //     it from any file written to.
