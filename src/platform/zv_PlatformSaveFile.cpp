@@ -547,10 +547,12 @@ void cutTo(int fd, off_t length) {
 // last is left whole.
 bool copyInto(int in, int out) {
   constexpr std::size_t kChunk = std::size_t(1) << 17;
-  struct stat contents, older;
-  if (in < 0 || out < 0 || fstat(in, &contents) != 0 || fstat(out, &older) != 0) return false;
   const std::unique_ptr<char[]> buffer(new (std::nothrow) char[kChunk]);
-  if (!buffer || !lockForCopy(out)) return false;
+  struct stat contents, older;
+  // The older length as the save before this one left it.
+  if (!buffer || in < 0 || out < 0 || !lockForCopy(out) || fstat(in, &contents) != 0 ||
+      fstat(out, &older) != 0)
+    return false;
   const off_t length = contents.st_size;
   const off_t overwritten = std::min(length, older.st_size);
   bool reserved = false;
