@@ -171,7 +171,10 @@ Opened resolve(const char* path, Place* place) {
       return Opened::kMoved;
     char target[4096];
     const ssize_t n = readlinkat(place->file.get(), "", target, sizeof target);
-    if (n < 0) return Opened::kRefused;
+    if (n <= 0) {
+      if (n == 0) errno = ENOENT;  // a link names something
+      return Opened::kRefused;
+    }
     if (static_cast<std::size_t>(n) == sizeof target) {
       errno = ENAMETOOLONG;
       return Opened::kRefused;
