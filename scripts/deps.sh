@@ -17,8 +17,9 @@ packages=(
   fonts-ipafont-gothic
   # the locale sources the build makes the locale tests' de_DE.UTF-8 from
   locales
-  # the copy-on-write file system the save tests put on a loop device
-  btrfs-progs
+  # the file systems the save tests put on a loop device: copy-on-write
+  # (btrfs), and ext4 and ext2 (one that cannot reserve room)
+  btrfs-progs e2fsprogs
 )
 
 missing=()

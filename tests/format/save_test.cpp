@@ -1,7 +1,9 @@
 // Every writer that takes a file name saves so that the user keeps what he
-// had: a failure leaves the older file byte for byte, a file keeps its mode,
-// access list and attributes, a link stays a link, a pipe stays a pipe, a
-// file mounted on its own is saved and any name can be saved.
+// had: a failure leaves the older file byte for byte (and the disk its free
+// room), a file keeps its mode, access list and attributes, a link stays a
+// link, a pipe stays a pipe, a file mounted on its own is saved and any name
+// can be saved. A save goes only where a plain open of its path would go,
+// and finishes in the folder it opened.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -14,6 +16,7 @@
 #include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/syscall.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -22,8 +25,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -844,6 +850,22 @@ TEST(Save, ASaveThatCannotRenameKeepsTheOlderFileUntilItIsComplete) {
   }
 }
 
+// Makes a new file system in the image file, truncated to size ("114M") and
+// given last to the mkfs command; false when that fails, as it does without
+// the program that makes it.
+bool makeDiskImage(const std::string& image, const std::string& size, const std::string& mkfs) {
+  return std::system(("truncate -s " + size + " " + image + " && " + mkfs + " " + image +
+                      " > /dev/null 2>&1").c_str()) == 0;
+}
+
+// In a child of inMountNamespace: mounts the image at folder through a loop
+// device. The device is let go with its last mount, which the namespace
+// takes with it however the child ends: no mount or loop device outlives
+// the test.
+bool mountDiskImage(const std::string& image, const std::string& folder) {
+  return std::system(("mount -o loop " + image + " " + folder).c_str()) == 0;
+}
+
 // On a file system that writes every overwritten block anew (btrfs), room
 // reserved over a file's own blocks holds nothing for the copy: a mounted
 // file there, or on an overlay whose upper layer is there, on a disk with
@@ -866,14 +888,11 @@ TEST(Save, AMountedFileOnACopyOnWriteDiskWithoutRoomKeepsTheOlder) {
       const std::string image = f + "/disk", btrfs = f + "/btrfs", saved = f + "/box/model";
       const std::string host = (overlay ? f + "/host" : btrfs) + "/model";
       fs::create_directories(btrfs);
-      ASSERT_EQ(std::system(("truncate -s 114M " + image + " && mkfs.btrfs -q " + image +
-                             " > /dev/null 2>&1").c_str()),
-                0)
-          << "btrfs-progs are needed";
+      ASSERT_TRUE(makeDiskImage(image, "114M", "mkfs.btrfs -q")) << "btrfs-progs are needed";
       // The older file, then a disk filled but for 768 KiB, less than the
       // large contents take.
       const auto fullDisk = [&] {
-        if (std::system(("mount -o loop " + image + " " + btrfs).c_str()) != 0) return false;
+        if (!mountDiskImage(image, btrfs)) return false;
         if (overlay) {
           for (const char* layer : {"/lower", "/upper", "/work"}) {
             fs::create_directories(btrfs + layer);
@@ -910,6 +929,161 @@ TEST(Save, AMountedFileOnACopyOnWriteDiskWithoutRoomKeepsTheOlder) {
       fs::remove_all(f);
     }
   }
+}
+
+// The room the file system holding path leaves an ordinary user, in bytes
+// (f_bavail), with its block size; -1 when it cannot be told. Synced first,
+// so that what its log still holds is counted.
+long long freeRoom(const std::string& path, long long* block = nullptr) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  struct statfs room;
+  const bool told = fd >= 0 && syncfs(fd) == 0 && fstatfs(fd, &room) == 0;
+  if (fd >= 0) close(fd);
+  if (!told) return -1;
+  if (block) *block = static_cast<long long>(room.f_bsize);
+  return static_cast<long long>(room.f_bavail) * static_cast<long long>(room.f_bsize);
+}
+
+// What a file holds, told against the older and the new contents, for a
+// failure's message; read a block at a time, as the contents are large.
+std::string whatItHolds(const std::string& path, const std::string& older,
+                        const std::string& fresh) {
+  std::ifstream in(path, std::ios::binary);
+  std::vector<char> chunk(std::size_t(1) << 20);
+  std::size_t size = 0, sameOlder = 0, sameFresh = 0;
+  // The length of the prefix of bytes that the chunk just read continues.
+  const auto extend = [&](const std::string& bytes, std::size_t* same, std::size_t n) {
+    if (*same != size) return;
+    const std::size_t m = std::min(n, bytes.size() - std::min(bytes.size(), size));
+    // Test code is not optimised: a byte-wise search only where they differ.
+    if (std::memcmp(chunk.data(), bytes.data() + size, m) == 0) {
+      *same += m;
+      return;
+    }
+    *same += static_cast<std::size_t>(
+        std::mismatch(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(m),
+                      bytes.begin() + static_cast<std::ptrdiff_t>(size))
+            .first -
+        chunk.begin());
+  };
+  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
+    const std::size_t n = static_cast<std::size_t>(in.gcount());
+    extend(older, &sameOlder, n);
+    extend(fresh, &sameFresh, n);
+    size += n;
+  }
+  if (size == older.size() && sameOlder == size) return "the older contents";
+  if (size == fresh.size() && sameFresh == size) return "the new contents whole";
+  return std::to_string(size) + " bytes, the first " + std::to_string(sameFresh) +
+         " of them the new contents'";
+}
+
+// In a child of inMountNamespace: the mounted model (see layOutMountedModel)
+// laid out in a tmpfs over folder, its host/ a new file system of the given
+// size that mkfs makes in an image beside it, and host/model holding older.
+// All in memory, so that the disk under the tests does not set their pace,
+// and gone with the child's namespace.
+bool modelOnNewDisk(const std::string& folder, const std::string& size, const std::string& mkfs,
+                    const std::string& older) {
+  if (mount("zv", folder.c_str(), "tmpfs", 0, nullptr) != 0) return false;
+  layOutMountedModel(folder, "");
+  const std::string image = folder + "/image";
+  if (!makeDiskImage(image, size, mkfs) || !mountDiskImage(image, folder + "/host")) {
+    std::fprintf(stderr, "%s made no disk to mount: e2fsprogs and a loop device are needed\n",
+                 mkfs.c_str());
+    return false;
+  }
+  writeText(folder + "/host/model", older);
+  return holds(folder + "/host/model", older);
+}
+
+// A copy in place that finds no room gives back what it reserved for the
+// new contents: a mounted file on ext4 with about 100 MiB free, saved with
+// half again as much, keeps the older contents byte for byte, and the disk
+// has the free room it had before, within a few blocks, both at once and
+// after a remount (which shows what is on the disk itself).
+TEST(Save, AMountedFileWithoutRoomGivesBackTheRoomItReserved) {
+  ASSERT_EQ(geteuid(), 0u) << "only root gets a loop device to put ext4 on";
+  const std::string older(std::size_t(1) << 20, 'o');
+  const std::string f = folderAnyUserReaches();
+  ASSERT_FALSE(f.empty());
+  const std::string disk = f + "/host", host = disk + "/model", saved = f + "/box/model";
+  const auto onExt4 = [&] { return modelOnNewDisk(f, "112M", "mkfs.ext4 -q -m 0 -b 4096", older); };
+  const auto save = [&] {
+    long long block = 0;
+    const long long before = freeRoom(disk, &block);
+    if (before <= 0) return false;
+    const bool refused = !saveThroughStream(saved, std::string(before + before / 2, 'n'), [] {});
+    const bool kept = holds(saved, older);
+    const long long after = freeRoom(disk);
+    // The remount needs the file's own mount gone too, which holds the disk.
+    const bool remounted = umount(saved.c_str()) == 0 && umount(disk.c_str()) == 0 &&
+                           mountDiskImage(f + "/image", disk);
+    const bool keptOnDisk = remounted && holds(host, older);
+    const long long afterRemount = remounted ? freeRoom(disk) : -1;
+    const auto near = [&](long long room) { return std::llabs(room - before) <= 8 * block; };
+    if (!refused || !kept || !keptOnDisk || !near(after) || !near(afterRemount)) {
+      std::fprintf(stderr,
+                   "the save %s, the file %s; free room before %lld bytes, after %lld, after a "
+                   "remount %lld\n",
+                   refused ? "failed" : "said true", kept && keptOnDisk ? "kept" : "lost",
+                   before, after, afterRemount);
+    }
+    return refused && kept && keptOnDisk && near(after) && near(afterRemount);
+  };
+  EXPECT_EQ(inMountNamespace(host, saved, false, save, onExt4, nullptr, 90), 0)
+      << "the save without room said true, lost the older file or kept room (10: no disk)";
+  fs::remove_all(f);
+}
+
+// Where nothing can be reserved (ext2), the data of new contents also takes
+// the blocks that map it, which room counted by data blocks misses: a
+// mounted 1 MiB file on a disk with about 100 MiB free, saved with new
+// contents of sizes across the edge of what its data blocks leave room for,
+// either takes them whole or keeps the older contents byte for byte. One
+// well within the room is saved.
+TEST(Save, AMountedFileOnADiskThatCannotReserveIsSavedWholeOrNotAtTheEdgeOfItsRoom) {
+  ASSERT_EQ(geteuid(), 0u) << "only root gets a loop device to put ext2 on";
+  struct Size {
+    long long offset;  // KiB past the room that free and held data blocks leave
+    bool mustSave;
+  };
+  // From a block past the room to a few hundred KiB short of it: the blocks
+  // that map the data take about one in a thousand.
+  const Size sizes[] = {{4, false},   {0, false},    {-8, false},  {-32, false},
+                        {-64, false}, {-200, false}, {-4096, true}};
+  const std::string older(std::size_t(1) << 20, 'o');
+  const std::string f = folderAnyUserReaches();
+  ASSERT_FALSE(f.empty());
+  const std::string disk = f + "/host", host = disk + "/model", saved = f + "/box/model";
+  const auto onExt2 = [&] { return modelOnNewDisk(f, "104M", "mkfs.ext2 -q -m 0 -b 4096", older); };
+  const auto saveEach = [&] {
+    bool all = true;
+    for (const Size& size : sizes) {
+      writeText(saved, older);
+      long long block = 0;
+      const long long freeBytes = freeRoom(disk, &block);
+      struct stat status;
+      if (freeBytes <= 0 || !holds(saved, older) || stat(saved.c_str(), &status) != 0) return false;
+      const long long held = std::min(static_cast<long long>(status.st_blocks) * 512,
+                                      (status.st_size + block - 1) / block * block);
+      const std::string fresh(static_cast<std::size_t>(freeBytes + held + size.offset * 1024), 'n');
+      const bool done = saveThroughStream(saved, fresh, [] {});
+      const bool whole = done ? holds(saved, fresh) : holds(saved, older);
+      if (!whole || (size.mustSave && !done)) {
+        std::fprintf(stderr,
+                     "%lld KiB past the room (%lld KiB): the save said %s, the file holds %s\n",
+                     size.offset, (freeBytes + held) >> 10, done ? "true" : "false",
+                     whatItHolds(saved, older, fresh).c_str());
+        all = false;
+      }
+    }
+    return all;
+  };
+  EXPECT_EQ(inMountNamespace(host, saved, false, saveEach, onExt2, nullptr, 90), 0)
+      << "a save at the edge of the room lost the older file, or one within it failed (10: no "
+         "disk)";
+  fs::remove_all(f);
 }
 
 // Every descriptor a save opens is closed to the programs that another
@@ -1304,4 +1478,384 @@ TEST(Save, PathsThatNameNoWritableFileFailAndChangeNothing) {
     EXPECT_EQ(folderNames(folder), (std::vector<std::string>{"loop_a", "loop_b", "sub"}))
         << w.name;
   }
+}
+
+namespace {
+
+// Runs step in a child of the test (see inMountNamespace) that first sets
+// each of the kernel's settings (a file under /proc/sys) to its value. They
+// are the machine's, not the child's: once the child has ended, however it
+// ended (it is killed after the given seconds), the test puts back the
+// values it read before. Other runs of such tests on the machine wait for
+// this one, so that none takes another's values for the machine's own: each
+// holds a lock on the settings' own files (in the order of their names),
+// which leaves nothing behind. The child's status; 10 also when a setting
+// cannot be locked, read, set or put back.
+int withKernelSettings(std::vector<std::pair<std::string, std::string>> settings,
+                       const std::function<bool()>& step, int seconds = 30) {
+  std::sort(settings.begin(), settings.end());
+  std::vector<int> locks;
+  const auto unlock = [&] {
+    for (int lock : locks) close(lock);
+  };
+  // Another holder lets go within its own bound.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2 * seconds + 10);
+  for (const auto& setting : settings) {
+    locks.push_back(::open(setting.first.c_str(), O_RDONLY | O_CLOEXEC));
+    while (locks.back() < 0 || flock(locks.back(), LOCK_EX | LOCK_NB) != 0) {
+      if (locks.back() < 0 || errno != EWOULDBLOCK ||
+          std::chrono::steady_clock::now() >= deadline) {
+        std::fprintf(stderr, "%s could not be locked\n", setting.first.c_str());
+        unlock();
+        return 10;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+  std::vector<std::string> before;
+  for (const auto& setting : settings) before.push_back(readText(setting.first));
+  int status = 10;
+  if (std::none_of(before.begin(), before.end(), [](const std::string& v) { return v.empty(); })) {
+    const auto set = [&] {
+      for (const auto& setting : settings) {
+        if (!writeProcFile(setting.first.c_str(), setting.second)) return false;
+      }
+      return true;
+    };
+    status = inMountNamespace("", "", false, step, set, nullptr, seconds);
+  }
+  for (std::size_t i = 0; i < settings.size(); ++i) {
+    if (!before[i].empty() && !writeProcFile(settings[i].first.c_str(), before[i])) {
+      std::fprintf(stderr, "%s could not be put back to %s", settings[i].first.c_str(),
+                   before[i].c_str());
+      status = 10;
+    }
+  }
+  unlock();
+  return status;
+}
+
+// A plain open's outcome as a message's words.
+std::string outcome(bool done, int error) {
+  return done ? std::string("succeeds") : std::string("is refused (") + std::strerror(error) + ")";
+}
+
+}  // namespace
+
+// A save goes only where a plain open(O_WRONLY | O_CREAT | O_TRUNC) of its
+// path would, and is refused as it is, with its errno: the kernel's rules
+// for another user's link (protected_symlinks), file (protected_regular)
+// and named pipe (protected_fifos) in a sticky folder anyone may write,
+// saved by root, are kept both when they are on, and the save is refused
+// with nothing changed, and when they are off, and the save reaches what
+// the open reaches.
+TEST(Save, ASaveGoesOnlyWhereAPlainOpenGoesUnderTheKernelsProtections) {
+  ASSERT_EQ(geteuid(), 0u) << "root is needed to set the kernel's protections and to be refused";
+  const std::string f = folderAnyUserReaches();
+  ASSERT_FALSE(f.empty());
+  ASSERT_EQ(chmod(f.c_str(), 0755), 0);
+  struct Case {
+    const char* name;
+    const char* saved;    // the path saved, under the folder
+    const char* reached;  // the file it leads to; null for the pipe
+  };
+  const Case cases[] = {
+      {"another user's link to a root-only file", "/sticky/out", "/rootonly/secret"},
+      {"another user's dangling link into a root-only folder", "/sticky/dangling",
+       "/rootonly/made"},
+      {"another user's file", "/sticky/theirs", "/sticky/theirs"},
+      {"another user's named pipe", "/sticky/pipe", nullptr},
+  };
+  const std::string bytes = "new contents\n";
+  const std::string rootOnly = f + "/rootonly", sticky = f + "/sticky";
+  // Laid out anew for every case: the links, the file and the pipe are
+  // nobody's, the sticky folder root's.
+  const auto layOut = [&] {
+    fs::remove_all(rootOnly);
+    fs::remove_all(sticky);
+    fs::create_directories(rootOnly);
+    fs::create_directories(sticky);
+    writeText(rootOnly + "/secret", "for root only");
+    const std::string theirs = sticky + "/theirs", pipe = sticky + "/pipe";
+    writeText(theirs, "theirs");
+    return chmod(rootOnly.c_str(), 0700) == 0 && chmod(sticky.c_str(), 01777) == 0 &&
+           symlink((rootOnly + "/secret").c_str(), (sticky + "/out").c_str()) == 0 &&
+           symlink((rootOnly + "/made").c_str(), (sticky + "/dangling").c_str()) == 0 &&
+           lchown((sticky + "/out").c_str(), kNobody, kNobody) == 0 &&
+           lchown((sticky + "/dangling").c_str(), kNobody, kNobody) == 0 &&
+           chown(theirs.c_str(), kNobody, kNobody) == 0 && chmod(theirs.c_str(), 0666) == 0 &&
+           mkfifo(pipe.c_str(), 0666) == 0 && chown(pipe.c_str(), kNobody, kNobody) == 0;
+  };
+  const auto names = [&] {
+    std::vector<std::string> all = folderNames(rootOnly);
+    for (const std::string& name : folderNames(sticky)) all.push_back("sticky/" + name);
+    return all;
+  };
+  const auto contents = [](const std::string& path) {
+    return fs::exists(path) ? readText(path) : std::string("(none)");
+  };
+  // Saves the case's path, then opens it plainly (which cuts what it
+  // reaches, so only after the save's outcome is seen).
+  const auto judge = [&](const Case& c, const char* protections) {
+    if (!layOut()) return false;
+    const std::string path = f + c.saved, reached = c.reached ? f + c.reached : std::string();
+    // The pipe's reader, so that no open of it waits.
+    const int reader = ::open((sticky + "/pipe").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (reader < 0) return false;
+    const std::string before = c.reached ? contents(reached) : std::string();
+    const std::vector<std::string> namesBefore = names();
+    bool saved = false;
+    int saveError = 0;
+    {
+      zv_PlatformSaveFile save;
+      errno = 0;
+      std::FILE* file = save.open(path.c_str(), "wb");
+      saveError = errno;
+      saved = file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size() &&
+              save.commit(true);
+      if (file) saveError = 0;
+    }
+    std::string got;
+    char buffer[256];
+    for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) got.append(buffer, n);
+    const std::string after = c.reached ? contents(reached) : got;
+    const std::vector<std::string> namesAfter = names();
+    const int plain = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int plainError = plain < 0 ? errno : 0;
+    if (plain >= 0) close(plain);
+    close(reader);
+    const bool hidden = std::any_of(namesAfter.begin(), namesAfter.end(), [](const std::string& n) {
+      return n.find('.') == 0 || n.find("sticky/.") == 0;
+    });
+    const bool same = plain < 0 ? !saved && saveError == plainError && after == before &&
+                                      namesAfter == namesBefore
+                                : saved && after == bytes && !hidden;
+    if (!same) {
+      std::fprintf(stderr,
+                   "%s, protections at %s: a plain open %s; the save %s, and the file it leads "
+                   "to holds \"%s\" (before: \"%s\")\n",
+                   c.name, protections, outcome(plain >= 0, plainError).c_str(),
+                   saved ? "succeeds" : outcome(false, saveError).c_str(), after.c_str(),
+                   before.c_str());
+    }
+    return same;
+  };
+  std::vector<std::string> before;
+  const char* kSettings[] = {"/proc/sys/fs/protected_symlinks", "/proc/sys/fs/protected_regular",
+                             "/proc/sys/fs/protected_fifos"};
+  for (const char* setting : kSettings) before.push_back(readText(setting));
+  for (const char* value : {"1", "0"}) {
+    std::vector<std::pair<std::string, std::string>> settings;
+    for (const char* setting : kSettings) settings.emplace_back(setting, value);
+    const auto judgeAll = [&] {
+      bool all = true;
+      for (const Case& c : cases) all = judge(c, value) && all;
+      return all;
+    };
+    EXPECT_EQ(withKernelSettings(settings, judgeAll), 0)
+        << "with the protections at " << value
+        << ", a save went where a plain open does not, or not where it does";
+    for (std::size_t i = 0; i < before.size(); ++i) {
+      EXPECT_EQ(readText(kSettings[i]), before[i]) << kSettings[i] << " was not put back";
+    }
+  }
+  fs::remove_all(f);
+}
+
+// An ordinary save finishes in the folder that it opened, by the
+// descriptor it holds, never by the path's names again: root saves
+// att/d/conf, where att is nobody's folder and d his link to a folder only
+// root may write. Once the save is open, nobody plants a file of each name
+// that has appeared there into a sticky folder holding root's conf, and
+// points d at that folder. The save then replaces the root-only conf, and
+// leaves the sticky folder's alone, his planted files as they were, and no
+// name of its own behind.
+TEST(Save, AnOrdinarySaveFinishesInTheFolderItOpened) {
+  ASSERT_EQ(geteuid(), 0u) << "root is needed to save beside another user";
+  const std::string f = folderAnyUserReaches();
+  ASSERT_FALSE(f.empty());
+  const std::string rootOnly = f + "/rootonly", sticky = f + "/sticky", att = f + "/att";
+  for (const std::string& folder : {rootOnly, sticky, att}) fs::create_directories(folder);
+  writeText(rootOnly + "/conf", "root's settings");
+  writeText(sticky + "/conf", "root's other settings");
+  ASSERT_EQ(symlink("../rootonly", (att + "/d").c_str()), 0);
+  ASSERT_EQ(lchown((att + "/d").c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chown(att.c_str(), kNobody, kNobody), 0);
+  ASSERT_EQ(chmod(rootOnly.c_str(), 0755), 0);
+  ASSERT_EQ(chmod(sticky.c_str(), 01777), 0);
+  ASSERT_EQ(chmod(f.c_str(), 0755), 0);
+  const std::string bytes = "root's new settings";
+  std::vector<std::string> planted;
+  const auto plant = [&] {
+    int names[2];
+    if (pipe2(names, O_CLOEXEC) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) return false;
+    if (child == 0) {
+      close(names[0]);
+      if (!becomeNobody()) _exit(10);
+      for (const std::string& name : folderNames(rootOnly)) {
+        if (name == "conf") continue;
+        const int fd =
+            ::open((sticky + "/" + name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        if (fd < 0) _exit(11);
+        close(fd);
+        const std::string line = name + "\n";
+        if (write(names[1], line.data(), line.size()) != static_cast<ssize_t>(line.size()))
+          _exit(12);
+      }
+      const bool pointed = symlink("../sticky", (att + "/new").c_str()) == 0 &&
+                           rename((att + "/new").c_str(), (att + "/d").c_str()) == 0;
+      _exit(pointed ? 0 : 13);
+    }
+    close(names[1]);
+    std::string lines;
+    char buffer[256];
+    for (ssize_t n; (n = read(names[0], buffer, sizeof buffer)) > 0;) lines.append(buffer, n);
+    close(names[0]);
+    for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
+      planted.push_back(lines.substr(at, end - at));
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  };
+  bool changed = false;
+  EXPECT_TRUE(saveThroughStream(att + "/d/conf", bytes, [&] { changed = plant(); }))
+      << "the save failed";
+  ASSERT_TRUE(changed) << "nobody could not plant the names or point the link";
+  EXPECT_EQ(readText(rootOnly + "/conf"), bytes);
+  EXPECT_EQ(readText(sticky + "/conf"), "root's other settings");
+  struct stat status;
+  EXPECT_TRUE(stat((sticky + "/conf").c_str(), &status) == 0 && status.st_uid == 0)
+      << "the sticky folder's conf is no longer root's";
+  EXPECT_EQ(folderNames(rootOnly), std::vector<std::string>{"conf"});
+  std::vector<std::string> stickyNames = planted;
+  stickyNames.push_back("conf");
+  std::sort(stickyNames.begin(), stickyNames.end());
+  EXPECT_EQ(folderNames(sticky), stickyNames);
+  for (const std::string& name : planted) {
+    EXPECT_TRUE(stat((sticky + "/" + name).c_str(), &status) == 0 && status.st_uid == kNobody &&
+                status.st_size == 0)
+        << "the planted " << name << " is not as nobody left it";
+  }
+  EXPECT_EQ(folderNames(att), std::vector<std::string>{"d"});
+  fs::remove_all(f);
+}
+
+// A thread that has a descriptor table of its own (after
+// unshare(CLONE_FILES)) saves through its own descriptors, whose numbers
+// name unrelated files in the main thread's table: the main thread holds
+// them at the lowest free numbers, which the thread frees in its own. The
+// saved file takes the new contents and keeps its own access list and
+// attributes, by either route, and the unrelated files stay as they were.
+TEST(Save, AThreadWithADescriptorTableOfItsOwnSavesThroughItsOwnDescriptors) {
+  const std::string shared = "user::rw-,user:65534:rw-,group::---,mask::rw-,other::---";
+  const std::string sharedList =
+      aclValue({{1, 6, kNoId}, {2, 6, 65534}, {4, 0, kNoId}, {16, 6, kNoId}, {32, 0, kNoId}});
+  constexpr int kUnrelated = 10;
+  for (const Writer& w : writers()) {
+    for (const bool mounted : {false, true}) {
+      const char* route = mounted ? "in place" : "by rename";
+      const std::string f = mountedModelFolder(std::string(3000, 'o'));
+      ASSERT_FALSE(f.empty());
+      const std::string expected = expectedBytes(w, f);
+      const std::string file = f + "/host/model", saved = mounted ? f + "/box/model" : file;
+      ASSERT_EQ(chmod(file.c_str(), 0600), 0);
+      ASSERT_TRUE(setAttribute(file, "system.posix_acl_access", sharedList));
+      ASSERT_TRUE(setAttribute(file, "user.note", "its own"));
+      fs::create_directories(f + "/unrelated");
+      const auto unrelated = [&](int k) { return f + "/unrelated/" + std::to_string(k); };
+      for (int k = 0; k < kUnrelated; ++k) {
+        writeText(unrelated(k), "unrelated " + std::to_string(k));
+        ASSERT_TRUE(setAttribute(unrelated(k), "user.note", "unrelated"));
+      }
+      const auto save = [&] {
+        std::vector<int> held;
+        for (int k = 0; k < kUnrelated; ++k) {
+          held.push_back(::open(unrelated(k).c_str(), O_RDONLY | O_CLOEXEC));
+        }
+        bool unshared = false, done = false;
+        std::thread saver([&] {
+          unshared = unshare(CLONE_FILES) == 0;
+          if (!unshared) return;
+          for (int fd : held) close(fd);
+          done = w.write(saved);
+        });
+        saver.join();
+        bool stillHeld = true;
+        for (int fd : held) stillHeld = fd >= 0 && close(fd) == 0 && stillHeld;
+        return unshared && stillHeld && done;
+      };
+      EXPECT_EQ(inMountNamespace(mounted ? file : std::string(), saved, false, save), 0)
+          << w.name << " " << route << ": the save failed";
+      EXPECT_TRUE(readText(file) == expected) << w.name << " " << route;
+      EXPECT_EQ(aclText(file), shared) << w.name << " " << route;
+      EXPECT_EQ(attribute(file, "user.note"), "its own") << w.name << " " << route;
+      for (int k = 0; k < kUnrelated; ++k) {
+        EXPECT_TRUE(readText(unrelated(k)) == "unrelated " + std::to_string(k))
+            << w.name << " " << route << ": unrelated file " << k << " was written";
+        EXPECT_EQ(attribute(unrelated(k), "user.note"), "unrelated") << w.name << " " << route;
+      }
+      EXPECT_EQ(folderNames(f + "/host"), std::vector<std::string>{"model"})
+          << w.name << " " << route;
+      fs::remove_all(f);
+    }
+  }
+}
+
+// A name that is a named pipe at the save's first look may be another file
+// once it is opened: while another thread swaps the pipe and a link to a
+// regular file between the name and another, saves of it that then fail
+// (commit(false)) never cut or write the regular file. The pipe's reader
+// stays open, so that no open waits for one. Bounded in rounds and time;
+// the rounds that the race was won in are counted.
+TEST(Save, ANamedPipeReplacedByALinkDuringTheOpenLeavesTheLinkedFileAlone) {
+  const std::string f = freshFolder("pipe_race");
+  const std::string precious = f + "/real/precious", name = f + "/name", other = f + "/other";
+  const std::string kept = "the regular file's contents";
+  fs::create_directories(f + "/real");
+  writeText(precious, kept);
+  ASSERT_EQ(mkfifo(name.c_str(), 0600), 0);
+  ASSERT_EQ(symlink("real/precious", other.c_str()), 0);
+  const int reader = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  ASSERT_GE(reader, 0);
+  std::atomic<bool> stop{false}, swapFailed{false};
+  std::atomic<long> swaps{0};
+  // One call a swap, so that the name changes as often as it can.
+  std::thread swapper([&] {
+    while (!stop) {
+      if (renameat2(AT_FDCWD, name.c_str(), AT_FDCWD, other.c_str(), RENAME_EXCHANGE) != 0) {
+        swapFailed = true;
+        break;
+      }
+      ++swaps;
+    }
+  });
+  constexpr int kRounds = 5000;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  int rounds = 0, harmed = 0;
+  char buffer[4096];
+  for (; rounds < kRounds && std::chrono::steady_clock::now() < deadline; ++rounds) {
+    {
+      zv_PlatformSaveFile save;
+      if (std::FILE* file = save.open(name.c_str(), "wb")) {
+        std::fputs("new contents of a failed save", file);
+        save.commit(false);
+      }
+    }
+    while (read(reader, buffer, sizeof buffer) > 0) {
+    }
+    if (!holds(precious, kept)) {
+      ++harmed;
+      writeText(precious, kept);
+    }
+  }
+  stop = true;
+  swapper.join();
+  close(reader);
+  std::printf("the regular file was cut or written in %d of %d rounds (%ld swaps)\n", harmed,
+              rounds, swaps.load());
+  EXPECT_FALSE(swapFailed) << "the name could not be swapped";
+  EXPECT_EQ(harmed, 0) << "the regular file was cut or written in " << harmed << " of " << rounds
+                       << " rounds";
+  EXPECT_EQ(folderNames(f + "/real"), std::vector<std::string>{"precious"});
 }
