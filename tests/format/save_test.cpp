@@ -35,6 +35,7 @@
 #include "format/zv_FileOutput.h"
 #include "image/zv_Image.h"
 #include "out_test_util.h"
+#include "start_program.h"
 #include "platform/zv_PlatformSaveFile.h"
 
 namespace fs = std::filesystem;
@@ -866,14 +867,14 @@ TEST(Save, AMountedFileOnACopyOnWriteDiskWithoutRoomKeepsTheOlder) {
       const std::string image = f + "/disk", btrfs = f + "/btrfs", saved = f + "/box/model";
       const std::string host = (overlay ? f + "/host" : btrfs) + "/model";
       fs::create_directories(btrfs);
-      ASSERT_EQ(std::system(("truncate -s 114M " + image + " && mkfs.btrfs -q " + image +
-                             " > /dev/null 2>&1").c_str()),
+      ASSERT_EQ(zvtest::runCommand("truncate -s 114M " + image + " && mkfs.btrfs -q " + image +
+                                   " > /dev/null 2>&1"),
                 0)
           << "btrfs-progs are needed";
       // The older file, then a disk filled but for 768 KiB, less than the
       // large contents take.
       const auto fullDisk = [&] {
-        if (std::system(("mount -o loop " + image + " " + btrfs).c_str()) != 0) return false;
+        if (zvtest::runCommand("mount -o loop " + image + " " + btrfs) != 0) return false;
         if (overlay) {
           for (const char* layer : {"/lower", "/upper", "/work"}) {
             fs::create_directories(btrfs + layer);
@@ -936,7 +937,8 @@ TEST(Save, NoProgramStartedDuringASaveGetsItsDescriptors) {
         char* argv[] = {ls, longForm, fds, nullptr};
         char* envp[] = {nullptr};
         pid_t program = -1;
-        const int spawned = posix_spawn(&program, "/bin/ls", &actions, nullptr, argv, envp);
+        const int spawned = posix_spawn(&program, "/bin/ls", &actions,
+                                        zvtest::defaultSignalAttributes(), argv, envp);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         std::string listing;
@@ -1005,7 +1007,9 @@ TEST(Save, AnOrdinarySaveReplacesAFileThatMayNotBeOpenedForWriting) {
     char sleep[] = "sleep", seconds[] = "60";
     char* argv[] = {sleep, seconds, nullptr};
     pid_t program = -1;
-    ASSERT_EQ(posix_spawn(&program, running.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_EQ(posix_spawn(&program, running.c_str(), nullptr, zvtest::defaultSignalAttributes(),
+                          argv, environ),
+              0);
     const int busy = ::open(running.c_str(), O_WRONLY | O_CLOEXEC);
     EXPECT_TRUE(busy < 0 && errno == ETXTBSY) << "the program's file could be written";
     if (busy >= 0) close(busy);

@@ -1,4 +1,5 @@
 #include "other_client.h"
+#include "start_program.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -34,7 +35,7 @@ bool focusOn(Display* d, unsigned long window, bool underWindowManager) {
   if (underWindowManager && window != OtherClient::kPointerRoot) {
     const std::string command =
         "xdotool windowactivate --sync " + std::to_string(window) + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return false;
+    if (zvtest::runCommand(command) != 0) return false;
   } else {
     XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
     XSync(d, False);
