@@ -315,11 +315,24 @@ class DisplayModeEndTest : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // As a script's background job is started (SIGINT and SIGQUIT ignored),
+    // and with SIGHUP blocked: the programs started end by them all the same.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &m_interrupt);
+    sigaction(SIGQUIT, &ignore, &m_quit);
+    sigset_t hangUp;
+    sigemptyset(&hangUp);
+    sigaddset(&hangUp, SIGHUP);
+    sigprocmask(SIG_BLOCK, &hangUp, &m_mask);
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
   }
   void TearDown() override {
     if (display) XCloseDisplay(display);
+    sigaction(SIGINT, &m_interrupt, nullptr);
+    sigaction(SIGQUIT, &m_quit, nullptr);
+    sigprocmask(SIG_SETMASK, &m_mask, nullptr);
   }
 
   // The screen's size (as it shows it: the root window's) and rate as the
@@ -384,6 +397,10 @@ protected:
   }
 
   Display* display = nullptr;
+
+private:
+  struct sigaction m_interrupt {}, m_quit {};
+  sigset_t m_mask{};
 };
 
 ZV_PRIVATE_DISPLAY_TEST(DisplayModeEndTest, TheEarlierModeComesBackHoweverTheProgramEnds) {
