@@ -428,7 +428,8 @@ TEST(DisplayModeEnd, UnderAWindowManager) {
 
 // A screen of 1024 x 768 turned as the desktop says (its sizes at 0 Hz);
 // the program changes it to 800 x 600 turned alike. Every case in which no
-// other client changes the screen.
+// other client changes the screen, but the one that changes it three times
+// in a row (see zvtest::Desktop::rotation).
 class TurnedModeEndTest : public DisplayModeEndTest {};
 
 ZV_PRIVATE_DISPLAY_TEST(TurnedModeEndTest, TheEarlierSizeComesBackInItsRotation) {
@@ -442,7 +443,10 @@ ZV_PRIVATE_DISPLAY_TEST(TurnedModeEndTest, TheEarlierSizeComesBackInItsRotation)
       std::to_string(smaller.width) + "x" + std::to_string(smaller.height) + "@0" + turn;
   for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
     const Case& c = kCases[i];
-    if (c.listChange || c.before == Before::restoresThenAnotherSetsTheMode) continue;
+    if (c.listChange || c.before == Before::restoresThenAnotherSetsTheMode ||
+        c.before == Before::restoresThenChangesAgain) {
+      continue;
+    }
     SCOPED_TRACE(c.name);
     ASSERT_EQ(screenMode(), earlier);
     runCase(i, smaller, changed, earlier);

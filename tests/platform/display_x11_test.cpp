@@ -275,16 +275,24 @@ TEST_F(SystemDisplayTest, MessageBoxShowsTheCaptionAsItsTitleAndEveryCharacter) 
 // The display modes on a turned screen (a portrait monitor): a screen of
 // 1024 x 768 turned as the desktop says. RandR 1.1 lists its sizes unturned
 // (here each at 0 Hz; 640x480 and 480x640 both), while the screen shows
-// them with width and height swapped at 90 and 270 degrees.
+// them with width and height swapped at 90 and 270 degrees. The test looks
+// at the screen through a connection of its own, so that no two changes of
+// the display source come without another client's request between (see
+// zvtest::Desktop::rotation).
 class TurnedDisplayTest : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(zvtest::hasDisplay());
     fl_open_display();
+    m_display = XOpenDisplay(nullptr);
+    ASSERT_NE(m_display, nullptr);
     rotation = zvtest::desktopRotation();
     quarter = rotation == "left" || rotation == "right";
     ASSERT_TRUE(quarter || rotation == "normal" || rotation == "inverted") << rotation;
     ASSERT_EQ(screen(), earlier());
+  }
+  void TearDown() override {
+    if (m_display) XCloseDisplay(m_display);
   }
 
   // A size the server lists unturned as width x height, as this screen
@@ -299,9 +307,9 @@ protected:
     Window root = 0;
     int x = 0, y = 0;
     unsigned width = 0, height = 0, border = 0, depth = 0;
-    XGetGeometry(fl_display, DefaultRootWindow(fl_display), &root, &x, &y, &width, &height,
+    XGetGeometry(m_display, DefaultRootWindow(m_display), &root, &x, &y, &width, &height,
                  &border, &depth);
-    XRRScreenConfiguration* config = XRRGetScreenInfo(fl_display, root);
+    XRRScreenConfiguration* config = XRRGetScreenInfo(m_display, root);
     if (!config) return "no RandR";
     Rotation turn = 0;
     XRRConfigCurrentConfiguration(config, &turn);
@@ -318,6 +326,9 @@ protected:
   std::string rotation;
   bool quarter = false;
   zv_DisplaySource* display = zv_GetDisplaySource();
+
+private:
+  Display* m_display = nullptr;
 };
 
 ZV_PRIVATE_DISPLAY_TEST(TurnedDisplayTest, ListsEverySizeAsTheScreenShowsIt) {

@@ -1,5 +1,4 @@
 #include "other_client.h"
-#include "start_program.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -7,6 +6,8 @@
 
 #include <cstdlib>
 #include <string>
+
+#include "start_program.h"
 
 namespace zvtest {
 
@@ -35,7 +36,7 @@ bool focusOn(Display* d, unsigned long window, bool underWindowManager) {
   if (underWindowManager && window != OtherClient::kPointerRoot) {
     const std::string command =
         "xdotool windowactivate --sync " + std::to_string(window) + " >/dev/null 2>&1";
-    if (zvtest::runCommand(command) != 0) return false;
+    if (runCommand(command) != 0) return false;
   } else {
     XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
     XSync(d, False);

@@ -100,7 +100,7 @@ pid_t startServer(std::vector<std::string> command, const std::string& host,
 
 // Runs command with DISPLAY set to display; true when it exits with 0.
 bool runOn(const std::string& display, const std::string& command) {
-  return zvtest::runCommand("DISPLAY=" + display + " " + command + " > /dev/null 2>&1") == 0;
+  return runCommand("DISPLAY=" + display + " " + command + " > /dev/null 2>&1") == 0;
 }
 
 // Lists the desktop's modes in its order and switches the screen to its

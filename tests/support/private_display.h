@@ -46,6 +46,11 @@ struct Desktop {
   // Xvfb, which cannot turn (Xephyr), turned so by xrandr -o: "normal",
   // "left", "inverted" or "right". It has that server's own list of sizes,
   // which RandR 1.1 lists unturned and at 0 Hz; modes must stay empty.
+  // Xephyr (21.1) crashes when one client changes a turned screen's size
+  // three times with no other client's request between (measured: in each
+  // of three runs of 80 such triples; never in 240 pairs, nor in 360
+  // changes each after another client's request): a test has another
+  // client ask something between a client's changes.
   std::string rotation;
 
   static Desktop turned(std::string rotation) {
