@@ -324,9 +324,9 @@ ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, ASwitchWaitsForTheWindowManagersS
 // and its record is right.
 class FullscreenManagedTest : public FullscreenControlTest {};
 
-// The display source has no placement of the main window: leaving does not
-// put it where FLTK's wrong record says.
-ZV_PRIVATE_DISPLAY_TEST(FullscreenManagedTest, AWrongRecordOfThePositionIsNotGivenBack) {
+// The display source has no placement of the main window, and FLTK's
+// record of its position is wrong: leaving does not put it there.
+ZV_PRIVATE_DISPLAY_TEST(FullscreenManagedTest, LeavingIgnoresAWrongRecordOfThePosition) {
   ASSERT_TRUE(zvtest::underWindowManager());
   for (const zv_DisplayMode& current : {zv_DisplayMode{960, 544, 32, 60}, display.current}) {
     SCOPED_TRACE(current.width);

@@ -28,7 +28,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
@@ -267,8 +266,15 @@ std::vector<Orphan> orphans() {
   DIR* proc = opendir("/proc");
   while (const dirent* entry = proc ? readdir(proc) : nullptr) {
     if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;  // not a process
-    std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A process that has just ended fails the read (ESRCH), which a stream
+    // would throw for.
+    char text[4096] = {};
+    const int fd = open((std::string("/proc/") + entry->d_name + "/stat").c_str(),
+                        O_RDONLY | O_CLOEXEC);
+    const ssize_t length = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
+    if (fd >= 0) close(fd);
+    if (length <= 0) continue;
+    const std::string stat(text, static_cast<size_t>(length));
     const auto name = stat.rfind(')');  // the command name may hold anything
     Orphan o{std::atoi(entry->d_name), 0, 0};
     pid_t parent = 0, group = 0;

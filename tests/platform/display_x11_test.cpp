@@ -283,7 +283,6 @@ class TurnedDisplayTest : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(zvtest::hasDisplay());
-    fl_open_display();
     m_display = XOpenDisplay(nullptr);
     ASSERT_NE(m_display, nullptr);
     rotation = zvtest::desktopRotation();
