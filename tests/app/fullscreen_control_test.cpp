@@ -142,9 +142,11 @@ protected:
     EXPECT_FALSE(control.fullscreen);
     EXPECT_EQ(control.screenWidth, 0);
     EXPECT_EQ(control.screenHeight, 0);
-    EXPECT_TRUE(zvtest::pumpUntil([this] { return main->x() == 100 && main->y() == 80; },
-                                  zvtest::kWindowManagerWaits));
-    EXPECT_EQ(rect(main.get()), "100,80,960,544");
+    // The place and the size as the window manager's notices tell them, which
+    // may come one after the other.
+    EXPECT_TRUE(zvtest::pumpUntil([this] { return rect(main.get()) == "100,80,960,544"; },
+                                  zvtest::kWindowManagerWaits))
+        << rect(main.get());
     EXPECT_EQ(rect(view), "0,0,960,544");
   }
 
@@ -329,7 +331,7 @@ class FullscreenManagedTest : public FullscreenControlTest {};
 ZV_PRIVATE_DISPLAY_TEST(FullscreenManagedTest, LeavingIgnoresAWrongRecordOfThePosition) {
   ASSERT_TRUE(zvtest::underWindowManager());
   for (const zv_DisplayMode& current : {zv_DisplayMode{960, 544, 32, 60}, display.current}) {
-    SCOPED_TRACE(current.width);
+    SCOPED_TRACE(current.width == 960 ? "the mode kept" : "the mode changed");
     display.current = current;
     display.modes = {{1024, 768, 32, 60}};
     main->misrecordPosition();

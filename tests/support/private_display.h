@@ -62,8 +62,9 @@ struct Desktop {
 
 // Starts Xvfb with one width x height x 24 screen (and the desktop asked
 // for; a turned one on a nested server of that size), runs this test
-// program on it with --gtest_filter=filter and stops the servers. The child's exit status; -1 when the server, the desktop or the
-// child could not be started, -2 when the child ran no test.
+// program on it with --gtest_filter=filter and stops the servers. The
+// child's exit status; -1 when a server, the desktop or the child could not
+// be started, -2 when the child ran no test.
 int runOnPrivateDisplay(const std::string& filter, int width, int height,
                         const Desktop& desktop = {});
 
