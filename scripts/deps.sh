@@ -14,6 +14,8 @@ packages=(
   # the desktop the window tests run on as well: display modes added with
   # xrandr, a window manager, another client's window (xev)
   x11-xserver-utils openbox x11-utils
+  # a nested X server that turns its screen (Xvfb cannot)
+  xserver-xephyr
   fonts-ipafont-gothic
   # the locale sources the build makes the locale tests' de_DE.UTF-8 from
   locales

@@ -75,11 +75,13 @@ bool zvut_FullscreenControl::enter() {
   zv_EnumWindows(zvut_SaveWindowPlacementProc, nullptr);
   // Where the window stands as the server says: FLTK's own position can
   // lag behind it (the window system may have moved the window to fit the
-  // screen).
+  // screen), and under a window manager it can be wrong for good (FLTK
+  // takes it from the reparenting; no notice follows when the window
+  // manager then puts the window where it asked to be).
   zv_WindowPlacement placement;
-  const bool placed = zv_GetDisplaySource()->getPlacement(windowHandle, &placement);
-  savedX = placed ? placement.x : mainWindow->x();
-  savedY = placed ? placement.y : mainWindow->y();
+  m_placeKnown = zv_GetDisplaySource()->getPlacement(windowHandle, &placement);
+  savedX = m_placeKnown ? placement.x : mainWindow->x();
+  savedY = m_placeKnown ? placement.y : mainWindow->y();
   savedViewWidth = view->w();
   savedViewHeight = view->h();
 
@@ -109,11 +111,43 @@ void zvut_FullscreenControl::leave() {
   takeHandle();
   view->resizeWindow(0, 0, savedViewWidth, savedViewHeight);
   changeDisplayMode(kModeLeave, windowHandle, 0, 0);
-  // A window manager gives the window back the place it had when it went
-  // fullscreen, which the mode change may have moved since.
-  mainWindow->resize(savedX, savedY, savedViewWidth, savedViewHeight);
+  if (m_placeKnown) {
+    // A window manager gives the window back the place it had when it went
+    // fullscreen, which the mode change may have moved since.
+    mainWindow->resize(savedX, savedY, savedViewWidth, savedViewHeight);
+    awaitSavedPlace();
+  } else {
+    // The saved position is FLTK's, which may be wrong: the window keeps
+    // the place the window system gives back.
+    mainWindow->size(savedViewWidth, savedViewHeight);
+  }
   zv_EnumWindows(zvut_RestoreWindowPlacementProc, nullptr);
   fullscreen = false;
+}
+
+void zvut_FullscreenControl::awaitSavedPlace() {
+  // FLTK asks for a place only when its own record differs, and that
+  // record may be wrong; a window manager may also apply its own geometry
+  // after the request. So the place is asked of the server directly, again
+  // whenever the window has moved elsewhere since.
+  zv_DisplaySource* display = zv_GetDisplaySource();
+  const zv_WindowPlacement saved{savedX, savedY, savedViewWidth, savedViewHeight};
+  const auto same = [](const zv_WindowPlacement& a, const zv_WindowPlacement& b) {
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height;
+  };
+  zv_WindowPlacement whenAsked, seen;
+  if (!display->getPlacement(windowHandle, &whenAsked)) return;
+  display->setPlacement(windowHandle, saved);
+  const auto until =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kStateWaitMilliseconds);
+  while (display->getPlacement(windowHandle, &seen) && !same(seen, saved) &&
+         std::chrono::steady_clock::now() < until) {
+    if (!same(seen, whenAsked)) {
+      whenAsked = seen;
+      display->setPlacement(windowHandle, saved);
+    }
+    Fl::wait(0.01);
+  }
 }
 
 int zvut_FullscreenControl::changeDisplayMode(int mode, zv_WindowHandle window, int width,

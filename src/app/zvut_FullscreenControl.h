@@ -17,7 +17,12 @@
 // window manager that never sets it costs each switch those seconds. The
 // position saved is the main window's as the server reports it (placements
 // of the display source); leaving gives the window that position and its
-// size from before, once the earlier mode is back.
+// size from before, once the earlier mode is back, and waits (at most three
+// seconds) until the server reports it there, asking again whenever a
+// window manager has put it elsewhere meanwhile. Where the display source
+// has no placement of the main window, the position saved is FLTK's (only
+// for the window system's own return to window mode), and leaving gives
+// back the size alone.
 //
 // The application fills mainWindow, view and windowHandle once its windows
 // are shown; neither window is owned. FLTK may re-create the native window
@@ -59,8 +64,12 @@ private:
   // Handles events (10 ms waits, kStateWaitMilliseconds at most) until FLTK
   // reports the main window's fullscreen state as on.
   void awaitFullscreenState(bool on);
+  // Puts the main window at the saved place and handles events likewise
+  // until the server reports it there.
+  void awaitSavedPlace();
   void takeHandle();
   static constexpr int kStateWaitMilliseconds = 3000;
+  bool m_placeKnown = false;  // the saved position is the server's
 };
 
 // The enumeration callbacks; both always continue. Saving skips windows that

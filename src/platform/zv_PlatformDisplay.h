@@ -20,6 +20,12 @@
 //     the size's first. When the list has lost the size, a restore changes
 //     nothing and gives ZV_DISP_CHANGE_BADMODE; the mode stays the program's
 //     to restore, so a later restore (or the program's end) tries again
+//   - a turned screen (a portrait monitor: rotated 90 or 270 degrees): every
+//     size is listed, set and restored as the screen shows it, its width and
+//     height swapped from the server's list. A change keeps the rotation and
+//     gives a screen of the size asked for, or fails (BADMODE) with nothing
+//     changed when no size shows so in that rotation; a restore gives back
+//     the earlier rotation with the earlier size
 //   - a fullscreen mode is temporary, as on Windows: the earlier mode comes
 //     back when the program ends, however it ends (exit, Ctrl+C, SIGTERM,
 //     SIGHUP, SIGKILL, a crash), at once. A normal exit restores it itself
@@ -51,6 +57,7 @@
 //     (zv_FakeDisplay.h)
 // Does not support:
 //   - colour depths: X visuals keep their depth, so every mode has 32 bits
+//   - changing the rotation: a mode has none
 //   - several screens; the windows a window manager reparents are seen as
 //     its frames (which carry no title)
 //   - an owner for the message box: it is modal for the whole program

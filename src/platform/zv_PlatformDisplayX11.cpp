@@ -17,6 +17,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <utility>
 
 #include "platform/zv_PlatformDisplay.h"
 
@@ -149,19 +150,29 @@ std::string FamilyCovering(const std::string& text) {
 // A mode of the RandR 1.1 list by what it is, not by its size's index
 // (SizeID): the server's list changes under a running program (a monitor
 // plugged in or out, a mode added or removed), and an index kept from
-// before then names another size, or none.
+// before then names another size, or none. Its size is the one the screen
+// shows in its rotation.
 struct ScreenMode {
   int width = 0, height = 0;
   short rate = 0;
   Rotation rotation = RR_Rotate_0;
 };
 
-// The index of the width x height size in the list; -1 when it has none.
-int SizeIndex(XRRScreenConfiguration* config, int width, int height) {
+// The width and height a screen in the rotation shows for a size of the
+// list: RandR 1.1 lists the sizes unturned, and a screen turned a quarter
+// (90 or 270 degrees) shows them swapped.
+std::pair<int, int> ShownSize(const XRRScreenSize& size, Rotation rotation) {
+  if (rotation & (RR_Rotate_90 | RR_Rotate_270)) return {size.height, size.width};
+  return {size.width, size.height};
+}
+
+// The index of the size that shows as width x height in the rotation; -1
+// when the list has none.
+int SizeIndex(XRRScreenConfiguration* config, int width, int height, Rotation rotation) {
   int count = 0;
   const XRRScreenSize* sizes = XRRConfigSizes(config, &count);
   for (int i = 0; i < count; ++i) {
-    if (sizes[i].width == width && sizes[i].height == height) return i;
+    if (ShownSize(sizes[i], rotation) == std::pair{width, height}) return i;
   }
   return -1;
 }
@@ -183,7 +194,7 @@ int SetScreenMode(Display* d, const ScreenMode& mode) {
   XRRScreenConfiguration* config = XRRGetScreenInfo(d, root);
   if (!config) return ZV_DISP_CHANGE_FAILED;
   int result = ZV_DISP_CHANGE_BADMODE;
-  const int size = SizeIndex(config, mode.width, mode.height);
+  const int size = SizeIndex(config, mode.width, mode.height, mode.rotation);
   if (size >= 0) {
     int rateCount = 0;
     const short* rates = XRRConfigRates(config, size, &rateCount);
@@ -353,18 +364,19 @@ public:
     if (!XRRQueryExtension(d, &eventBase, &errorBase)) return ZV_DISP_CHANGE_FAILED;
     XRRScreenConfiguration* config = XRRGetScreenInfo(d, DefaultRootWindow(d));
     if (!config) return ZV_DISP_CHANGE_FAILED;
-    const int size = SizeIndex(config, mode->width, mode->height);
-    const short rate = static_cast<short>(mode->frequency);
-    const bool listed = size >= 0 && rate == mode->frequency && HasRate(config, size, rate);
+    // The change keeps the rotation.
     Rotation rotation = 0;
     const SizeID currentSize = XRRConfigCurrentConfiguration(config, &rotation);
+    const int size = SizeIndex(config, mode->width, mode->height, rotation);
+    const short rate = static_cast<short>(mode->frequency);
+    const bool listed = size >= 0 && rate == mode->frequency && HasRate(config, size, rate);
     int sizeCount = 0;
     const XRRScreenSize* sizes = XRRConfigSizes(config, &sizeCount);
     // A mode that could not be set back is not left.
     const bool known = m_changed || currentSize < sizeCount;
     if (!m_changed && known) {
-      m_saved = ScreenMode{sizes[currentSize].width, sizes[currentSize].height,
-                           XRRConfigCurrentRate(config), rotation};
+      const auto [width, height] = ShownSize(sizes[currentSize], rotation);
+      m_saved = ScreenMode{width, height, XRRConfigCurrentRate(config), rotation};
     }
     XRRFreeScreenConfigInfo(config);
     if (!listed) return ZV_DISP_CHANGE_BADMODE;
@@ -502,16 +514,17 @@ private:
     if (!d || !XRRQueryExtension(d, &eventBase, &errorBase)) return modes;
     XRRScreenConfiguration* config = XRRGetScreenInfo(d, DefaultRootWindow(d));
     if (!config) return modes;
+    Rotation rotation = 0;
+    XRRConfigCurrentConfiguration(config, &rotation);
     int sizeCount = 0;
     XRRScreenSize* sizes = XRRConfigSizes(config, &sizeCount);
     for (int i = 0; i < sizeCount; ++i) {
+      const auto [width, height] = ShownSize(sizes[i], rotation);
       int rateCount = 0;
       const short* rates = XRRConfigRates(config, i, &rateCount);
-      if (rateCount <= 0) {
-        modes.push_back(zv_DisplayMode{sizes[i].width, sizes[i].height, kModeBits, 0});
-      }
+      if (rateCount <= 0) modes.push_back(zv_DisplayMode{width, height, kModeBits, 0});
       for (int r = 0; r < rateCount; ++r) {
-        modes.push_back(zv_DisplayMode{sizes[i].width, sizes[i].height, kModeBits, rates[r]});
+        modes.push_back(zv_DisplayMode{width, height, kModeBits, rates[r]});
       }
     }
     XRRFreeScreenConfigInfo(config);

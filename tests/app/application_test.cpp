@@ -14,6 +14,7 @@
 #include "fltk_test_util.h"
 #include "other_client.h"
 #include "private_display.h"
+#include "start_program.h"
 #include "base/zv_ExeDirectory.h"
 #include "platform/zv_FakeInput.h"
 #include "platform/zv_PlatformClock.h"
@@ -33,7 +34,7 @@ std::string rect(const Fl_Widget* w) {
          "," + std::to_string(w->h());
 }
 
-bool xdotool(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
+bool xdotool(const std::string& args) { return zvtest::runCommand("xdotool " + args) == 0; }
 
 // Lets go of whatever a test pressed, whatever happens.
 struct KeysUp {

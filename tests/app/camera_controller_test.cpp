@@ -13,6 +13,7 @@
 
 #include "fltk_test_util.h"
 #include "private_display.h"
+#include "start_program.h"
 #include "platform/zv_PlatformPoll.h"
 #include "window/zv_Window.h"
 #include "app/zvut_CameraController.h"
@@ -155,7 +156,7 @@ TEST_F(CameraControllerTest, MiddleDragPansCameraAndFocus) {
   EXPECT_EQ(camera.getVec(), zv_Vector(0, 0, -1));
 }
 
-bool xdotool(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
+bool xdotool(const std::string& args) { return zvtest::runCommand("xdotool " + args) == 0; }
 
 class CameraShiftTest : public CameraControllerTest {};
 

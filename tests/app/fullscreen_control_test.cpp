@@ -105,12 +105,25 @@ bool settled(Fl_Window& window) {
   return p.frameWidth > p.width || p.frameHeight > p.height;
 }
 
+// A main window whose own record of its position can be made wrong, as
+// FLTK's can be under a window manager for good: FLTK takes it from the
+// reparenting, and no notice follows when the window manager then puts the
+// window where it asked to be (seen: 0,0 for a window at 100,80).
+class MainWindow : public Fl_Window {
+public:
+  using Fl_Window::Fl_Window;
+  void misrecordPosition() {
+    x(0);
+    y(0);
+  }
+};
+
 class FullscreenControlTest : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_TRUE(zvtest::hasDisplay());
     m_previous = zv_SetDisplaySource(&display);
-    main = std::make_unique<Fl_Window>(100, 80, 960, 544, "zv fullscreen test");
+    main = std::make_unique<MainWindow>(100, 80, 960, 544, "zv fullscreen test");
     view = new zv_Window(0, 0, 960, 544, "zv fullscreen view");
     main->end();
     main->show();
@@ -129,14 +142,16 @@ protected:
     EXPECT_FALSE(control.fullscreen);
     EXPECT_EQ(control.screenWidth, 0);
     EXPECT_EQ(control.screenHeight, 0);
-    EXPECT_TRUE(zvtest::pumpUntil([this] { return main->x() == 100 && main->y() == 80; },
-                                  zvtest::kWindowManagerWaits));
-    EXPECT_EQ(rect(main.get()), "100,80,960,544");
+    // The place and the size as the window manager's notices tell them, which
+    // may come one after the other.
+    EXPECT_TRUE(zvtest::pumpUntil([this] { return rect(main.get()) == "100,80,960,544"; },
+                                  zvtest::kWindowManagerWaits))
+        << rect(main.get());
     EXPECT_EQ(rect(view), "0,0,960,544");
   }
 
   zv_FakeDisplay display;
-  std::unique_ptr<Fl_Window> main;
+  std::unique_ptr<MainWindow> main;
   zv_Window* view = nullptr;
   zvut_FullscreenControl control;
 
@@ -307,12 +322,33 @@ ZV_PRIVATE_DISPLAY_TEST(FullscreenControlTest, ASwitchWaitsForTheWindowManagersS
   }
 }
 
+// Under a window manager only: without one FLTK places the window itself,
+// and its record is right.
+class FullscreenManagedTest : public FullscreenControlTest {};
+
+// The display source has no placement of the main window, and FLTK's
+// record of its position is wrong: leaving does not put it there.
+ZV_PRIVATE_DISPLAY_TEST(FullscreenManagedTest, LeavingIgnoresAWrongRecordOfThePosition) {
+  ASSERT_TRUE(zvtest::underWindowManager());
+  for (const zv_DisplayMode& current : {zv_DisplayMode{960, 544, 32, 60}, display.current}) {
+    SCOPED_TRACE(current.width == 960 ? "the mode kept" : "the mode changed");
+    display.current = current;
+    display.modes = {{1024, 768, 32, 60}};
+    main->misrecordPosition();
+    ASSERT_TRUE(control.enter());
+    control.leave();
+    expectWindowMode();
+  }
+}
+
 TEST(FullscreenControl, SwitchesOnAPrivateDisplay) {
   EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenControlTest.*", 1280, 1024), 0);
 }
 
 TEST(FullscreenControl, SwitchesUnderAWindowManager) {
-  EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenControlTest.*", 1280, 1024, {{}, true}), 0);
+  EXPECT_EQ(zvtest::runOnPrivateDisplay("FullscreenControlTest.*:FullscreenManagedTest.*", 1280,
+                                        1024, {{}, true}),
+            0);
 }
 
 // The system display source on a desktop whose screen is 800 x 600, with a

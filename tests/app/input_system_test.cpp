@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "fltk_test_util.h"
+#include "start_program.h"
 #include "platform/zv_PlatformKeys.h"
 #include "app/zvut_InputAdmin.h"
 
@@ -29,17 +30,17 @@ TEST(InputAdminSystem, KeysReachPadZeroOnlyWhileTheMainWindowHasTheFocus) {
   input.buttonKeys[0] = DIK_RBRACKET;
 
   struct KeyUp {
-    ~KeyUp() { std::system("xdotool keyup bracketright"); }
+    ~KeyUp() { zvtest::runCommand("xdotool keyup bracketright"); }
   } keyUp;
   // Without a window manager the keys go to the window under the pointer.
-  ASSERT_EQ(std::system("xdotool mousemove 950 350"), 0);
+  ASSERT_EQ(zvtest::runCommand("xdotool mousemove 950 350"), 0);
   Fl::focus(inner);  // the focus on a widget inside the main window counts
-  ASSERT_EQ(std::system("xdotool keydown bracketright"), 0);
+  ASSERT_EQ(zvtest::runCommand("xdotool keydown bracketright"), 0);
   EXPECT_EQ(input.pollAll(), S_OK);
   EXPECT_EQ(input.getPadStatus().buttons[0], 1);
 
   Fl::focus(nullptr);
-  ASSERT_EQ(std::system("xdotool keyup bracketright"), 0);
+  ASSERT_EQ(zvtest::runCommand("xdotool keyup bracketright"), 0);
   EXPECT_EQ(input.pollAll(), E_FAIL);
   EXPECT_EQ(input.getPadStatus().buttons[0], 1);  // kept while unfocused
 

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "private_display.h"
+#include "start_program.h"
 
 #ifndef ZV_GAUGE_DEMO
 
@@ -74,7 +75,7 @@ bool waitFor(const std::function<bool()>& done, int ms = 10000) {
 }
 
 bool xdo(const std::string& args) {
-  return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+  return zvtest::runCommand("xdotool " + args + " >/dev/null 2>&1") == 0;
 }
 
 // Holds a key across several frames.
@@ -139,6 +140,7 @@ protected:
   bool startDemo() {
     m_demo = fork();
     if (m_demo == 0) {
+      zvtest::defaultSignals();
       execl(ZV_GAUGE_DEMO, ZV_GAUGE_DEMO, static_cast<char*>(nullptr));
       _exit(127);
     }

@@ -41,6 +41,7 @@
 #include "format/zv_FileOutput.h"
 #include "image/zv_Image.h"
 #include "out_test_util.h"
+#include "start_program.h"
 #include "platform/zv_PlatformSaveFile.h"
 
 namespace fs = std::filesystem;
@@ -854,8 +855,8 @@ TEST(Save, ASaveThatCannotRenameKeepsTheOlderFileUntilItIsComplete) {
 // given last to the mkfs command; false when that fails, as it does without
 // the program that makes it.
 bool makeDiskImage(const std::string& image, const std::string& size, const std::string& mkfs) {
-  return std::system(("truncate -s " + size + " " + image + " && " + mkfs + " " + image +
-                      " > /dev/null 2>&1").c_str()) == 0;
+  return zvtest::runCommand("truncate -s " + size + " " + image + " && " + mkfs + " " + image +
+                            " > /dev/null 2>&1") == 0;
 }
 
 // In a child of inMountNamespace: mounts the image at folder through a loop
@@ -863,7 +864,7 @@ bool makeDiskImage(const std::string& image, const std::string& size, const std:
 // takes with it however the child ends: no mount or loop device outlives
 // the test.
 bool mountDiskImage(const std::string& image, const std::string& folder) {
-  return std::system(("mount -o loop " + image + " " + folder).c_str()) == 0;
+  return zvtest::runCommand("mount -o loop " + image + " " + folder) == 0;
 }
 
 // On a file system that writes every overwritten block anew (btrfs), room
@@ -1110,7 +1111,8 @@ TEST(Save, NoProgramStartedDuringASaveGetsItsDescriptors) {
         char* argv[] = {ls, longForm, fds, nullptr};
         char* envp[] = {nullptr};
         pid_t program = -1;
-        const int spawned = posix_spawn(&program, "/bin/ls", &actions, nullptr, argv, envp);
+        const int spawned = posix_spawn(&program, "/bin/ls", &actions,
+                                        zvtest::defaultSignalAttributes(), argv, envp);
         posix_spawn_file_actions_destroy(&actions);
         close(out[1]);
         std::string listing;
@@ -1179,7 +1181,9 @@ TEST(Save, AnOrdinarySaveReplacesAFileThatMayNotBeOpenedForWriting) {
     char sleep[] = "sleep", seconds[] = "60";
     char* argv[] = {sleep, seconds, nullptr};
     pid_t program = -1;
-    ASSERT_EQ(posix_spawn(&program, running.c_str(), nullptr, nullptr, argv, environ), 0);
+    ASSERT_EQ(posix_spawn(&program, running.c_str(), nullptr, zvtest::defaultSignalAttributes(),
+                          argv, environ),
+              0);
     const int busy = ::open(running.c_str(), O_WRONLY | O_CLOEXEC);
     EXPECT_TRUE(busy < 0 && errno == ETXTBSY) << "the program's file could be written";
     if (busy >= 0) close(busy);

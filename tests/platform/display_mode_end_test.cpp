@@ -6,7 +6,9 @@
 // 1280x1024, may change the list and do more, tells it is ready and then
 // ends as the case says; the test sees it end so (its exit status, or the
 // signal that ended it), the watcher end, and then the screen's mode. On a
-// private desktop with these modes, bare and under a window manager.
+// private desktop with these modes, bare and under a window manager; and on
+// turned screens, where the program changes to another size as the screen
+// shows it, and the earlier size comes back in its rotation.
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
@@ -15,6 +17,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <spawn.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -25,13 +28,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "private_display.h"
+#include "start_program.h"
 #include "platform/zv_PlatformDisplay.h"
 
 namespace {
@@ -108,6 +111,7 @@ const Case kCases[] = {
 
 constexpr char kCaseVariable[] = "ZV_MODE_PROGRAM_CASE";
 constexpr char kSocketVariable[] = "ZV_MODE_PROGRAM_SOCKET";  // to the test
+constexpr char kModeVariable[] = "ZV_MODE_PROGRAM_MODE";      // "width height rate"
 constexpr int kOutlivingSeconds = 3;
 
 // Sets the size at 60 Hz as another client. (Through RandR 1.1, as the
@@ -115,7 +119,7 @@ constexpr int kOutlivingSeconds = 3;
 // and xrandr --mode, scaling the millimetres with the size, fails on a
 // smaller one.)
 bool setSizeByXrandr(const std::string& size) {
-  return std::system(("xrandr -s " + size + " -r 60").c_str()) == 0;
+  return zvtest::runCommand("xrandr -s " + size + " -r 60") == 0;
 }
 
 // The program of one case; registered only in the process started for it.
@@ -124,14 +128,17 @@ protected:
   void TestBody() override {
     const int index = std::atoi(std::getenv(kCaseVariable));
     const char* socketText = std::getenv(kSocketVariable);
-    ASSERT_TRUE(index >= 0 && index < static_cast<int>(std::size(kCases)) && socketText);
+    const char* modeText = std::getenv(kModeVariable);
+    ASSERT_TRUE(index >= 0 && index < static_cast<int>(std::size(kCases)) && socketText &&
+                modeText);
     const int socket = std::atoi(socketText);
     const Case& c = kCases[index];
     zv_DisplaySource* display = zv_GetDisplaySource();
-    const zv_DisplayMode large{1280, 1024, 32, 60};
+    zv_DisplayMode large{0, 0, 32, 0};
+    ASSERT_EQ(std::sscanf(modeText, "%d %d %d", &large.width, &large.height, &large.frequency), 3);
     ASSERT_EQ(display->changeMode(&large), ZV_DISP_CHANGE_SUCCESSFUL);
     if (c.listChange) {
-      ASSERT_EQ(std::system((std::string("xrandr ") + c.listChange).c_str()), 0);
+      ASSERT_EQ(zvtest::runCommand(std::string("xrandr ") + c.listChange), 0);
     }
     switch (c.before) {
       case Before::nothing:
@@ -164,12 +171,16 @@ protected:
           _exit(0);
         }
         break;
-      case Before::runsAProgramThatOutlivesIt:
-        ASSERT_EQ(std::system(("sleep " + std::to_string(kOutlivingSeconds) +
-                               " > /dev/null 2>&1 &")
-                                  .c_str()),
+      case Before::runsAProgramThatOutlivesIt: {
+        // Started directly: a shell's background job would ignore SIGINT.
+        const std::string seconds = std::to_string(kOutlivingSeconds);
+        char* argv[] = {const_cast<char*>("sleep"), const_cast<char*>(seconds.c_str()), nullptr};
+        pid_t program = -1;
+        ASSERT_EQ(posix_spawnp(&program, "sleep", nullptr, zvtest::defaultSignalAttributes(), argv,
+                               environ),
                   0);
         break;
+      }
     }
     // Ready; then it ends when the test says so, or by the test's signal.
     char byte = 'r';
@@ -187,21 +198,25 @@ protected:
   return true;
 }();
 
-// Starts the program of case index in a process group of its own, as a
-// shell starts a job, with a socket to it. Core dumps are off, and so are
-// the sanitizer's handlers of SIGSEGV and SIGABRT, which would end it by an
-// exit status.
-pid_t startProgram(int index, int* socket) {
+// Starts the program of case index, changing to mode, in a process group
+// of its own, as a shell starts a job, with a socket to it. Core dumps are
+// off, and so are the sanitizer's handlers of SIGSEGV and SIGABRT, which
+// would end it by an exit status.
+pid_t startProgram(int index, const zv_DisplayMode& mode, int* socket) {
+  const std::string modeText = std::to_string(mode.width) + " " + std::to_string(mode.height) +
+                               " " + std::to_string(mode.frequency);
   int ends[2];
   if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
+    zvtest::defaultSignals();
     setpgid(0, 0);
     const rlimit noCore{0, 0};
     setrlimit(RLIMIT_CORE, &noCore);
     fcntl(ends[1], F_SETFD, 0);
     setenv(kCaseVariable, std::to_string(index).c_str(), 1);
     setenv(kSocketVariable, std::to_string(ends[1]).c_str(), 1);
+    setenv(kModeVariable, modeText.c_str(), 1);
     const char* asan = std::getenv("ASAN_OPTIONS");
     setenv("ASAN_OPTIONS",
            (std::string(asan ? asan : "") + ":handle_segv=0:handle_abort=0").c_str(), 1);
@@ -251,8 +266,15 @@ std::vector<Orphan> orphans() {
   DIR* proc = opendir("/proc");
   while (const dirent* entry = proc ? readdir(proc) : nullptr) {
     if (entry->d_name[0] < '1' || entry->d_name[0] > '9') continue;  // not a process
-    std::ifstream in(std::string("/proc/") + entry->d_name + "/stat");
-    const std::string stat((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    // A process that has just ended fails the read (ESRCH), which a stream
+    // would throw for.
+    char text[4096] = {};
+    const int fd = open((std::string("/proc/") + entry->d_name + "/stat").c_str(),
+                        O_RDONLY | O_CLOEXEC);
+    const ssize_t length = fd >= 0 ? read(fd, text, sizeof text - 1) : -1;
+    if (fd >= 0) close(fd);
+    if (length <= 0) continue;
+    const std::string stat(text, static_cast<size_t>(length));
     const auto name = stat.rfind(')');  // the command name may hold anything
     Orphan o{std::atoi(entry->d_name), 0, 0};
     pid_t parent = 0, group = 0;
@@ -299,34 +321,58 @@ class DisplayModeEndTest : public testing::Test {
 protected:
   void SetUp() override {
     ASSERT_EQ(prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    // As a script's background job is started (SIGINT and SIGQUIT ignored),
+    // and with SIGHUP blocked: the programs started end by them all the same.
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGINT, &ignore, &m_interrupt);
+    sigaction(SIGQUIT, &ignore, &m_quit);
+    sigset_t hangUp;
+    sigemptyset(&hangUp);
+    sigaddset(&hangUp, SIGHUP);
+    sigprocmask(SIG_BLOCK, &hangUp, &m_mask);
     display = XOpenDisplay(nullptr);
     ASSERT_NE(display, nullptr);
   }
   void TearDown() override {
     if (display) XCloseDisplay(display);
+    sigaction(SIGINT, &m_interrupt, nullptr);
+    sigaction(SIGQUIT, &m_quit, nullptr);
+    sigprocmask(SIG_SETMASK, &m_mask, nullptr);
   }
 
-  // The screen's size and rate as the server has them now, not as a
-  // connection last heard of them.
+  // The screen's size (as it shows it: the root window's) and rate as the
+  // server has them now, not as a connection last heard of them, and its
+  // rotation when it is turned.
   std::string screenMode() {
-    XRRScreenConfiguration* config = XRRGetScreenInfo(display, DefaultRootWindow(display));
+    const Window root = DefaultRootWindow(display);
+    XRRScreenConfiguration* config = XRRGetScreenInfo(display, root);
     if (!config) return "no RandR";
     Rotation rotation = 0;
     const SizeID current = XRRConfigCurrentConfiguration(config, &rotation);
     int count = 0;
-    const XRRScreenSize* sizes = XRRConfigSizes(config, &count);
-    const std::string mode = current < count ? std::to_string(sizes[current].width) + "x" +
-                                                   std::to_string(sizes[current].height) + "@" +
-                                                   std::to_string(XRRConfigCurrentRate(config))
+    XRRConfigSizes(config, &count);
+    Window parent = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(display, root, &parent, &x, &y, &width, &height, &border, &depth);
+    const std::string turn = zvtest::rotationName(rotation);
+    const std::string mode = current < count ? std::to_string(width) + "x" +
+                                                   std::to_string(height) + "@" +
+                                                   std::to_string(XRRConfigCurrentRate(config)) +
+                                                   (turn == "normal" ? "" : " " + turn)
                                              : "none";
     XRRFreeScreenConfigInfo(config);
     return mode;
   }
 
-  void runCase(int index) {
+  // Runs case index with the program changing to mode; the screen then
+  // shows changed, and after the end, after.
+  void runCase(int index, const zv_DisplayMode& mode, const std::string& changed,
+               const std::string& after) {
     const Case& c = kCases[index];
     int socket = -1;
-    const pid_t pid = startProgram(index, &socket);
+    const pid_t pid = startProgram(index, mode, &socket);
     ASSERT_GT(pid, 0);
     if (!waitReady(socket)) {
       close(socket);
@@ -334,7 +380,7 @@ protected:
       watchersEnd();  // not into the next case
       return;
     }
-    EXPECT_EQ(screenMode(), c.before == Before::restores ? c.after : "1280x1024@60");
+    EXPECT_EQ(screenMode(), c.before == Before::restores ? after : changed);
     // The signals a terminal sends go to the job's whole process group.
     const bool fromTerminal = c.end == SIGINT || c.end == SIGQUIT || c.end == SIGHUP;
     const char end = 'e';
@@ -353,10 +399,14 @@ protected:
     // No one changes the mode once the watchers have ended: a watcher ends
     // after its change has been made.
     EXPECT_EQ(watchersEnd(), "");
-    EXPECT_EQ(screenMode(), c.after);
+    EXPECT_EQ(screenMode(), after);
   }
 
   Display* display = nullptr;
+
+private:
+  struct sigaction m_interrupt {}, m_quit {};
+  sigset_t m_mask{};
 };
 
 ZV_PRIVATE_DISPLAY_TEST(DisplayModeEndTest, TheEarlierModeComesBackHoweverTheProgramEnds) {
@@ -364,7 +414,7 @@ ZV_PRIVATE_DISPLAY_TEST(DisplayModeEndTest, TheEarlierModeComesBackHoweverThePro
     const Case& c = kCases[i];
     SCOPED_TRACE(c.name);
     ASSERT_EQ(screenMode(), "800x600@60");
-    runCase(i);
+    runCase(i, {1280, 1024, 32, 60}, "1280x1024@60", c.after);
     // The desktop as it was, for the next case.
     if (c.listChange) {
       ASSERT_TRUE(zvtest::restoreModes(kBare));  // the list is the same under a window manager
@@ -380,6 +430,45 @@ TEST(DisplayModeEnd, OnABareDesktop) {
 
 TEST(DisplayModeEnd, UnderAWindowManager) {
   EXPECT_EQ(zvtest::runOnPrivateDisplay("DisplayModeEndTest.*", 1280, 1024, kManaged), 0);
+}
+
+// A screen of 1024 x 768 turned as the desktop says (its sizes at 0 Hz);
+// the program changes it to 800 x 600 turned alike. Every case in which no
+// other client changes the screen, but the one that changes it three times
+// in a row (see zvtest::Desktop::rotation).
+class TurnedModeEndTest : public DisplayModeEndTest {};
+
+ZV_PRIVATE_DISPLAY_TEST(TurnedModeEndTest, TheEarlierSizeComesBackInItsRotation) {
+  const std::string rotation = zvtest::desktopRotation();
+  const bool quarter = rotation == "left" || rotation == "right";
+  ASSERT_TRUE(quarter || rotation == "normal" || rotation == "inverted") << rotation;
+  const std::string turn = rotation == "normal" ? "" : " " + rotation;
+  const std::string earlier = (quarter ? "768x1024@0" : "1024x768@0") + turn;
+  const zv_DisplayMode smaller{quarter ? 600 : 800, quarter ? 800 : 600, 32, 0};
+  const std::string changed =
+      std::to_string(smaller.width) + "x" + std::to_string(smaller.height) + "@0" + turn;
+  for (int i = 0; i < static_cast<int>(std::size(kCases)); ++i) {
+    const Case& c = kCases[i];
+    if (c.listChange || c.before == Before::restoresThenAnotherSetsTheMode ||
+        c.before == Before::restoresThenChangesAgain) {
+      continue;
+    }
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(screenMode(), earlier);
+    runCase(i, smaller, changed, earlier);
+    if (screenMode() != earlier) {
+      ASSERT_EQ(zvtest::runCommand("xrandr -s 1024x768 -o " + rotation), 0);
+    }
+  }
+}
+
+TEST(DisplayModeEnd, OnTurnedScreens) {
+  for (const char* rotation : {"normal", "left", "inverted", "right"}) {
+    SCOPED_TRACE(rotation);
+    EXPECT_EQ(zvtest::runOnPrivateDisplay("TurnedModeEndTest.*", 1024, 768,
+                                          zvtest::Desktop::turned(rotation)),
+              0);
+  }
 }
 
 }  // namespace

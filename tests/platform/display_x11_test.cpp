@@ -1,21 +1,26 @@
 // The system display source under the test display (Xvfb: no window
-// manager, one screen size).
+// manager, one screen size), and its display modes on turned screens.
 #include <gtest/gtest.h>
 
 #include <FL/Fl.H>
 #include <FL/Fl_Window.H>
 #include <FL/fl_ask.H>
 #include <FL/x.H>
+#include <X11/extensions/Xrandr.h>
 #undef None
 #undef Bool
 #undef Status
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "fltk_test_util.h"
+#include "private_display.h"
+#include "start_program.h"
 #include "platform/zv_PlatformDisplay.h"
 
 namespace {
@@ -264,6 +269,151 @@ TEST_F(SystemDisplayTest, MessageBoxShowsTheCaptionAsItsTitleAndEveryCharacter) 
     ASSERT_NE(button, seen.labels.end());
     EXPECT_EQ(seen.fonts[button - seen.labels.begin()], FL_HELVETICA);
     EXPECT_EQ(fl_message_font_, FL_HELVETICA);
+  }
+}
+
+// The display modes on a turned screen (a portrait monitor): a screen of
+// 1024 x 768 turned as the desktop says. RandR 1.1 lists its sizes unturned
+// (here each at 0 Hz; 640x480 and 480x640 both), while the screen shows
+// them with width and height swapped at 90 and 270 degrees. The test looks
+// at the screen through a connection of its own, so that no two changes of
+// the display source come without another client's request between (see
+// zvtest::Desktop::rotation).
+class TurnedDisplayTest : public testing::Test {
+protected:
+  void SetUp() override {
+    ASSERT_TRUE(zvtest::hasDisplay());
+    m_display = XOpenDisplay(nullptr);
+    ASSERT_NE(m_display, nullptr);
+    rotation = zvtest::desktopRotation();
+    quarter = rotation == "left" || rotation == "right";
+    ASSERT_TRUE(quarter || rotation == "normal" || rotation == "inverted") << rotation;
+    ASSERT_EQ(screen(), earlier());
+  }
+  void TearDown() override {
+    if (m_display) XCloseDisplay(m_display);
+  }
+
+  // A size the server lists unturned as width x height, as this screen
+  // shows it.
+  std::string shown(int width, int height) const {
+    return quarter ? std::to_string(height) + "x" + std::to_string(width)
+                   : std::to_string(width) + "x" + std::to_string(height);
+  }
+  std::string earlier() const { return shown(1024, 768) + " " + rotation; }
+  // The screen's size and rotation as the server has them now.
+  std::string screen() {
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(m_display, DefaultRootWindow(m_display), &root, &x, &y, &width, &height,
+                 &border, &depth);
+    XRRScreenConfiguration* config = XRRGetScreenInfo(m_display, root);
+    if (!config) return "no RandR";
+    Rotation turn = 0;
+    XRRConfigCurrentConfiguration(config, &turn);
+    XRRFreeScreenConfigInfo(config);
+    return std::to_string(width) + "x" + std::to_string(height) + " " +
+           zvtest::rotationName(turn);
+  }
+  static zv_DisplayMode mode(const std::string& size) {
+    zv_DisplayMode m{0, 0, 32, 0};
+    std::sscanf(size.c_str(), "%dx%d", &m.width, &m.height);
+    return m;
+  }
+
+  std::string rotation;
+  bool quarter = false;
+  zv_DisplaySource* display = zv_GetDisplaySource();
+
+private:
+  Display* m_display = nullptr;
+};
+
+ZV_PRIVATE_DISPLAY_TEST(TurnedDisplayTest, ListsEverySizeAsTheScreenShowsIt) {
+  zv_DisplayMode m;
+  ASSERT_TRUE(display->getMode(0, &m));
+  EXPECT_EQ(std::to_string(m.width) + "x" + std::to_string(m.height), shown(1024, 768));
+  std::vector<std::string> listed;
+  for (int i = 1; display->getMode(i, &m); ++i) {
+    listed.push_back(std::to_string(m.width) + "x" + std::to_string(m.height) + "@" +
+                     std::to_string(m.frequency));
+  }
+  const auto has = [&](const std::string& size) {
+    return std::count(listed.begin(), listed.end(), size + "@0") == 1;
+  };
+  // Each in the screen's shape, none in the other (the server lists no
+  // 768x1024, 600x800 or 1024x1280).
+  const std::pair<int, int> sizes[] = {{1024, 768}, {800, 600}, {1280, 1024}};
+  for (const auto& [width, height] : sizes) {
+    SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+    EXPECT_TRUE(has(shown(width, height)));
+    EXPECT_FALSE(has(shown(height, width)));
+  }
+  EXPECT_TRUE(has("640x480"));
+  EXPECT_TRUE(has("480x640"));
+}
+
+// A change gives a screen of the size asked for, in the same rotation, or
+// fails and changes nothing; the restore gives back the earlier size.
+ZV_PRIVATE_DISPLAY_TEST(TurnedDisplayTest, AChangeGivesTheSizeAskedForOrNothing) {
+  struct Case {
+    const char* name;
+    std::string size;
+    int result;
+  };
+  const Case cases[] = {
+      {"a smaller size", shown(800, 600), ZV_DISP_CHANGE_SUCCESSFUL},
+      {"a larger size", shown(1280, 1024), ZV_DISP_CHANGE_SUCCESSFUL},
+      {"a size listed in both shapes", "640x480", ZV_DISP_CHANGE_SUCCESSFUL},
+      {"the other shape of the current size", shown(768, 1024), ZV_DISP_CHANGE_BADMODE},
+      {"the other shape of another size", shown(600, 800), ZV_DISP_CHANGE_BADMODE},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const zv_DisplayMode asked = mode(c.size);
+    EXPECT_EQ(display->changeMode(&asked), c.result);
+    EXPECT_EQ(screen(), c.result == ZV_DISP_CHANGE_SUCCESSFUL ? c.size + " " + rotation
+                                                              : earlier());
+    EXPECT_EQ(display->changeMode(nullptr), ZV_DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(screen(), earlier());
+  }
+}
+
+// Every size listed can be set and gives a screen of that size.
+ZV_PRIVATE_DISPLAY_TEST(TurnedDisplayTest, EveryListedSizeGivesAScreenOfThatSize) {
+  std::vector<zv_DisplayMode> listed;
+  zv_DisplayMode m;
+  for (int i = 1; display->getMode(i, &m); ++i) listed.push_back(m);
+  ASSERT_FALSE(listed.empty());
+  for (const zv_DisplayMode& l : listed) {
+    const std::string size = std::to_string(l.width) + "x" + std::to_string(l.height);
+    SCOPED_TRACE(size);
+    EXPECT_EQ(display->changeMode(&l), ZV_DISP_CHANGE_SUCCESSFUL);
+    EXPECT_EQ(screen(), size + " " + rotation);
+  }
+  EXPECT_EQ(display->changeMode(nullptr), ZV_DISP_CHANGE_SUCCESSFUL);
+  EXPECT_EQ(screen(), earlier());
+}
+
+// The restore gives back the rotation too, after another client has turned
+// the screen.
+ZV_PRIVATE_DISPLAY_TEST(TurnedDisplayTest, ARestoreGivesBackTheRotation) {
+  const zv_DisplayMode smaller = mode(shown(800, 600));
+  ASSERT_EQ(display->changeMode(&smaller), ZV_DISP_CHANGE_SUCCESSFUL);
+  const std::string other = rotation == "left" ? "inverted" : "left";
+  ASSERT_EQ(zvtest::runCommand("xrandr -o " + other), 0);
+  ASSERT_NE(screen(), shown(800, 600) + " " + rotation);
+  EXPECT_EQ(display->changeMode(nullptr), ZV_DISP_CHANGE_SUCCESSFUL);
+  EXPECT_EQ(screen(), earlier());
+}
+
+TEST(SystemDisplay, ModesOnTurnedScreens) {
+  for (const char* rotation : {"normal", "left", "inverted", "right"}) {
+    SCOPED_TRACE(rotation);
+    EXPECT_EQ(zvtest::runOnPrivateDisplay("TurnedDisplayTest.*", 1024, 768,
+                                          zvtest::Desktop::turned(rotation)),
+              0);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "fltk_test_util.h"
 #include "other_client.h"
 #include "private_display.h"
+#include "start_program.h"
 #include "platform/zv_PlatformInput.h"
 #include "platform/zv_PlatformKeys.h"
 
@@ -53,7 +54,7 @@ TEST(PlatformKeys, KeysymsTranslateToKeyCodes) {
 }
 
 // xdotool on the test display; true when it ran.
-bool xdotool(const std::string& args) { return std::system(("xdotool " + args).c_str()) == 0; }
+bool xdotool(const std::string& args) { return zvtest::runCommand("xdotool " + args) == 0; }
 
 // Releases what a test pressed, whatever happens.
 struct Release {

@@ -46,6 +46,7 @@
 #include <vector>
 
 #include "base/zv_ErrorQueue.h"
+#include "start_program.h"
 
 namespace zvtest {
 
@@ -178,6 +179,7 @@ inline bool runsInFreshProgram() {
   std::fflush(stderr);
   const pid_t child = fork();
   if (child == 0) {
+    defaultSignals();
     execve("/proc/self/exe", arguments, environment.data());
     _exit(127);
   }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "start_program.h"
+
 namespace zvtest {
 
 namespace {
@@ -34,7 +36,7 @@ bool focusOn(Display* d, unsigned long window, bool underWindowManager) {
   if (underWindowManager && window != OtherClient::kPointerRoot) {
     const std::string command =
         "xdotool windowactivate --sync " + std::to_string(window) + " >/dev/null 2>&1";
-    if (std::system(command.c_str()) != 0) return false;
+    if (runCommand(command) != 0) return false;
   } else {
     XSetInputFocus(d, window, RevertToPointerRoot, CurrentTime);
     XSync(d, False);

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/extensions/randr.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -14,12 +15,15 @@
 #include <fstream>
 #include <iterator>
 
+#include "start_program.h"
+
 namespace zvtest {
 
 namespace {
 
 constexpr char kMarker[] = "ZV_PRIVATE_DISPLAY";
 constexpr char kManagedMarker[] = "ZV_PRIVATE_DISPLAY_MANAGED";
+constexpr char kRotationMarker[] = "ZV_PRIVATE_DISPLAY_ROTATION";
 
 // The modes a desktop may add: name, then the rest of an xrandr mode line.
 struct ModeLine {
@@ -36,7 +40,7 @@ const ModeLine kModeLines[] = {
     {"1280x1024_60", "108.00 1280 1328 1440 1688 1024 1025 1028 1066 +hsync +vsync"},
 };
 
-// The server's display number, written by Xvfb to the pipe once it accepts
+// The server's display number, written to the pipe once it accepts
 // clients; -1 when it does not come within ten seconds.
 int readDisplayNumber(int fd) {
   std::string text;
@@ -61,33 +65,42 @@ void stop(pid_t pid) {
   waitpid(pid, nullptr, 0);
 }
 
-pid_t startServer(int width, int height, int* display) {
+// Starts the X server of command (its program and screen), which picks a
+// free display itself; a nested one shows its screen on host. The server's
+// process, its display in *display; -1 when it did not start.
+pid_t startServer(std::vector<std::string> command, const std::string& host,
+                  std::string* display) {
   int fds[2];
   if (pipe(fds) != 0) return -1;
-  const std::string fd = std::to_string(fds[1]);
-  const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
+  command.insert(command.end(), {"-displayfd", std::to_string(fds[1]), "-nolisten", "tcp",
+                                 "-noreset"});
+  std::vector<char*> argv;
+  for (std::string& word : command) argv.push_back(word.data());
+  argv.push_back(nullptr);
   const pid_t pid = fork();
   if (pid == 0) {
+    defaultSignals();
     close(fds[0]);
+    if (!host.empty()) setenv("DISPLAY", host.c_str(), 1);
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) dup2(null, STDERR_FILENO);
-    execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", screen.c_str(),
-           "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
+    execvp(argv[0], argv.data());
     _exit(127);
   }
   close(fds[1]);
-  *display = pid > 0 ? readDisplayNumber(fds[0]) : -1;
+  const int number = pid > 0 ? readDisplayNumber(fds[0]) : -1;
   close(fds[0]);
-  if (pid > 0 && *display < 0) {
-    stop(pid);
+  if (number < 0) {
+    if (pid > 0) stop(pid);
     return -1;
   }
+  *display = ":" + std::to_string(number);
   return pid;
 }
 
 // Runs command with DISPLAY set to display; true when it exits with 0.
 bool runOn(const std::string& display, const std::string& command) {
-  return std::system(("DISPLAY=" + display + " " + command + " > /dev/null 2>&1").c_str()) == 0;
+  return runCommand("DISPLAY=" + display + " " + command + " > /dev/null 2>&1") == 0;
 }
 
 // Lists the desktop's modes in its order and switches the screen to its
@@ -191,6 +204,7 @@ pid_t startWindowManager(const std::string& display) {
   if (!d) return -1;
   const pid_t pid = fork();
   if (pid == 0) {
+    defaultSignals();
     setenv("DISPLAY", display.c_str(), 1);
     const int null = open("/dev/null", O_WRONLY);
     if (null >= 0) {
@@ -224,14 +238,27 @@ int countReportedTests(const std::string& path) {
 
 int runOnPrivateDisplay(const std::string& filter, int width, int height,
                         const Desktop& desktop) {
-  int display = -1;
-  const pid_t server = startServer(width, height, &display);
-  if (server <= 0) return -1;
-  const std::string displayName = ":" + std::to_string(display);
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  std::string hostName;
+  const pid_t host = startServer({"Xvfb", "-screen", "0", size + "x24"}, {}, &hostName);
+  if (host <= 0) return -1;
+  const bool nested = !desktop.rotation.empty();
+  std::string displayName = hostName;
+  const pid_t server = nested ? startServer({"Xephyr", "-screen", size}, hostName, &displayName)
+                              : host;
   pid_t manager = 0;
-  if (!addModes(displayName, desktop) ||
-      (desktop.windowManager && (manager = startWindowManager(displayName)) <= 0)) {
-    stop(server);
+  const bool ready =
+      server > 0 &&
+      (nested ? desktop.modes.empty() && runOn(displayName, "xrandr -o " + desktop.rotation)
+              : addModes(displayName, desktop)) &&
+      (!desktop.windowManager || (manager = startWindowManager(displayName)) > 0);
+  const auto stopServers = [&] {
+    if (manager > 0) stop(manager);
+    if (nested && server > 0) stop(server);
+    stop(host);
+  };
+  if (!ready) {
+    stopServers();
     return -1;
   }
   const std::string filterArg = "--gtest_filter=" + filter;
@@ -239,17 +266,18 @@ int runOnPrivateDisplay(const std::string& filter, int width, int height,
   const std::string reportArg = "--gtest_output=json:" + report;
   const pid_t child = fork();
   if (child == 0) {
+    defaultSignals();
     setenv("DISPLAY", displayName.c_str(), 1);
     setenv(kMarker, "1", 1);
     if (desktop.windowManager) setenv(kManagedMarker, std::to_string(manager).c_str(), 1);
+    if (nested) setenv(kRotationMarker, desktop.rotation.c_str(), 1);
     execl("/proc/self/exe", "private-display-test", filterArg.c_str(), reportArg.c_str(),
           static_cast<char*>(nullptr));
     _exit(127);
   }
   int status = -1;
   if (child > 0) waitpid(child, &status, 0);
-  if (manager > 0) stop(manager);
-  stop(server);
+  stopServers();
   const int tests = countReportedTests(report);
   std::remove(report.c_str());
   if (child <= 0 || !WIFEXITED(status)) return -1;
@@ -272,6 +300,21 @@ bool restoreModes(const Desktop& desktop) {
 bool onPrivateDisplay() { return std::getenv(kMarker) != nullptr; }
 
 bool underWindowManager() { return std::getenv(kManagedMarker) != nullptr; }
+
+std::string desktopRotation() {
+  const char* rotation = std::getenv(kRotationMarker);
+  return rotation ? rotation : "";
+}
+
+std::string rotationName(unsigned rotation) {
+  switch (rotation & (RR_Rotate_0 | RR_Rotate_90 | RR_Rotate_180 | RR_Rotate_270)) {
+    case RR_Rotate_0: return "normal";
+    case RR_Rotate_90: return "left";
+    case RR_Rotate_180: return "inverted";
+    case RR_Rotate_270: return "right";
+    default: return "";
+  }
+}
 
 pid_t windowManagerProcess() {
   const char* pid = std::getenv(kManagedMarker);

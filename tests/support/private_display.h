@@ -10,9 +10,10 @@
 // child passes. The child's output goes to the parent's.
 //
 // A private display can also be a desktop as users have one: display modes
-// to switch between, and a window manager (openbox) managing the windows.
-// A test group that depends on either runs once on a bare server and once
-// on such a desktop; a desktop that cannot be had fails the run.
+// to switch between, a window manager (openbox) managing the windows, or a
+// turned screen (a portrait monitor). A test group that depends on any of
+// these runs once on a bare server and once on such a desktop; a desktop
+// that cannot be had fails the run.
 #ifndef ZV_TESTS_PRIVATE_DISPLAY_H
 #define ZV_TESTS_PRIVATE_DISPLAY_H
 
@@ -41,12 +42,29 @@ struct Desktop {
   bool windowManager = false;
   // The mode the screen starts in; empty: the first of modes.
   std::string start;
+  // Non-empty: the screen is that of an X server nested in the private
+  // Xvfb, which cannot turn (Xephyr), turned so by xrandr -o: "normal",
+  // "left", "inverted" or "right". It has that server's own list of sizes,
+  // which RandR 1.1 lists unturned and at 0 Hz; modes must stay empty.
+  // Xephyr (21.1) crashes when one client changes a turned screen's size
+  // three times with no other client's request between (measured: in each
+  // of three runs of 80 such triples; never in 240 pairs, nor in 360
+  // changes each after another client's request): a test has another
+  // client ask something between a client's changes.
+  std::string rotation;
+
+  static Desktop turned(std::string rotation) {
+    Desktop desktop;
+    desktop.rotation = std::move(rotation);
+    return desktop;
+  }
 };
 
 // Starts Xvfb with one width x height x 24 screen (and the desktop asked
-// for), runs this test program on it with --gtest_filter=filter and stops
-// the server. The child's exit status; -1 when the server, the desktop or the
-// child could not be started, -2 when the child ran no test.
+// for; a turned one on a nested server of that size), runs this test
+// program on it with --gtest_filter=filter and stops the servers. The
+// child's exit status; -1 when a server, the desktop or the child could not
+// be started, -2 when the child ran no test.
 int runOnPrivateDisplay(const std::string& filter, int width, int height,
                         const Desktop& desktop = {});
 
@@ -62,6 +80,12 @@ bool onPrivateDisplay();
 bool underWindowManager();
 // Inside such a child, the window manager's process; 0 without one.
 pid_t windowManagerProcess();
+// Inside such a child on a turned screen, the desktop's rotation (as
+// xrandr -o names it); empty otherwise.
+std::string desktopRotation();
+// The name xrandr -o gives a RandR rotation (RR_Rotate_*, reflections
+// aside); empty for none of the four.
+std::string rotationName(unsigned rotation);
 
 // Registers a test with the factory when onPrivateDisplay(); returns true.
 bool registerPrivateTest(const char* suite, const char* name, const char* file, int line,

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "fltk_test_util.h"
+#include "start_program.h"
 #include "render/zv_GL.h"
 #include "scene/zv_Scene.h"
 #include "window/zv_Window.h"
@@ -75,7 +76,7 @@ struct ViewFixture {
 
 // Runs xdotool with these arguments; true when it succeeded.
 inline bool xdo(const std::string& args) {
-  return std::system(("xdotool " + args + " >/dev/null 2>&1").c_str()) == 0;
+  return zvtest::runCommand("xdotool " + args + " >/dev/null 2>&1") == 0;
 }
 
 // Moves the pointer to the screen's pixel (x, y) and waits until FLTK has
