@@ -226,6 +226,28 @@ inline std::map<std::string, double>& pairedRatios() {
   return ratios;
 }
 
+// The medians of the ratio of a variant's CPU time to the first variant's
+// of the same round, by case name.
+inline std::map<std::string, double>& firstVariantRatios() {
+  static std::map<std::string, double> ratios;
+  return ratios;
+}
+
+// For the tables: the range of wall times in ms, and a case's median ratio
+// to the first variant ("-" where there is none).
+inline std::string wallRange(const FreshMedians& m) {
+  char range[32];
+  std::snprintf(range, sizeof range, "%.0f-%.0f", m.wallLeast * 1e3, m.wallMost * 1e3);
+  return range;
+}
+inline std::string toFirstVariant(const std::string& key) {
+  const auto found = firstVariantRatios().find(key);
+  if (found == firstVariantRatios().end()) return "-";
+  char ratio[16];
+  std::snprintf(ratio, sizeof ratio, "%.2f", found->second);
+  return ratio;
+}
+
 // The variants every fresh case measures, each with the settings it adds to
 // the environment of our children: the default alone (no setting) unless
 // --zv_fresh_variants (freshVariants below) names others.
@@ -278,15 +300,17 @@ inline std::vector<size_t> roundOrder(size_t count, size_t round) {
 // meet the same load on a shared machine. The iteration's time is the first
 // variant's wall time of the step (the case uses manual time); the counters
 // are its medians over the iterations. Each variant's figures are recorded
-// under freshKey, the peer's under peerKey, and each variant's median of
-// the pairs' CPU ratios to the peer of the same round (x_peer) in
-// pairedRatios.
+// under freshKey, the peer's under peerKey, each variant's median of the
+// pairs' CPU ratios to the peer of the same round (x_peer) in pairedRatios,
+// and, with several variants, each one's median of its CPU ratios to the
+// first variant of the same round in firstVariantRatios.
 inline void freshIterations(benchmark::State& state, const std::string& name,
                             const std::string& what, const std::string& peer = "",
                             const std::vector<FreshVariant>& variants = freshVariantList()) {
   const size_t count = variants.size() + (peer.empty() ? 0 : 1);
   std::vector<std::vector<FreshFigures>> runs(variants.size());
   std::vector<std::vector<double>> ratios(variants.size());
+  std::vector<std::vector<double>> toFirst(variants.size());
   std::vector<FreshFigures> peerRuns;
   size_t round = 0;
   for (auto _ : state) {
@@ -313,6 +337,9 @@ inline void freshIterations(benchmark::State& state, const std::string& name,
       if (!peer.empty() && theirs.user + theirs.sys > 0) {
         ratios[v].push_back((ours[v].user + ours[v].sys) / (theirs.user + theirs.sys));
       }
+      if (ours[0].user + ours[0].sys > 0) {
+        toFirst[v].push_back((ours[v].user + ours[v].sys) / (ours[0].user + ours[0].sys));
+      }
     }
     if (!peer.empty()) peerRuns.push_back(theirs);
   }
@@ -321,6 +348,7 @@ inline void freshIterations(benchmark::State& state, const std::string& name,
     const std::string key = freshKey(name, variants, v);
     freshResults()[key] = mediansOf(runs[v]);
     if (!ratios[v].empty()) pairedRatios()[key] = median(ratios[v]);
+    if (variants.size() > 1 && !toFirst[v].empty()) firstVariantRatios()[key] = median(toFirst[v]);
   }
   if (!peerRuns.empty()) freshResults()[peerKey(name)] = mediansOf(peerRuns);
   const FreshMedians& m = freshResults()[freshKey(name, variants, 0)];

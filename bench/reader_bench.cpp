@@ -370,9 +370,10 @@ void printPeerReads() {
     if (found == zvbench::freshResults().end()) return;
     if (!any) {
       std::printf("\nFresh reads beside Assimp's, medians and the range of wall times (CPU = user +"
-                  " system;\nas/zv = the median of the rounds' CPU ratios Assimp / toolkit):\n");
-      std::printf("%-44s %9s %4s %8s %15s %8s %8s %8s %7s\n", "case", "triangles", "runs",
-                  "wall ms", "wall range", "CPU ms", "faults", "peak MB", "as/zv");
+                  " system;\nas/zv = the median of the rounds' CPU ratios Assimp / toolkit, x_first"
+                  " = of ours to the first variant's):\n");
+      std::printf("%-44s %9s %4s %8s %15s %8s %8s %8s %7s %7s\n", "case", "triangles", "runs",
+                  "wall ms", "wall range", "CPU ms", "faults", "peak MB", "as/zv", "x_first");
       any = true;
     }
     const zvbench::FreshMedians& m = found->second;
@@ -381,10 +382,9 @@ void printPeerReads() {
     if (paired != zvbench::pairedRatios().end() && paired->second > 0) {
       std::snprintf(ratio, sizeof ratio, "%.2f", 1 / paired->second);
     }
-    char range[32];
-    std::snprintf(range, sizeof range, "%.0f-%.0f", m.wallLeast * 1e3, m.wallMost * 1e3);
-    std::printf("%-44s %9d %4d %8.1f %15s %8.1f %8.0f %8.1f %7s\n", label.c_str(), n, m.runs,
-                1e3 * m.wall, range, 1e3 * m.cpu, m.faults, m.peakMB, ratio);
+    std::printf("%-44s %9d %4d %8.1f %15s %8.1f %8.0f %8.1f %7s %7s\n", label.c_str(), n, m.runs,
+                1e3 * m.wall, zvbench::wallRange(m).c_str(), 1e3 * m.cpu, m.faults, m.peakMB,
+                ratio, zvbench::toFirstVariant(key).c_str());
   };
   for (const PeerCase& c : kPeerCases) {
     for (int n : kPeerSizes) {

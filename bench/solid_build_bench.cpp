@@ -327,10 +327,11 @@ void printFreshTable() {
     if (found == results.end()) return;
     if (!any) {
       std::printf("\nFresh builds, medians of the runs and the range of wall times (CPU = user +"
-                  " system;\nx_peer = the median of the rounds' CPU ratios to the peer's run):\n");
-      std::printf("%-44s %6s %4s %8s %15s %8s %8s %8s %7s %7s %7s %6s\n", "case", "divide",
+                  " system;\nx_peer, x_first = the medians of the rounds' CPU ratios to the peer's"
+                  " run and to the first variant's):\n");
+      std::printf("%-44s %6s %4s %8s %15s %8s %8s %8s %7s %7s %7s %6s %7s\n", "case", "divide",
                   "runs", "wall ms", "wall range", "user ms", "sys ms", "faults", "peak MB",
-                  "step MB", "B/face", "x_peer");
+                  "step MB", "B/face", "x_peer", "x_first");
       any = true;
     }
     const zvbench::FreshMedians& m = found->second;
@@ -339,12 +340,11 @@ void printFreshTable() {
     if (paired != zvbench::pairedRatios().end()) {
       std::snprintf(ratio, sizeof ratio, "%.2f", paired->second);
     }
-    char range[32];
-    std::snprintf(range, sizeof range, "%.0f-%.0f", m.wallLeast * 1e3, m.wallMost * 1e3);
     const double faces = static_cast<double>(sphereFaces(divide));
-    std::printf("%-44s %6d %4d %8.1f %15s %8.1f %8.1f %8.0f %7.1f %7.1f %7.0f %6s\n",
-                label.c_str(), divide, m.runs, m.wall * 1e3, range, m.user * 1e3, m.sys * 1e3,
-                m.faults, m.peakMB, m.stepMB, m.stepMB * 1048576.0 / faces, ratio);
+    std::printf("%-44s %6d %4d %8.1f %15s %8.1f %8.1f %8.0f %7.1f %7.1f %7.0f %6s %7s\n",
+                label.c_str(), divide, m.runs, m.wall * 1e3, zvbench::wallRange(m).c_str(),
+                m.user * 1e3, m.sys * 1e3, m.faults, m.peakMB, m.stepMB,
+                m.stepMB * 1048576.0 / faces, ratio, zvbench::toFirstVariant(key).c_str());
   };
   for (const char* name : {"BM_FreshSphereToSolid", "BM_FreshSphereToOpenSolid", "BM_FreshPutSolid",
                            "BM_FreshSphereToPeer"}) {
