@@ -52,23 +52,35 @@ void* zv_MapMemory(std::size_t bytes);
 void zv_UnmapMemory(void* block, std::size_t bytes);
 
 // When huge pages are wanted, advises the huge pages lying wholly inside
-// [start, start + bytes) for them; parts already touched keep their small
-// pages. For blocks the caller has from the heap and will fill.
+// [start, start + bytes) for them, unless small pages have lately cost this
+// thread less (see above); parts already touched keep their small pages.
+// For blocks the caller has from the heap and will fill.
 void zv_AdviseHugePages(void* start, std::size_t bytes);
 
-// Room for count elements in the list (std::vector's reserve), the room not
-// yet written advised for huge pages (zv_AdviseHugePages) before its first
-// touch: for an array of known size that is about to be filled.
+// Readies [start, start + bytes), heap room about to be filled whole: its
+// huge pages advised (zv_AdviseHugePages) and, when huge pages are given,
+// all its pages provided now (zv_PopulateMemory), each huge page's worth the
+// cheaper way.
+void zv_PrepareRoom(void* start, std::size_t bytes);
+
+// Room for count elements in the list (std::vector's reserve), readied
+// (zv_PrepareRoom) before its first touch: for an array of known size that
+// is about to be filled.
 template <class T>
 void zv_ReserveHugePages(std::vector<T>* list, std::size_t count) {
   list->reserve(count);
-  zv_AdviseHugePages(list->data() + list->size(), (list->capacity() - list->size()) * sizeof(T));
+  if (count > list->size()) {
+    zv_PrepareRoom(list->data() + list->size(), (count - list->size()) * sizeof(T));
+  }
 }
 
-// Asks the kernel to provide the pages of [start, start + bytes) now, in one
-// call, rather than one fault at a time as they are first written: for the
-// part of a block that is about to be filled. Nothing where the kernel
-// cannot (before Linux 5.14); the pages then come one by one as before.
+// Provides the pages of [start, start + bytes) now rather than one fault at
+// a time as they are first written: for the part of a block that is about
+// to be filled. Small pages come in bulk, in one call; each whole huge page
+// inside, when huge pages are given, as one huge page taken by one fault or
+// as small pages in bulk, whichever has lately cost this thread less (see
+// above). Where the kernel cannot populate (before Linux 5.14) small pages
+// come one by one as they are touched.
 void zv_PopulateMemory(void* start, std::size_t bytes);
 
 // For the address checker of sanitizer builds: marks a range that must not
