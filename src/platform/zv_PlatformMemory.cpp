@@ -291,3 +291,13 @@ void zv_PrepareRoom(void* start, std::size_t bytes) {
   }
   zv_PopulateMemory(start, bytes);
 }
+
+#ifdef ZV_ADDRESS_CHECKER
+void zv_PoisonMemory(const void* start, std::size_t bytes) {
+  ASAN_POISON_MEMORY_REGION(start, bytes);
+}
+
+void zv_UnpoisonMemory(const void* start, std::size_t bytes) {
+  ASAN_UNPOISON_MEMORY_REGION(start, bytes);
+}
+#endif

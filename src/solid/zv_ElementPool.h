@@ -109,8 +109,8 @@ private:
   static constexpr size_t kFirstBlock = 64;
   static constexpr size_t kLastBlockBytes = size_t{64} << 20;
   // Blocks of this size or more, and of at least one huge page, come from
-  // the kernel; a mapped block is filled with pages this much at a time,
-  // just ahead of the places being made.
+  // the kernel; a mapped block is filled with pages this much ahead of the
+  // places being made, and on to the end of a huge page.
   static constexpr size_t kMapBytes = size_t{1} << 20;
   static constexpr size_t kPopulateBytes = size_t{1} << 20;
   // The block's head comes first, its places after it.
@@ -171,8 +171,8 @@ private:
   }
 
   // Pages for the next stretch of the block being filled (which already
-  // holds the place just taken), to the end of a huge page, so that the
-  // platform layer sees whole ones.
+  // holds the place just taken), in whole huge pages, whose way the platform
+  // layer chooses.
   void populate(const Block& block) {
     const size_t huge = zv_HugePageSize();
     const size_t ahead = kPlacesFrom + m_used * sizeof(T) + kPopulateBytes;
