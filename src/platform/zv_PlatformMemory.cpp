@@ -75,8 +75,9 @@ void populate(std::uintptr_t first, std::uintptr_t last) {
   if (last > first) madvise(reinterpret_cast<void*>(first), last - first, kPopulateWrite);
 }
 
-// A write that changes nothing: a fault where the page is missing.
-void touch(std::uintptr_t page) {
+// A write that changes nothing: a fault where the page is missing. Not
+// checked by the address checker: the page may hold places marked unusable.
+__attribute__((no_sanitize_address)) void touch(std::uintptr_t page) {
   __atomic_fetch_add(reinterpret_cast<unsigned char*>(page), 0, __ATOMIC_RELAXED);
 }
 
