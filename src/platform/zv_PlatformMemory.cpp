@@ -40,7 +40,7 @@ bool hugePagesGiven() {
   static const bool given = [] {
     if (zv_HugePageSize() <= pageSize() || !zv_HugePagesWanted()) return false;
     char mode[128] = {0};
-    if (FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "r")) {
+    if (FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/enabled", "re")) {
       if (!std::fgets(mode, sizeof mode, f)) mode[0] = '\0';
       std::fclose(f);
     }
