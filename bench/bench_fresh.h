@@ -114,10 +114,29 @@ template <typename Step>
   _exit(f.ok ? 0 : 1);
 }
 
-// In the parent: runs this program again with --zv_fresh=what and reads its
-// figures; ok is false when the child failed.
-inline FreshFigures runFresh(const std::string& what) {
+// Settings of the environment a child starts with beyond its parent's,
+// "NAME=value" each: a variant of the toolkit's behaviour to measure.
+using FreshSettings = std::vector<std::string>;
+
+// Seconds each child waits for before it starts: --zv_fresh_pause (see
+// freshPause below), else none.
+inline double& freshPauseSeconds() {
+  static double seconds = 0;
+  return seconds;
+}
+
+// In the parent: runs this program again with --zv_fresh=what, the settings
+// added to its environment, and reads its figures; ok is false when the
+// child failed.
+inline FreshFigures runFresh(const std::string& what, const FreshSettings& settings = {}) {
   FreshFigures f;
+  if (freshPauseSeconds() > 0) {
+    const double pause = freshPauseSeconds();
+    const time_t whole = static_cast<time_t>(pause);
+    timespec wait{whole, static_cast<long>((pause - static_cast<double>(whole)) * 1e9)};
+    while (nanosleep(&wait, &wait) != 0) {
+    }
+  }
   const std::string flag = freshFlag() + what;
   int fds[2];
   if (pipe(fds) != 0) return f;
@@ -131,6 +150,11 @@ inline FreshFigures runFresh(const std::string& what) {
     dup2(fds[1], STDOUT_FILENO);
     close(fds[0]);
     close(fds[1]);
+    for (const std::string& setting : settings) {
+      const size_t equals = setting.find('=');
+      if (equals == std::string::npos) _exit(126);
+      setenv(setting.substr(0, equals).c_str(), setting.c_str() + equals + 1, 1);
+    }
     execl("/proc/self/exe", "zv_bench_fresh", flag.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -151,9 +175,11 @@ inline FreshFigures runFresh(const std::string& what) {
   return f;
 }
 
-// The medians of several fresh runs of one case.
+// The medians of several fresh runs of one case, and the range of their
+// wall and CPU times.
 struct FreshMedians {
   double wall = 0, user = 0, sys = 0, cpu = 0, faults = 0, peakMB = 0, stepMB = 0, extra = 0;
+  double wallLeast = 0, wallMost = 0, cpuLeast = 0, cpuMost = 0;
   int runs = 0;
 };
 
@@ -178,6 +204,12 @@ inline FreshMedians mediansOf(const std::vector<FreshFigures>& runs) {
   m.peakMB = median(peak);
   m.stepMB = median(step);
   m.extra = median(extra);
+  if (!runs.empty()) {
+    m.wallLeast = *std::min_element(wall.begin(), wall.end());
+    m.wallMost = *std::max_element(wall.begin(), wall.end());
+    m.cpuLeast = *std::min_element(cpu.begin(), cpu.end());
+    m.cpuMost = *std::max_element(cpu.begin(), cpu.end());
+  }
   m.runs = static_cast<int>(runs.size());
   return m;
 }
@@ -194,40 +226,133 @@ inline std::map<std::string, double>& pairedRatios() {
   return ratios;
 }
 
-// The body of a fresh benchmark: one child per iteration, the iteration's
-// time the child's wall time of the step (the case uses manual time); the
-// counters are the medians over the iterations, recorded under name. With a
-// peer, every iteration also runs the peer's step in a child, before or
-// after (in turn), so that both meet the same load on a shared machine;
-// x_peer is then the median of the pairs' CPU ratios.
+// The medians of the ratio of a variant's CPU time to the first variant's
+// of the same round, by case name.
+inline std::map<std::string, double>& firstVariantRatios() {
+  static std::map<std::string, double> ratios;
+  return ratios;
+}
+
+// For the tables: the range of wall times in ms, and a case's median ratio
+// to the first variant ("-" where there is none).
+inline std::string wallRange(const FreshMedians& m) {
+  char range[32];
+  std::snprintf(range, sizeof range, "%.0f-%.0f", m.wallLeast * 1e3, m.wallMost * 1e3);
+  return range;
+}
+inline std::string toFirstVariant(const std::string& key) {
+  const auto found = firstVariantRatios().find(key);
+  if (found == firstVariantRatios().end()) return "-";
+  char ratio[16];
+  std::snprintf(ratio, sizeof ratio, "%.2f", found->second);
+  return ratio;
+}
+
+// The variants every fresh case measures, each with the settings it adds to
+// the environment of our children: the default alone (no setting) unless
+// --zv_fresh_variants (freshVariants below) names others.
+struct FreshVariant {
+  std::string label;  // "default", or the settings joined by '+'
+  FreshSettings settings;
+};
+
+inline std::vector<FreshVariant>& freshVariantList() {
+  static std::vector<FreshVariant> variants{{"default", {}}};
+  return variants;
+}
+
+// Just the default: for a case that runs a peer's step alone.
+inline const std::vector<FreshVariant>& defaultVariant() {
+  static const std::vector<FreshVariant> variants{{"default", {}}};
+  return variants;
+}
+
+// The name a case's figures are kept under for variant v of its variants:
+// the case's own while the default alone is measured, else the case's and
+// the variant's.
+inline std::string freshKey(const std::string& name, const std::vector<FreshVariant>& variants,
+                            size_t v) {
+  return variants.size() == 1 && variants[0].settings.empty() ? name
+                                                              : name + " " + variants[v].label;
+}
+// The peer's figures of a case, from the same rounds.
+inline std::string peerKey(const std::string& name) { return name + " peer"; }
+
+// The order of count cases in round r: rows of a balanced Latin square, so
+// that over count rounds (twice as many for an odd count) every case comes
+// first equally often and directly after every other one equally often. On
+// a machine whose memory goes back to the host a while after it is freed, a
+// process costs more after a small one than after a large one; a fixed order
+// would charge that to one case.
+inline std::vector<size_t> roundOrder(size_t count, size_t round) {
+  std::vector<size_t> order(count);
+  for (size_t j = 0; j < count; ++j) {
+    const size_t base = j == 0 ? 0 : j % 2 ? (j + 1) / 2 : count - j / 2;
+    order[j] = (base + round) % count;
+  }
+  if (count % 2 == 1 && (round / count) % 2 == 1) std::reverse(order.begin(), order.end());
+  return order;
+}
+
+// The body of a fresh benchmark: every iteration is a round that runs each
+// variant (freshVariantList unless given) in a child of its own and, with a
+// peer, the peer's step in one more, in the order of roundOrder, so that all
+// meet the same load on a shared machine. The iteration's time is the first
+// variant's wall time of the step (the case uses manual time); the counters
+// are its medians over the iterations. Each variant's figures are recorded
+// under freshKey, the peer's under peerKey, each variant's median of the
+// pairs' CPU ratios to the peer of the same round (x_peer) in pairedRatios,
+// and, with several variants, each one's median of its CPU ratios to the
+// first variant of the same round in firstVariantRatios.
 inline void freshIterations(benchmark::State& state, const std::string& name,
-                            const std::string& what, const std::string& peer = "") {
-  std::vector<FreshFigures> runs;
-  std::vector<double> ratios;
-  bool peerFirst = false;
+                            const std::string& what, const std::string& peer = "",
+                            const std::vector<FreshVariant>& variants = freshVariantList()) {
+  const size_t count = variants.size() + (peer.empty() ? 0 : 1);
+  std::vector<std::vector<FreshFigures>> runs(variants.size());
+  std::vector<std::vector<double>> ratios(variants.size());
+  std::vector<std::vector<double>> toFirst(variants.size());
+  std::vector<FreshFigures> peerRuns;
+  size_t round = 0;
   for (auto _ : state) {
+    std::vector<FreshFigures> ours(variants.size());
     FreshFigures theirs;
-    if (!peer.empty() && peerFirst) theirs = runFresh(peer);
-    const FreshFigures f = runFresh(what);
-    if (!peer.empty() && !peerFirst) theirs = runFresh(peer);
-    peerFirst = !peerFirst;
-    if (!f.ok || (!peer.empty() && !theirs.ok)) {
+    bool ok = true;
+    for (const size_t c : roundOrder(count, round)) {
+      if (c < variants.size()) {
+        ours[c] = runFresh(what, variants[c].settings);
+        ok = ok && ours[c].ok;
+      } else {
+        theirs = runFresh(peer);
+        ok = ok && theirs.ok;
+      }
+    }
+    ++round;
+    if (!ok) {
       state.SkipWithError("the fresh process failed");
       break;
     }
-    state.SetIterationTime(f.wall);
-    runs.push_back(f);
-    if (!peer.empty() && theirs.user + theirs.sys > 0) {
-      ratios.push_back((f.user + f.sys) / (theirs.user + theirs.sys));
+    state.SetIterationTime(ours[0].wall);
+    for (size_t v = 0; v < variants.size(); ++v) {
+      runs[v].push_back(ours[v]);
+      if (!peer.empty() && theirs.user + theirs.sys > 0) {
+        ratios[v].push_back((ours[v].user + ours[v].sys) / (theirs.user + theirs.sys));
+      }
+      if (ours[0].user + ours[0].sys > 0) {
+        toFirst[v].push_back((ours[v].user + ours[v].sys) / (ours[0].user + ours[0].sys));
+      }
     }
+    if (!peer.empty()) peerRuns.push_back(theirs);
   }
-  if (runs.empty()) return;
-  const FreshMedians m = mediansOf(runs);
-  freshResults()[name] = m;
-  if (!ratios.empty()) {
-    pairedRatios()[name] = median(ratios);
-    state.counters["x_peer"] = median(ratios);
+  if (runs[0].empty()) return;
+  for (size_t v = 0; v < variants.size(); ++v) {
+    const std::string key = freshKey(name, variants, v);
+    freshResults()[key] = mediansOf(runs[v]);
+    if (!ratios[v].empty()) pairedRatios()[key] = median(ratios[v]);
+    if (variants.size() > 1 && !toFirst[v].empty()) firstVariantRatios()[key] = median(toFirst[v]);
   }
+  if (!peerRuns.empty()) freshResults()[peerKey(name)] = mediansOf(peerRuns);
+  const FreshMedians& m = freshResults()[freshKey(name, variants, 0)];
+  if (!ratios[0].empty()) state.counters["x_peer"] = median(ratios[0]);
   state.counters["user_s"] = m.user;
   state.counters["sys_s"] = m.sys;
   state.counters["cpu_s"] = m.cpu;
@@ -252,6 +377,58 @@ inline int freshRuns(int& argc, char** argv, int fallback) {
   }
   argc = out;
   return runs;
+}
+
+// A pause before every child: --zv_fresh_pause=S seconds (taken out of the
+// arguments). Where the system hands memory freed for a while back to the
+// host (free page reporting on a virtual machine), a child started at once
+// takes much of its memory from what the one before it freed and the host
+// still holds; after a pause of a few seconds it takes memory the host must
+// supply again, as the first large piece of work of a program started on a
+// machine that was idle.
+inline void freshPause(int& argc, char** argv) {
+  const char* flag = "--zv_fresh_pause=";
+  const size_t n = std::strlen(flag);
+  int out = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], flag, n) == 0) {
+      freshPauseSeconds() = std::max(0.0, std::atof(argv[i] + n));
+    } else {
+      argv[out++] = argv[i];
+    }
+  }
+  argc = out;
+}
+
+// The variants to measure: --zv_fresh_variants=V,V,... (taken out of the
+// arguments), each "default" or settings joined by '+', such as
+// "ZV_HUGE_PAGES=0"; without it, the default alone.
+inline void freshVariants(int& argc, char** argv) {
+  const char* flag = "--zv_fresh_variants=";
+  const size_t n = std::strlen(flag);
+  int out = 1;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strncmp(argv[i], flag, n) != 0) {
+      argv[out++] = argv[i];
+      continue;
+    }
+    std::vector<FreshVariant>& variants = freshVariantList();
+    variants.clear();
+    const std::string list = argv[i] + n;
+    for (size_t from = 0; from <= list.size();) {
+      const size_t to = std::min(list.find(',', from), list.size());
+      FreshVariant variant{list.substr(from, to - from), {}};
+      for (size_t at = 0; variant.label != "default" && at < variant.label.size();) {
+        const size_t end = std::min(variant.label.find('+', at), variant.label.size());
+        variant.settings.push_back(variant.label.substr(at, end - at));
+        at = end + 1;
+      }
+      if (!variant.label.empty()) variants.push_back(variant);
+      from = to + 1;
+    }
+    if (variants.empty()) variants.push_back({"default", {}});
+  }
+  argc = out;
 }
 
 }  // namespace zvbench

@@ -223,7 +223,10 @@ bool firstRead(const std::string& kind, const std::string& path) {
 
 void firstRead(benchmark::State& state, const char* target) {
   const std::string kind = std::string("first-") + target;
-  zvbench::freshIterations(state, kind, kind + " " + triangleFile());
+  // Assimp's read has no variants of ours.
+  zvbench::freshIterations(state, kind, kind + " " + triangleFile(), "",
+                           kind == "first-assimp" ? zvbench::defaultVariant()
+                                                  : zvbench::freshVariantList());
 }
 
 void BM_FirstReadFaceSet(benchmark::State& state) { firstRead(state, "faceset"); }
@@ -248,11 +251,20 @@ void printFirstReads() {
                                                        {"first-merged", "face set merged"},
                                                        {"first-solid", "solid merged"},
                                                        {"first-assimp", "Assimp plain"}};
+  const auto& variants = zvbench::freshVariantList();
   for (const auto& c : cases) {
-    const auto found = zvbench::freshResults().find(c.first);
-    if (found == zvbench::freshResults().end()) continue;
-    const zvbench::FreshMedians& m = found->second;
-    std::printf("%-16s %8d %10.3f %10.3f %8.0f\n", c.second, m.runs, 1e3 * m.wall, 1e3 * m.cpu, m.faults);
+    const bool assimp = std::string(c.first) == "first-assimp";
+    for (size_t v = 0; v < (assimp ? 1 : variants.size()); ++v) {
+      const std::string key =
+          assimp ? c.first : zvbench::freshKey(c.first, variants, v);
+      const auto found = zvbench::freshResults().find(key);
+      if (found == zvbench::freshResults().end()) continue;
+      const zvbench::FreshMedians& m = found->second;
+      const std::string label =
+          assimp || variants.size() == 1 ? c.second : c.second + (" " + variants[v].label);
+      std::printf("%-16s %8d %10.3f %10.3f %8.0f\n", label.c_str(), m.runs, 1e3 * m.wall,
+                  1e3 * m.cpu, m.faults);
+    }
   }
 }
 
@@ -293,9 +305,12 @@ void printRatios(const std::map<std::string, double>& seconds) {
 // every page a read takes costs its first-touch fault: the plain face-set
 // read beside Assimp's plain import, and the merged read beside its
 // JoinIdenticalVertices. Every iteration runs the two in processes of their
-// own, in turn (the order alternating), so that both meet the same load;
-// the table after the run gives the medians of the pairs' CPU ratios
-// Assimp / toolkit (above 1: the toolkit is faster).
+// own, in an order that changes from round to round, so that both meet the
+// same load; the table after the run gives the medians of the pairs' CPU
+// ratios Assimp / toolkit (above 1: the toolkit is faster), and the range
+// of each side's wall times. --zv_fresh_variants and --zv_fresh_pause (see
+// bench_fresh.h) run variants of the toolkit's memory handling in the same
+// rounds, and start the children with a pause.
 
 // The child's side: "read-plain", "read-merged", "read-assimp" or
 // "read-join". The shape or importer is not destroyed: the step ends with
@@ -348,24 +363,39 @@ void registerPeerReads(int runs) {
 }
 
 void printPeerReads() {
+  const auto& variants = zvbench::freshVariantList();
   bool any = false;
+  auto row = [&](const std::string& label, int n, const std::string& key) {
+    const auto found = zvbench::freshResults().find(key);
+    if (found == zvbench::freshResults().end()) return;
+    if (!any) {
+      std::printf("\nFresh reads beside Assimp's, medians and the range of wall times (CPU = user +"
+                  " system;\nas/zv = the median of the rounds' CPU ratios Assimp / toolkit, x_first"
+                  " = of ours to the first variant's):\n");
+      std::printf("%-44s %9s %4s %8s %15s %8s %8s %8s %7s %7s\n", "case", "triangles", "runs",
+                  "wall ms", "wall range", "CPU ms", "faults", "peak MB", "as/zv", "x_first");
+      any = true;
+    }
+    const zvbench::FreshMedians& m = found->second;
+    const auto paired = zvbench::pairedRatios().find(key);
+    char ratio[16] = "-";
+    if (paired != zvbench::pairedRatios().end() && paired->second > 0) {
+      std::snprintf(ratio, sizeof ratio, "%.2f", 1 / paired->second);
+    }
+    std::printf("%-44s %9d %4d %8.1f %15s %8.1f %8.0f %8.1f %7s %7s\n", label.c_str(), n, m.runs,
+                1e3 * m.wall, zvbench::wallRange(m).c_str(), 1e3 * m.cpu, m.faults, m.peakMB,
+                ratio, zvbench::toFirstVariant(key).c_str());
+  };
   for (const PeerCase& c : kPeerCases) {
     for (int n : kPeerSizes) {
-      const auto found = zvbench::freshResults().find(peerName(c, n));
-      const auto paired = zvbench::pairedRatios().find(peerName(c, n));
-      if (found == zvbench::freshResults().end() || paired == zvbench::pairedRatios().end())
-        continue;
-      if (!any) {
-        std::printf("\nFresh reads beside Assimp's, medians (CPU = user + system; as/zv = the\n"
-                    "pairs' CPU ratio Assimp / toolkit):\n");
-        std::printf("%-22s %9s %5s %10s %10s %9s %9s %7s\n", "case", "triangles", "runs",
-                    "wall ms", "CPU ms", "faults", "peak MB", "as/zv");
-        any = true;
+      const std::string name = peerName(c, n);
+      for (size_t v = 0; v < variants.size(); ++v) {
+        const std::string label =
+            variants.size() == 1 ? c.name + 3 : std::string(c.name + 3) + " " + variants[v].label;
+        row(label, n, zvbench::freshKey(name, variants, v));
       }
-      const zvbench::FreshMedians& m = found->second;
-      std::printf("%-22s %9d %5d %10.1f %10.1f %9.0f %9.1f %7.2f\n", c.name, n, m.runs,
-                  1e3 * m.wall, 1e3 * m.cpu, m.faults, m.peakMB,
-                  paired->second > 0 ? 1 / paired->second : 0.0);
+      // Assimp's runs of the same rounds.
+      row(std::string(c.name + 3) + " Assimp", n, zvbench::peerKey(name));
     }
   }
 }
@@ -515,6 +545,8 @@ void printFreshReads() {
 int main(int argc, char** argv) {
   if (const char* what = zvbench::freshArgument(argc, argv)) freshChild(what);
   const int runs = zvbench::freshRuns(argc, argv, 3);
+  zvbench::freshVariants(argc, argv);
+  zvbench::freshPause(argc, argv);
   registerFreshReads(runs);
 #ifdef ZV_HAVE_ASSIMP
   registerPeerReads(runs);

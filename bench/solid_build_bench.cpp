@@ -10,10 +10,15 @@
 //    build and reports CPU user and system time, page faults and peak RSS.
 //    Every page the build takes is new to the process and costs a first-touch
 //    fault, as when a program builds its first large model. Each iteration
-//    of ours also runs the peer's fresh build, before or after in turn, so
-//    that both meet the same load; x_peer is the median of the pairs' ratios
-//    of CPU time (user + system). Run several iterations (--zv_fresh_runs=N,
-//    default 5) on one core, e.g. taskset -c 3.
+//    of ours also runs the peer's fresh build, the two in an order that
+//    changes from round to round, so that both meet the same load; x_peer is
+//    the median of the pairs' ratios of CPU time (user + system). Run
+//    several iterations (--zv_fresh_runs=N, default 5) on one core, e.g.
+//    taskset -c 3. Variants of the toolkit's memory handling, named by the
+//    settings they add to the environment
+//    (--zv_fresh_variants=default,ZV_HUGE_PAGES=0), are each run once per
+//    iteration, in the same rounds (bench_fresh.h); --zv_fresh_pause=S
+//    starts every child S seconds after the one before it ended.
 //    bytes_per_face is the growth of the resident set over the build (its
 //    high-water mark), so it counts the build's passing tables as well.
 //  - Warm: rebuilt into one emptied solid (Init keeps the element pools and
@@ -295,11 +300,13 @@ void registerFresh(int runs) {
 #else
       const std::string peer;
 #endif
-      benchmark::RegisterBenchmark(name.c_str(), [=](benchmark::State& state) {
-        zvbench::freshIterations(state, name, what, peer);
+      // The peer's own case has no variants of ours.
+      const auto& variants = c.peer ? zvbench::defaultVariant() : zvbench::freshVariantList();
+      benchmark::RegisterBenchmark(name.c_str(), [=, &variants](benchmark::State& state) {
+        zvbench::freshIterations(state, name, what, peer, variants);
         const size_t faces = sphereFaces(divide);
         countFaces(state, faces);
-        const auto found = zvbench::freshResults().find(name);
+        const auto found = zvbench::freshResults().find(zvbench::freshKey(name, variants, 0));
         if (found != zvbench::freshResults().end()) {
           state.counters["bytes_per_face"] = found->second.stepMB * 1048576.0 / faces;
         }
@@ -313,29 +320,47 @@ void registerFresh(int runs) {
 
 void printFreshTable() {
   const auto& results = zvbench::freshResults();
+  const auto& variants = zvbench::freshVariantList();
   bool any = false;
+  auto row = [&](const std::string& label, int divide, const std::string& key) {
+    const auto found = results.find(key);
+    if (found == results.end()) return;
+    if (!any) {
+      std::printf("\nFresh builds, medians of the runs and the range of wall times (CPU = user +"
+                  " system;\nx_peer, x_first = the medians of the rounds' CPU ratios to the peer's"
+                  " run and to the first variant's):\n");
+      std::printf("%-44s %6s %4s %8s %15s %8s %8s %8s %7s %7s %7s %6s %7s\n", "case", "divide",
+                  "runs", "wall ms", "wall range", "user ms", "sys ms", "faults", "peak MB",
+                  "step MB", "B/face", "x_peer", "x_first");
+      any = true;
+    }
+    const zvbench::FreshMedians& m = found->second;
+    const auto paired = zvbench::pairedRatios().find(key);
+    char ratio[16] = "-";
+    if (paired != zvbench::pairedRatios().end()) {
+      std::snprintf(ratio, sizeof ratio, "%.2f", paired->second);
+    }
+    const double faces = static_cast<double>(sphereFaces(divide));
+    std::printf("%-44s %6d %4d %8.1f %15s %8.1f %8.1f %8.0f %7.1f %7.1f %7.0f %6s %7s\n",
+                label.c_str(), divide, m.runs, m.wall * 1e3, zvbench::wallRange(m).c_str(),
+                m.user * 1e3, m.sys * 1e3, m.faults, m.peakMB, m.stepMB,
+                m.stepMB * 1048576.0 / faces, ratio, zvbench::toFirstVariant(key).c_str());
+  };
   for (const char* name : {"BM_FreshSphereToSolid", "BM_FreshSphereToOpenSolid", "BM_FreshPutSolid",
                            "BM_FreshSphereToPeer"}) {
     for (int divide : {25, 79, 250}) {
-      const auto found = results.find(std::string(name) + "/divide:" + std::to_string(divide));
-      if (found == results.end()) continue;
-      if (!any) {
-        std::printf("\nFresh builds, medians of the runs (CPU = user + system):\n");
-        std::printf("%-26s %7s %5s %9s %9s %9s %9s %9s %9s %7s %8s\n", "case", "divide",
-                    "runs", "wall ms", "user ms", "sys ms", "faults", "peak MB", "step MB",
-                    "B/face", "x_peer");
-        any = true;
+      const std::string key = std::string(name) + "/divide:" + std::to_string(divide);
+      if (std::string(name) == "BM_FreshSphereToPeer") {
+        row(name + 3, divide, key);
+        continue;
       }
-      const zvbench::FreshMedians& m = found->second;
-      const auto paired = zvbench::pairedRatios().find(found->first);
-      char ratio[16] = "-";
-      if (paired != zvbench::pairedRatios().end()) {
-        std::snprintf(ratio, sizeof ratio, "%.2f", paired->second);
+      for (size_t v = 0; v < variants.size(); ++v) {
+        const std::string label =
+            variants.size() == 1 ? name + 3 : std::string(name + 3) + " " + variants[v].label;
+        row(label, divide, zvbench::freshKey(key, variants, v));
       }
-      const double faces = static_cast<double>(sphereFaces(divide));
-      std::printf("%-26s %7d %5d %9.1f %9.1f %9.1f %9.0f %9.1f %9.1f %7.0f %8s\n", name + 3,
-                  divide, m.runs, m.wall * 1e3, m.user * 1e3, m.sys * 1e3, m.faults, m.peakMB,
-                  m.stepMB, m.stepMB * 1048576.0 / faces, ratio);
+      // The peer's runs of the same rounds.
+      row(std::string(name + 3) + " its peer", divide, zvbench::peerKey(key));
     }
   }
 }
@@ -345,6 +370,8 @@ void printFreshTable() {
 int main(int argc, char** argv) {
   if (const char* what = zvbench::freshArgument(argc, argv)) freshChild(what);
   const int runs = zvbench::freshRuns(argc, argv, 5);
+  zvbench::freshVariants(argc, argv);
+  zvbench::freshPause(argc, argv);
   registerFresh(runs);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

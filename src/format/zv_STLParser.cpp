@@ -148,10 +148,13 @@ public:
     // A system that refuses the address space (strict overcommit, a small
     // machine) leaves the list to grow by itself.
     try {
-      zv_ReserveHugePages(&larger, room);
+      larger.reserve(room);
     } catch (const std::bad_alloc&) {
       return;
     }
+    // Advised only: its pages come as the list is written, so that room the
+    // file turns out not to fill takes no memory.
+    zv_AdviseHugePages(larger.data(), room * sizeof(T));
     larger.insert(larger.end(), std::make_move_iterator(list->begin()),
                   std::make_move_iterator(list->end()));
     list->swap(larger);

@@ -7,8 +7,9 @@
 //
 // Blocks double from a few dozen elements; a block of at least a megabyte
 // and at least one huge page comes straight from the kernel
-// (platform/zv_PlatformMemory.h), in whole huge pages, and gets its pages in
-// bulk just ahead of the elements made in it.
+// (platform/zv_PlatformMemory.h), in whole huge pages, and gets its pages
+// just ahead of the elements made in it, each huge page's worth the way that
+// costs least.
 // A build that knows its size reserves room for it first, so a large solid
 // takes one block per kind.
 //
@@ -108,8 +109,8 @@ private:
   static constexpr size_t kFirstBlock = 64;
   static constexpr size_t kLastBlockBytes = size_t{64} << 20;
   // Blocks of this size or more, and of at least one huge page, come from
-  // the kernel; a mapped block is filled with pages this much at a time,
-  // just ahead of the places being made.
+  // the kernel; a mapped block is filled with pages this much ahead of the
+  // places being made, and on to the end of a huge page.
   static constexpr size_t kMapBytes = size_t{1} << 20;
   static constexpr size_t kPopulateBytes = size_t{1} << 20;
   // The block's head comes first, its places after it.
@@ -170,10 +171,12 @@ private:
   }
 
   // Pages for the next stretch of the block being filled (which already
-  // holds the place just taken).
+  // holds the place just taken), in whole huge pages, whose way the platform
+  // layer chooses.
   void populate(const Block& block) {
-    const size_t end =
-        std::min(bytesOf(block), kPlacesFrom + m_used * sizeof(T) + kPopulateBytes);
+    const size_t huge = zv_HugePageSize();
+    const size_t ahead = kPlacesFrom + m_used * sizeof(T) + kPopulateBytes;
+    const size_t end = std::min(bytesOf(block), (ahead + huge - 1) / huge * huge);
     zv_PopulateMemory(block.memory + m_ready, end - m_ready);
     m_ready = end;
   }

@@ -5,8 +5,12 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
 
 #include "platform/zv_PlatformMemory.h"
+#include "resident_pages.h"
 
 namespace {
 
@@ -15,6 +19,14 @@ namespace {
 const bool kHugePagesAsked = setenv("ZV_HUGE_PAGES", "1", 1) == 0;
 
 size_t pageSize() { return static_cast<size_t>(sysconf(_SC_PAGESIZE)); }
+
+// Whether the kernel gives huge pages to advised memory here.
+bool hugePagesGiven() {
+  std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string line;
+  return zv_HugePageSize() > pageSize() && std::getline(mode, line) &&
+         line.find("[never]") == std::string::npos;
+}
 
 bool allZero(const unsigned char* p, size_t n) {
   for (size_t i = 0; i < n; ++i) {
@@ -74,7 +86,52 @@ TEST(PlatformMemory, PopulatingAndAdvisingKeepWhatIsWritten) {
   for (size_t i = 0; i < written; ++i) kept = kept && block[i] == static_cast<unsigned char>(i * 7 + 1);
   EXPECT_TRUE(kept);
   EXPECT_TRUE(allZero(block + written, bytes - written));
+  const zv_TestResidentPages held = zv_TestResidentPagesOf(block, bytes);
+  EXPECT_EQ(held.resident, held.pages);
   zv_UnmapMemory(block, bytes);
+}
+
+TEST(PlatformMemory, PopulatedRangesHoldEveryPageWhicheverWayTheirHugePagesCome) {
+  // Enough huge pages for each way to be taken and compared, and for the
+  // dearer one to be taken again later; the range's ends inside pages.
+  const size_t huge = zv_HugePageSize();
+  const size_t bytes = 24 * huge;
+  auto* block = static_cast<unsigned char*>(zv_MapMemory(bytes));
+  ASSERT_NE(block, nullptr);
+  const size_t from = huge / 2 + 3, to = bytes - huge - pageSize() - 9;
+  zv_PopulateMemory(block + from, to - from);
+  const size_t firstPage = from / pageSize() * pageSize();
+  const size_t endPage = (to + pageSize() - 1) / pageSize() * pageSize();
+  const zv_TestResidentPages held = zv_TestResidentPagesOf(block + firstPage, endPage - firstPage);
+  EXPECT_GT(held.pages, 0);
+  EXPECT_EQ(held.resident, held.pages);
+  EXPECT_TRUE(allZero(block, bytes));
+  // Again, over pages that are all there: nothing changes.
+  std::memset(block + from, 0x3c, to - from);
+  zv_PopulateMemory(block + from, to - from);
+  bool kept = true;
+  for (size_t i = from; i < to; ++i) kept = kept && block[i] == 0x3c;
+  EXPECT_TRUE(kept);
+  EXPECT_TRUE(allZero(block + to, bytes - to));
+  zv_UnmapMemory(block, bytes);
+}
+
+TEST(PlatformMemory, ReservedRoomKeepsTheListAndHoldsItsPagesWhereHugePagesAreGiven) {
+  const size_t count = 5 * zv_HugePageSize() / sizeof(std::uint32_t) + 11;
+  std::vector<std::uint32_t> list{7, 8, 9};
+  zv_ReserveHugePages(&list, count);
+  ASSERT_GE(list.capacity(), count);
+  EXPECT_EQ(list, (std::vector<std::uint32_t>{7, 8, 9}));
+  const zv_TestResidentPages held =
+      zv_TestResidentPagesOf(list.data() + list.size(), (count - list.size()) * sizeof(std::uint32_t));
+  EXPECT_GT(held.pages, 0);
+  // Without huge pages the room is left to the writes, as it was.
+  if (hugePagesGiven()) {
+    EXPECT_EQ(held.resident, held.pages);
+  }
+  // Room the list has already: nothing.
+  zv_ReserveHugePages(&list, 2);
+  EXPECT_EQ(list.size(), 3u);
 }
 
 TEST(PlatformMemory, HeapBlocksMayBeAdvisedWhateverTheirAlignment) {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/zv_PlatformMemory.h"
+#include "resident_pages.h"
 #include "solid/zv_DataBase.h"
 #include "solid/zv_ElementEdits.h"
 #include "solid/zv_ElementPool.h"
@@ -81,6 +82,25 @@ TEST(ElementPool, ReservedRoomIsOneBlock) {
       pool.destroy(reserved.back());
     }
   }
+  EXPECT_EQ(Item::live, 0);
+}
+
+TEST(ElementPool, ALargeBlockTakesItsPagesJustAheadOfThePlacesMade) {
+  const size_t huge = zv_HugePageSize();
+  zv_ElementPool<Item> pool;
+  pool.reserve(16 * huge / sizeof(Item));
+  std::vector<Item*> items;
+  for (size_t i = 0; i < 5 * huge / 2 / sizeof(Item); ++i) items.push_back(pool.make(static_cast<int>(i)));
+  ASSERT_TRUE(inOneRun(items));
+  // The pages of the next places are there before the places are made...
+  const unsigned char* next = reinterpret_cast<const unsigned char*>(items.back() + 1);
+  const zv_TestResidentPages ahead = zv_TestResidentPagesOf(next, 256 * 1024);
+  EXPECT_EQ(ahead.resident, ahead.pages);
+  // ...but the room far beyond them takes no memory.
+  const zv_TestResidentPages beyond = zv_TestResidentPagesOf(next + 6 * huge, 6 * huge);
+  EXPECT_GT(beyond.pages, 0);
+  EXPECT_EQ(beyond.resident, 0);
+  for (Item* item : items) pool.destroy(item);
   EXPECT_EQ(Item::live, 0);
 }
 
