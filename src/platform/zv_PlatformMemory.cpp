@@ -201,7 +201,7 @@ std::size_t zv_HugePageSize() {
     // The kernel names the size it uses; without the file there are no
     // transparent huge pages.
     std::size_t bytes = 0;
-    if (FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", "r")) {
+    if (FILE* f = std::fopen("/sys/kernel/mm/transparent_hugepage/hpage_pmd_size", "re")) {
       unsigned long long value = 0;
       if (std::fscanf(f, "%llu", &value) == 1) bytes = static_cast<std::size_t>(value);
       std::fclose(f);
