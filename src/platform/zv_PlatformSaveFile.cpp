@@ -503,10 +503,27 @@ bool lockForCopy(int fd) {
   }
 }
 
-// Writes bytes [from, to) of in over the same bytes of out. False, with
-// errno set, when a read or write fails.
+// Writes bytes [from, to) of in over the same bytes of out: within the
+// kernel where it copies between the two (copy_file_range), else through
+// buffer. False, with errno set, when a read or write fails.
 bool copyRange(int in, int out, off_t from, off_t to, char* buffer, std::size_t size) {
+  bool inKernel = true;
   for (off_t at = from; at < to;) {
+    if (inKernel) {
+      loff_t source = at, target = at;
+      const ssize_t n = copy_file_range(in, &source, out, &target,
+                                        static_cast<std::size_t>(to - at), 0);
+      if (n > 0) {
+        at += n;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      // Another file system, or one that cannot: the rest goes through the
+      // buffer.
+      inKernel = n < 0 && errno != EXDEV && errno != EINVAL && errno != EOPNOTSUPP &&
+                 errno != ENOSYS && errno != EBADF;
+      if (inKernel) return false;
+    }
     const ssize_t n = pread(in, buffer, std::min(size, static_cast<std::size_t>(to - at)), at);
     if (n <= 0) {
       if (n < 0 && errno == EINTR) continue;
