@@ -31,19 +31,6 @@ std::uint64_t letterBytes(std::uint64_t word, char letter) {
   return (w - kOnes) & ~w & (kOnes * 0x80);
 }
 
-bool holdsO(std::string_view text) {
-  size_t i = 0;
-  for (; i + 8 <= text.size(); i += 8) {
-    std::uint64_t w;
-    std::memcpy(&w, text.data() + i, 8);
-    if (letterBytes(w, 'o')) return true;
-  }
-  for (; i < text.size(); ++i) {
-    if (lowerCase(text[i]) == 'o') return true;
-  }
-  return false;
-}
-
 // The first position of the lower-case word in the text lower-cased; the
 // search runs eight bytes at a time up to a byte that is the word's first
 // letter.
@@ -69,6 +56,149 @@ size_t findLowerCase(std::string_view text, std::string_view word) {
     ++i;
   }
   return std::string_view::npos;
+}
+
+bool matchesAt(std::string_view text, size_t at, std::string_view word) {
+  if (at + word.size() > text.size()) return false;
+  for (size_t k = 0; k < word.size(); ++k) {
+    if (lowerCase(text[at + k]) != word[k]) return false;
+  }
+  return true;
+}
+
+enum class LoopWord { kNone, kOuter, kEndloop };
+
+// Whether the text lower-cased holds "outer" (which wins) or else "endloop",
+// in one pass: both hold an "o", "endloop" its first at its fifth letter, so
+// only the places of an "o" are tried.
+LoopWord findLoopWord(std::string_view text) {
+  bool endloop = false;
+  size_t i = 0;
+  while (i < text.size()) {
+    if (i + 8 <= text.size()) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      const std::uint64_t candidates = letterBytes(w, 'o');
+      if (!candidates) {
+        i += 8;
+        continue;
+      }
+      i += static_cast<size_t>(__builtin_ctzll(candidates)) / 8;
+    }
+    if (lowerCase(text[i]) == 'o') {
+      if (matchesAt(text, i, "outer")) return LoopWord::kOuter;
+      if (!endloop && i >= 4 && matchesAt(text, i - 4, "endloop")) endloop = true;
+    }
+    ++i;
+  }
+  return endloop ? LoopWord::kEndloop : LoopWord::kNone;
+}
+
+bool isDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
+
+bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
+
+// How many of the word's bytes, from its first in the text, are digits: a
+// byte is one when its high half is 3 and stays 3 with 6 added. A carry out
+// of a byte reaches only bytes after the first that is not a digit.
+unsigned leadingDigits(std::uint64_t word) {
+  const std::uint64_t high = kOnes * 0xf0;
+  const std::uint64_t halves = (word & high) | (((word + kOnes * 0x06) & high) >> 4);
+  const std::uint64_t others = halves ^ (kOnes * 0x33);
+  return others ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 8;
+}
+
+// The value of the word's first count (1 to 8) digits: shifted to its top,
+// the places before them read as zeros, and the digits pair up in three
+// steps.
+std::uint64_t digitsValue(std::uint64_t word, unsigned count) {
+  std::uint64_t v = (word << (8 * (8 - count))) & (kOnes * 0x0f);
+  v = (v * 10 + (v >> 8)) & 0x00ff00ff00ff00ffull;
+  v = (v * 100 + (v >> 16)) & 0x0000ffff0000ffffull;
+  return (v * 10000 + (v >> 32)) & 0xffffffffull;
+}
+
+// Appends the run of digits at p to the mantissa (wrapping beyond 19
+// digits, which the caller refuses) and adds their count to *digits; eight
+// at a time while eight bytes are left.
+const char* takeDigits(const char* p, const char* end, std::uint64_t* mantissa, long* digits) {
+  static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
+                                             100000, 1000000, 10000000, 100000000};
+  while (end - p >= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    const unsigned n = leadingDigits(w);
+    if (n == 0) return p;
+    *mantissa = *mantissa * kScale[n] + digitsValue(w, n);
+    *digits += n;
+    p += n;
+    if (n < 8) return p;
+  }
+  for (; p < end && isDigit(*p); ++p, ++*digits) *mantissa = *mantissa * 10 + static_cast<unsigned>(*p - '0');
+  return p;
+}
+
+// The numbers of PopNumber's fast conversion, [-]digits[.digits][(e|E)
+// [+|-]digits] with at most 19 digits, a mantissa up to 2^53 and a decimal
+// exponent within 10^22, read to the same correctly rounded value (one
+// multiplication or division of exact doubles). False for anything else,
+// which the caller hands to PopNumber.
+bool quickNumber(const char*& p, const char* end, double* out) {
+  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+  const char* q = p;
+  const bool negative = q < end && *q == '-';
+  if (negative) ++q;
+  std::uint64_t mantissa = 0;
+  long digits = 0;
+  q = takeDigits(q, end, &mantissa, &digits);
+  long exponent = 0;
+  if (q < end && *q == '.') {
+    const long whole = digits;
+    q = takeDigits(q + 1, end, &mantissa, &digits);
+    exponent = whole - digits;
+  }
+  if (digits == 0 || digits > 19) return false;
+  if (q < end && (*q == 'e' || *q == 'E')) {
+    ++q;
+    bool expNegative = false;
+    if (q < end && (*q == '-' || *q == '+')) expNegative = *q++ == '-';
+    const char* const expStart = q;
+    long value = 0;
+    while (q < end && isDigit(*q) && value < 1000) value = value * 10 + (*q++ - '0');
+    if (q == expStart) return false;
+    exponent += expNegative ? -value : value;
+  }
+  if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
+  const double value = exponent < 0 ? static_cast<double>(mantissa) / kPowers[-exponent]
+                                     : static_cast<double>(mantissa) * kPowers[exponent];
+  *out = negative ? -value : value;
+  p = q;
+  return true;
+}
+
+// A vertex line of the common form: blanks, "vertex" in lower case and a
+// blank, three numbers quickNumber reads, each ending at a delimiter or the
+// end, and no "o" after them. Such a line holds no "o" at all, so it is
+// neither a loop's start nor its end, and its first "vertex" is the one
+// read: the general reading gives the same three numbers. False for any
+// other line, which takes the general reading.
+bool quickVertex(std::string_view text, double xyz[3]) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  if (end - p < 7 || std::memcmp(p, "vertex", 6) != 0 || (p[6] != ' ' && p[6] != '\t'))
+    return false;
+  p += 7;
+  for (int k = 0; k < 3; ++k) {
+    while (p < end && isDelimiter(*p)) ++p;
+    if (!quickNumber(p, end, &xyz[k]) || (p < end && !isDelimiter(*p))) return false;
+  }
+  for (; p < end; ++p) {
+    if (lowerCase(*p) == 'o') return false;
+  }
+  return true;
 }
 
 // The vertices of neighbouring facets repeat exactly, so a small table of
@@ -205,38 +335,39 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   bool inLoop = false;
   // Lines are read in blocks; this runs for every line of files of millions
   // of facets. Words are matched as in the lower-cased line without making
-  // one. Both "outer" and "endloop" hold an "o", which vertex lines lack:
-  // only lines with one are searched for them.
+  // one. Inside a loop most lines are vertex lines of the common form, which
+  // quickVertex reads in one pass; every other line is read the general way.
   LineReader lines(file.get(), kLine);
   std::string_view text;
   while (lines.next(&text)) {
     count.take(text, kLine);
     room.read(text.size());
-    if (holdsO(text)) {
-      if (findLowerCase(text, "outer") != std::string_view::npos) {
+    double xyz[3];
+    if (!inLoop || !quickVertex(text, xyz)) {
+      const LoopWord loopWord = findLoopWord(text);
+      if (loopWord == LoopWord::kOuter) {
         if (inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
         inLoop = true;
         face.clear();
         continue;
       }
-      if (findLowerCase(text, "endloop") != std::string_view::npos) {
+      if (loopWord == LoopWord::kEndloop) {
         if (!inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
         room.before(&faces, kLeastFacetBytes);
         faces.push_back(face);
         inLoop = false;
         continue;
       }
+      if (!inLoop) continue;
+      const size_t word = findLowerCase(text, "vertex");
+      if (word == std::string_view::npos) continue;
+      // The word and the one character after it are skipped; three numbers
+      // follow.
+      std::string_view rest = text.substr(std::min(text.size(), word + 7));
+      if (!PopNumber(&rest, &xyz[0]) || !PopNumber(&rest, &xyz[1]) || !PopNumber(&rest, &xyz[2]))
+        return report.fail(zv_ReadReport::kNumber, count.current());
     }
-    if (!inLoop) continue;
-    const size_t word = findLowerCase(text, "vertex");
-    if (word == std::string_view::npos) continue;
-    // The word and the one character after it are skipped; three numbers
-    // follow.
-    std::string_view rest = text.substr(std::min(text.size(), word + 7));
-    double x, y, z;
-    if (!PopNumber(&rest, &x) || !PopNumber(&rest, &y) || !PopNumber(&rest, &z))
-      return report.fail(zv_ReadReport::kNumber, count.current());
-    const zv_Vector v(x, y, z);
+    const zv_Vector v(xyz[0], xyz[1], xyz[2]);
     if (solid) {
       const int id = recent.getID(&distinct, v);
       if (id > static_cast<int>(vertices.size())) vertices.push_back(v);
@@ -270,8 +401,7 @@ int zv_STLParser::FacetLine(FILE* file, long long facet) {
   long long seen = 0;
   while (lines.next(&text)) {
     count.take(text, kLine);
-    if (holdsO(text) && findLowerCase(text, "outer") != std::string_view::npos &&
-        seen++ == facet) {
+    if (findLoopWord(text) == LoopWord::kOuter && seen++ == facet) {
       return count.current();
     }
   }
