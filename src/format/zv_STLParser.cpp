@@ -209,6 +209,12 @@ bool quickVertex(std::string_view text, double xyz[3]) {
 // is not used then, nor for vectors with a component that is not finite
 // (those equal nothing, not even themselves).
 //
+// An entry is an id and a check of the bits it was looked up by, taken
+// only when the set's vector of that id has the bits looked up: that vector
+// is the first entered of those equal to itself, so it stands for its own
+// id. Such entries keep the table small enough for the processor's nearer
+// caches, and the check spares most misses a look at an old vector.
+//
 // The table grows with the vertices looked up, so a small file clears a small
 // table: it doubles (starting empty again, which keeps it exact) whenever the
 // lookups reach its size, up to its largest size.
@@ -222,25 +228,31 @@ public:
     if (++m_lookups > m_entries.size() && m_entries.size() < kSize) {
       m_entries.assign(std::max(kFirstSize, 2 * m_entries.size()), Entry{});
     }
-    std::uint64_t key[3];
-    std::memcpy(&key[0], &v.x, 8);
-    std::memcpy(&key[1], &v.y, 8);
-    std::memcpy(&key[2], &v.z, 8);
-    std::uint64_t h = key[0] * 0x9e3779b97f4a7c15ull;
-    h = (h ^ (h >> 29) ^ key[1]) * 0xbf58476d1ce4e5b9ull;
-    h = (h ^ (h >> 32) ^ key[2]) * 0x94d049bb133111ebull;
-    Entry& e = m_entries[(h >> 40) & (m_entries.size() - 1)];
-    if (e.id && e.key[0] == key[0] && e.key[1] == key[1] && e.key[2] == key[2]) return e.id;
+    const std::uint64_t x = bits(v.x), y = bits(v.y), z = bits(v.z);
+    std::uint64_t h = x * 0x9e3779b97f4a7c15ull;
+    h = (h ^ (h >> 29) ^ y) * 0xbf58476d1ce4e5b9ull;
+    h = (h ^ (h >> 32) ^ z) * 0x94d049bb133111ebull;
+    Entry& entry = m_entries[(h >> 40) & (m_entries.size() - 1)];
+    const std::uint32_t check = static_cast<std::uint32_t>(h);
+    if (entry.id && entry.check == check) {
+      const zv_Vector& known = set->getVectors()[static_cast<size_t>(entry.id - 1)];
+      if (bits(known.x) == x && bits(known.y) == y && bits(known.z) == z) return entry.id;
+    }
     const int id = set->getID(v);
-    e = Entry{{key[0], key[1], key[2]}, id};
+    entry = Entry{check, id};
     return id;
   }
 
 private:
+  static std::uint64_t bits(double d) {
+    std::uint64_t b;
+    std::memcpy(&b, &d, sizeof b);
+    return b;
+  }
   static constexpr size_t kFirstSize = 64;
   static constexpr size_t kSize = size_t{1} << 14;
   struct Entry {
-    std::uint64_t key[3];
+    std::uint32_t check;
     int id;
   };
   std::vector<Entry> m_entries;
