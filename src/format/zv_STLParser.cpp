@@ -6,9 +6,14 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "format/zv_ReadReport.h"
 #include "math/zv_HeapBase.h"
@@ -178,27 +183,175 @@ bool quickNumber(const char*& p, const char* end, double* out) {
   return true;
 }
 
-// A vertex line of the common form: blanks, "vertex" in lower case and a
-// blank, three numbers quickNumber reads, each ending at a delimiter or the
-// end, and no "o" after them. Such a line holds no "o" at all, so it is
-// neither a loop's start nor its end, and its first "vertex" is the one
-// read: the general reading gives the same three numbers. False for any
-// other line, which takes the general reading.
-bool quickVertex(std::string_view text, double xyz[3]) {
-  const char* p = text.data();
-  const char* const end = p + text.size();
+// The lines of a file as zv_ParserBase::LineReader gives them (the same
+// blocks, pieces, zero bytes and last line), from a block followed by
+// kPadding zero bytes past the data read: a reader that looks at the data
+// itself may then load a few bytes past its end at any place in it.
+class BlockLines {
+public:
+  static constexpr size_t kPadding = 64;
+
+  BlockLines(FILE* file, int maxChars)
+      : m_file(file),
+        m_max(static_cast<size_t>(std::clamp(maxChars, 1, zv_ParserBase::kMaxLine))),
+        m_capacity(firstBlock(file, kBlock + m_max)),
+        m_buffer(new char[m_capacity + kPadding]) {
+    std::memset(m_buffer.get(), 0, kPadding);
+  }
+
+  // The data not yet delivered, up to its end.
+  const char* data() const { return m_buffer.get() + m_begin; }
+  const char* end() const { return m_buffer.get() + m_end; }
+  // Delivers the next length bytes, a line the caller read at data() that
+  // ends in a line feed within the piece limit and holds no zero byte.
+  void skip(size_t length) {
+    m_begin += length;
+    if (m_zero < m_begin) m_zero = findZero(m_begin);
+  }
+
+  bool next(std::string_view* line) {
+    while (true) {
+      const size_t available = m_end - m_begin;
+      const size_t span = std::min(available, m_max);
+      const char* start = m_buffer.get() + m_begin;
+      const void* feed = std::memchr(start, '\n', span);
+      size_t length = 0;
+      if (feed) {
+        length = static_cast<size_t>(static_cast<const char*>(feed) - start) + 1;
+      } else if (available >= m_max) {
+        length = m_max;
+      } else if (!fill()) {
+        return false;
+      } else {
+        continue;
+      }
+      const size_t shown = m_zero < m_begin + length ? m_zero - m_begin : length;
+      m_begin += length;
+      if (m_zero < m_begin) m_zero = findZero(m_begin);
+      *line = std::string_view(start, shown);
+      return true;
+    }
+  }
+
+private:
+  static constexpr size_t kBlock = size_t{1} << 16;
+  static constexpr size_t kFirstUnknownBlock = 4096;
+
+  static size_t firstBlock(FILE* file, size_t largest) {
+    const long long bytes = zv_ParserBase::BytesLeft(file);
+    if (bytes < 0) return std::min(largest, kFirstUnknownBlock);
+    const unsigned long long left = static_cast<unsigned long long>(bytes);
+    return left + 1 < largest ? static_cast<size_t>(left + 1) : largest;
+  }
+
+  bool fill() {
+    if (m_atEnd) return false;
+    if (m_begin > 0) {
+      std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
+      m_end -= m_begin;
+      m_zero -= m_begin;
+      m_begin = 0;
+    }
+    if (m_end == m_capacity) {
+      const size_t grown = std::min(kBlock + m_max, std::max(2 * m_capacity, kFirstUnknownBlock));
+      std::unique_ptr<char[]> bigger(new char[grown + kPadding]);
+      std::memcpy(bigger.get(), m_buffer.get(), m_end);
+      m_buffer = std::move(bigger);
+      m_capacity = grown;
+    }
+    const size_t got = std::fread(m_buffer.get() + m_end, 1, m_capacity - m_end, m_file);
+    if (got == 0) m_atEnd = true;
+    m_end += got;
+    std::memset(m_buffer.get() + m_end, 0, kPadding);
+    if (m_zero == m_end - got) m_zero = findZero(m_zero);
+    return got > 0;
+  }
+
+  size_t findZero(size_t from) const {
+    const void* zero = std::memchr(m_buffer.get() + from, '\0', m_end - from);
+    return zero ? static_cast<size_t>(static_cast<const char*>(zero) - m_buffer.get()) : m_end;
+  }
+
+  FILE* m_file;
+  size_t m_max;
+  size_t m_capacity;
+  std::unique_ptr<char[]> m_buffer;
+  size_t m_begin = 0;
+  size_t m_end = 0;
+  size_t m_zero = 0;  // the first zero byte at or after m_begin, or m_end
+  bool m_atEnd = false;
+};
+
+bool isBlankOrComma(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
+
+std::uint64_t load8(const char* p) {
+  std::uint64_t w;
+  std::memcpy(&w, p, 8);
+  return w;
+}
+
+// quickNumber at p, where 24 bytes can be loaded. The common forms, a sign,
+// up to eight digits, a point and up to eight more, ended by a delimiter,
+// are read from one 16-byte window: where the number ends is known after a
+// few steps, and the digits are added up beside the next number's reading.
+bool windowNumber(const char*& p, const char* end, double* out) {
+#ifdef __SSE2__
+  static constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8};
+  static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
+                                             100000, 1000000, 10000000, 100000000};
+  const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
+      _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)))));
+  const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('.'))));
+  const unsigned minus = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('-'))));
+  const unsigned length = static_cast<unsigned>(__builtin_ctz(~(digits | points | minus)));
+  const unsigned within = (1u << length) - 1;
+  const unsigned sign = minus & within;
+  const unsigned point = points & within;
+  if (length < 16 && sign <= 1 && (point & (point - 1)) == 0 && isDelimiter(p[length])) {
+    const unsigned pointAt = point ? static_cast<unsigned>(__builtin_ctz(point)) : length;
+    const unsigned whole = pointAt - sign;
+    const unsigned fraction = point ? length - pointAt - 1 : 0;
+    if (whole <= 8 && fraction <= 8 && whole + fraction > 0) {
+      std::uint64_t mantissa = whole ? digitsValue(load8(p + sign), whole) : 0;
+      if (fraction) mantissa = mantissa * kScale[fraction] + digitsValue(load8(p + pointAt + 1), fraction);
+      if (mantissa <= (std::uint64_t{1} << 53)) {
+        const double value = static_cast<double>(mantissa) / kPowers[fraction];
+        *out = sign ? -value : value;
+        p += length;
+        return true;
+      }
+    }
+  }
+#endif
+  return quickNumber(p, end, out);
+}
+
+// A vertex line of the common form at the front of the block: blanks,
+// "vertex" in lower case and a blank, three numbers quickNumber reads, each
+// ending at a blank, a comma or the line feed, and then only blanks up to
+// the line feed, which lies within the piece limit. Such a line is
+// delivered whole, holds no "o", so it is neither a loop's start nor its
+// end, and its first "vertex" is the one read: the general reading gives the
+// same three numbers. Sets the line's length, its feed included; false for
+// any other line, which takes the general reading.
+bool quickVertexLine(const char* start, const char* end, double xyz[3], size_t* length) {
+  const char* p = start;
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  if (end - p < 7 || std::memcmp(p, "vertex", 6) != 0 || (p[6] != ' ' && p[6] != '\t'))
+  if (end - p < 8 || (load8(p) & 0xffffffffffffull) != (load8("vertex  ") & 0xffffffffffffull) ||
+      (p[6] != ' ' && p[6] != '\t'))
     return false;
   p += 7;
   for (int k = 0; k < 3; ++k) {
-    while (p < end && isDelimiter(*p)) ++p;
-    if (!quickNumber(p, end, &xyz[k]) || (p < end && !isDelimiter(*p))) return false;
+    while (p < end && isBlankOrComma(*p)) ++p;
+    if (p >= end || !windowNumber(p, end, &xyz[k]) || p >= end ||
+        (!isBlankOrComma(*p) && *p != '\n'))
+      return false;
   }
-  for (; p < end; ++p) {
-    if (lowerCase(*p) == 'o') return false;
-  }
-  return true;
+  while (p < end && (*p == ' ' || *p == '\t' || *p == '\r')) ++p;
+  if (p >= end || *p != '\n') return false;
+  *length = static_cast<size_t>(p + 1 - start);
+  return *length <= static_cast<size_t>(kLine);
 }
 
 // The vertices of neighbouring facets repeat exactly, so a small table of
@@ -348,14 +501,23 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   // Lines are read in blocks; this runs for every line of files of millions
   // of facets. Words are matched as in the lower-cased line without making
   // one. Inside a loop most lines are vertex lines of the common form, which
-  // quickVertex reads in one pass; every other line is read the general way.
-  LineReader lines(file.get(), kLine);
+  // quickVertexLine reads from the block in one pass; every other line is
+  // delivered and read the general way.
+  BlockLines lines(file.get(), kLine);
   std::string_view text;
-  while (lines.next(&text)) {
+  while (true) {
+    double xyz[3];
+    size_t length = 0;
+    const bool quick = inLoop && quickVertexLine(lines.data(), lines.end(), xyz, &length);
+    if (quick) {
+      text = std::string_view(lines.data(), length);
+      lines.skip(length);
+    } else if (!lines.next(&text)) {
+      break;
+    }
     count.take(text, kLine);
     room.read(text.size());
-    double xyz[3];
-    if (!inLoop || !quickVertex(text, xyz)) {
+    if (!quick) {
       const LoopWord loopWord = findLoopWord(text);
       if (loopWord == LoopWord::kOuter) {
         if (inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
