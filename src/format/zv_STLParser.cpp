@@ -354,6 +354,61 @@ bool quickVertexLine(const char* start, const char* end, double xyz[3], size_t* 
   return *length <= static_cast<size_t>(kLine);
 }
 
+// Whether the bytes at p, in either case, are the lower-case word (of up to
+// eight letters); eight bytes at p can be loaded. Setting bit 5 makes
+// exactly the two cases of a letter equal.
+bool sameLetters(const char* p, const char* word, size_t size) {
+  const std::uint64_t mask = ~std::uint64_t{0} >> (8 * (8 - size));
+  std::uint64_t w;
+  std::memcpy(&w, word, size);
+  return ((load8(p) | kOnes * 0x20) & mask) == (w & mask);
+}
+
+// The line at the front of the block, as next would deliver it when it ends
+// in a line feed within the piece limit and holds no zero byte, and what
+// findLoopWord says of it, found in one pass of 16-byte windows: the feed,
+// the zero bytes and the places of an "o". False for any other line, which
+// takes the general reading.
+bool quickLine(const char* start, const char* end, size_t* length, LoopWord* word) {
+#ifdef __SSE2__
+  LoopWord found = LoopWord::kNone;
+  for (const char* p = start; p < end && p - start < kLine; p += 16) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    const unsigned feed =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('\n'))));
+    const unsigned before = feed ? (feed & (0u - feed)) - 1 : 0xffffu;
+    const unsigned zero =
+        static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_setzero_si128())));
+    if (zero & before) return false;
+    // A word found from an "o" before the feed holds no feed or zero byte,
+    // so it lies within the line.
+    unsigned o = static_cast<unsigned>(_mm_movemask_epi8(
+                     _mm_cmpeq_epi8(_mm_or_si128(c, _mm_set1_epi8(0x20)), _mm_set1_epi8('o')))) &
+                 before;
+    for (; o && found != LoopWord::kOuter; o &= o - 1) {
+      const char* at = p + __builtin_ctz(o);
+      if (sameLetters(at, "outer", 5)) {
+        found = LoopWord::kOuter;
+      } else if (at - start >= 4 && sameLetters(at - 4, "endloop", 7)) {
+        found = LoopWord::kEndloop;
+      }
+    }
+    if (feed) {
+      *length = static_cast<size_t>(p - start) + static_cast<size_t>(__builtin_ctz(feed)) + 1;
+      *word = found;
+      return *length <= static_cast<size_t>(kLine);
+    }
+  }
+  return false;
+#else
+  (void)start;
+  (void)end;
+  (void)length;
+  (void)word;
+  return false;
+#endif
+}
+
 // The vertices of neighbouring facets repeat exactly, so a small table of
 // recent exact bit patterns answers most of them without a lookup in the set.
 // That is exact: while the set uses its hashed cells it answers a vector with
@@ -509,16 +564,18 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
     double xyz[3];
     size_t length = 0;
     const bool quick = inLoop && quickVertexLine(lines.data(), lines.end(), xyz, &length);
-    if (quick) {
+    LoopWord loopWord = LoopWord::kNone;
+    if (quick || quickLine(lines.data(), lines.end(), &length, &loopWord)) {
       text = std::string_view(lines.data(), length);
       lines.skip(length);
-    } else if (!lines.next(&text)) {
+    } else if (lines.next(&text)) {
+      loopWord = findLoopWord(text);
+    } else {
       break;
     }
     count.take(text, kLine);
     room.read(text.size());
     if (!quick) {
-      const LoopWord loopWord = findLoopWord(text);
       if (loopWord == LoopWord::kOuter) {
         if (inLoop) return report.fail(zv_ReadReport::kSyntax, count.current());
         inLoop = true;
