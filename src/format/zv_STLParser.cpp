@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <cstring>
 #include <iterator>
-#include <memory>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -101,17 +100,6 @@ LoopWord findLoopWord(std::string_view text) {
 
 bool isDelimiter(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == ','; }
 
-bool isDigit(char c) { return static_cast<unsigned>(c - '0') < 10; }
-
-// How many of the word's bytes, from its first in the text, are digits: a
-// byte is one when its high half is 3 and stays 3 with 6 added. A carry out
-// of a byte reaches only bytes after the first that is not a digit.
-unsigned leadingDigits(std::uint64_t word) {
-  const std::uint64_t high = kOnes * 0xf0;
-  const std::uint64_t halves = (word & high) | (((word + kOnes * 0x06) & high) >> 4);
-  const std::uint64_t others = halves ^ (kOnes * 0x33);
-  return others ? static_cast<unsigned>(__builtin_ctzll(others)) / 8 : 8;
-}
 
 // The value of the word's first count (1 to 8) digits: shifted to its top,
 // the places before them read as zeros, and the digits pair up in three
@@ -123,166 +111,14 @@ std::uint64_t digitsValue(std::uint64_t word, unsigned count) {
   return (v * 10000 + (v >> 32)) & 0xffffffffull;
 }
 
-// Appends the run of digits at p to the mantissa (wrapping beyond 19
-// digits, which the caller refuses) and adds their count to *digits; eight
-// at a time while eight bytes are left.
-const char* takeDigits(const char* p, const char* end, std::uint64_t* mantissa, long* digits) {
-  static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
-                                             100000, 1000000, 10000000, 100000000};
-  while (end - p >= 8) {
-    std::uint64_t w;
-    std::memcpy(&w, p, 8);
-    const unsigned n = leadingDigits(w);
-    if (n == 0) return p;
-    *mantissa = *mantissa * kScale[n] + digitsValue(w, n);
-    *digits += n;
-    p += n;
-    if (n < 8) return p;
-  }
-  for (; p < end && isDigit(*p); ++p, ++*digits) *mantissa = *mantissa * 10 + static_cast<unsigned>(*p - '0');
-  return p;
-}
-
-// The numbers of PopNumber's fast conversion, [-]digits[.digits][(e|E)
-// [+|-]digits] with at most 19 digits, a mantissa up to 2^53 and a decimal
-// exponent within 10^22, read to the same correctly rounded value (one
-// multiplication or division of exact doubles). False for anything else,
-// which the caller hands to PopNumber.
-bool quickNumber(const char*& p, const char* end, double* out) {
-  static constexpr double kPowers[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                       1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
-                                       1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-  const char* q = p;
-  const bool negative = q < end && *q == '-';
-  if (negative) ++q;
-  std::uint64_t mantissa = 0;
-  long digits = 0;
-  q = takeDigits(q, end, &mantissa, &digits);
-  long exponent = 0;
-  if (q < end && *q == '.') {
-    const long whole = digits;
-    q = takeDigits(q + 1, end, &mantissa, &digits);
-    exponent = whole - digits;
-  }
-  if (digits == 0 || digits > 19) return false;
-  if (q < end && (*q == 'e' || *q == 'E')) {
-    ++q;
-    bool expNegative = false;
-    if (q < end && (*q == '-' || *q == '+')) expNegative = *q++ == '-';
-    const char* const expStart = q;
-    long value = 0;
-    while (q < end && isDigit(*q) && value < 1000) value = value * 10 + (*q++ - '0');
-    if (q == expStart) return false;
-    exponent += expNegative ? -value : value;
-  }
-  if (mantissa > (std::uint64_t{1} << 53) || exponent < -22 || exponent > 22) return false;
-  const double value = exponent < 0 ? static_cast<double>(mantissa) / kPowers[-exponent]
-                                     : static_cast<double>(mantissa) * kPowers[exponent];
-  *out = negative ? -value : value;
-  p = q;
-  return true;
-}
-
-// The lines of a file as zv_ParserBase::LineReader gives them (the same
-// blocks, pieces, zero bytes and last line), from a block followed by
-// kPadding zero bytes past the data read: a reader that looks at the data
-// itself may then load a few bytes past its end at any place in it.
-class BlockLines {
-public:
-  static constexpr size_t kPadding = 64;
-
-  BlockLines(FILE* file, int maxChars)
-      : m_file(file),
-        m_max(static_cast<size_t>(std::clamp(maxChars, 1, zv_ParserBase::kMaxLine))),
-        m_capacity(firstBlock(file, kBlock + m_max)),
-        m_buffer(new char[m_capacity + kPadding]) {
-    std::memset(m_buffer.get(), 0, kPadding);
-  }
-
-  // The data not yet delivered, up to its end.
-  const char* data() const { return m_buffer.get() + m_begin; }
-  const char* end() const { return m_buffer.get() + m_end; }
-  // Delivers the next length bytes, a line the caller read at data() that
-  // ends in a line feed within the piece limit and holds no zero byte.
-  void skip(size_t length) {
-    m_begin += length;
-    if (m_zero < m_begin) m_zero = findZero(m_begin);
-  }
-
-  bool next(std::string_view* line) {
-    while (true) {
-      const size_t available = m_end - m_begin;
-      const size_t span = std::min(available, m_max);
-      const char* start = m_buffer.get() + m_begin;
-      const void* feed = std::memchr(start, '\n', span);
-      size_t length = 0;
-      if (feed) {
-        length = static_cast<size_t>(static_cast<const char*>(feed) - start) + 1;
-      } else if (available >= m_max) {
-        length = m_max;
-      } else if (!fill()) {
-        return false;
-      } else {
-        continue;
-      }
-      const size_t shown = m_zero < m_begin + length ? m_zero - m_begin : length;
-      m_begin += length;
-      if (m_zero < m_begin) m_zero = findZero(m_begin);
-      *line = std::string_view(start, shown);
-      return true;
-    }
-  }
-
-private:
-  static constexpr size_t kBlock = size_t{1} << 16;
-  static constexpr size_t kFirstUnknownBlock = 4096;
-
-  static size_t firstBlock(FILE* file, size_t largest) {
-    const long long bytes = zv_ParserBase::BytesLeft(file);
-    if (bytes < 0) return std::min(largest, kFirstUnknownBlock);
-    const unsigned long long left = static_cast<unsigned long long>(bytes);
-    return left + 1 < largest ? static_cast<size_t>(left + 1) : largest;
-  }
-
-  bool fill() {
-    if (m_atEnd) return false;
-    if (m_begin > 0) {
-      std::memmove(m_buffer.get(), m_buffer.get() + m_begin, m_end - m_begin);
-      m_end -= m_begin;
-      m_zero -= m_begin;
-      m_begin = 0;
-    }
-    if (m_end == m_capacity) {
-      const size_t grown = std::min(kBlock + m_max, std::max(2 * m_capacity, kFirstUnknownBlock));
-      std::unique_ptr<char[]> bigger(new char[grown + kPadding]);
-      std::memcpy(bigger.get(), m_buffer.get(), m_end);
-      m_buffer = std::move(bigger);
-      m_capacity = grown;
-    }
-    const size_t got = std::fread(m_buffer.get() + m_end, 1, m_capacity - m_end, m_file);
-    if (got == 0) m_atEnd = true;
-    m_end += got;
-    std::memset(m_buffer.get() + m_end, 0, kPadding);
-    if (m_zero == m_end - got) m_zero = findZero(m_zero);
-    return got > 0;
-  }
-
-  size_t findZero(size_t from) const {
-    const void* zero = std::memchr(m_buffer.get() + from, '\0', m_end - from);
-    return zero ? static_cast<size_t>(static_cast<const char*>(zero) - m_buffer.get()) : m_end;
-  }
-
-  FILE* m_file;
-  size_t m_max;
-  size_t m_capacity;
-  std::unique_ptr<char[]> m_buffer;
-  size_t m_begin = 0;
-  size_t m_end = 0;
-  size_t m_zero = 0;  // the first zero byte at or after m_begin, or m_end
-  bool m_atEnd = false;
-};
-
 bool isBlankOrComma(char c) { return c == ' ' || c == '\t' || c == '\r' || c == ','; }
+
+// A word of up to eight letters as the bytes of a loaded word hold it.
+constexpr std::uint64_t wordBits(const char* word, size_t size) {
+  std::uint64_t bits = 0;
+  for (size_t i = 0; i < size; ++i) bits |= std::uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+  return bits;
+}
 
 std::uint64_t load8(const char* p) {
   std::uint64_t w;
@@ -290,7 +126,7 @@ std::uint64_t load8(const char* p) {
   return w;
 }
 
-// quickNumber at p, where 24 bytes can be loaded. The common forms, a sign,
+// FastDecimal at p, where 24 bytes can be loaded. The common forms, a sign,
 // up to eight digits, a point and up to eight more, ended by a delimiter,
 // are read from one 16-byte window: where the number ends is known after a
 // few steps, and the digits are added up beside the next number's reading.
@@ -324,11 +160,11 @@ bool windowNumber(const char*& p, const char* end, double* out) {
     }
   }
 #endif
-  return quickNumber(p, end, out);
+  return zv_ParserBase::FastDecimal(&p, end, out);
 }
 
 // A vertex line of the common form at the front of the block: blanks,
-// "vertex" in lower case and a blank, three numbers quickNumber reads, each
+// "vertex" in lower case and a blank, three numbers FastDecimal reads, each
 // ending at a blank, a comma or the line feed, and then only blanks up to
 // the line feed, which lies within the piece limit. Such a line is
 // delivered whole, holds no "o", so it is neither a loop's start nor its
@@ -338,8 +174,8 @@ bool windowNumber(const char*& p, const char* end, double* out) {
 bool quickVertexLine(const char* start, const char* end, double xyz[3], size_t* length) {
   const char* p = start;
   while (p < end && (*p == ' ' || *p == '\t')) ++p;
-  if (end - p < 8 || (load8(p) & 0xffffffffffffull) != (load8("vertex  ") & 0xffffffffffffull) ||
-      (p[6] != ' ' && p[6] != '\t'))
+  constexpr std::uint64_t kVertex = wordBits("vertex", 6);
+  if (end - p < 8 || (load8(p) & 0xffffffffffffull) != kVertex || (p[6] != ' ' && p[6] != '\t'))
     return false;
   p += 7;
   for (int k = 0; k < 3; ++k) {
@@ -354,14 +190,13 @@ bool quickVertexLine(const char* start, const char* end, double xyz[3], size_t* 
   return *length <= static_cast<size_t>(kLine);
 }
 
-// Whether the bytes at p, in either case, are the lower-case word (of up to
-// eight letters); eight bytes at p can be loaded. Setting bit 5 makes
-// exactly the two cases of a letter equal.
-bool sameLetters(const char* p, const char* word, size_t size) {
-  const std::uint64_t mask = ~std::uint64_t{0} >> (8 * (8 - size));
-  std::uint64_t w;
-  std::memcpy(&w, word, size);
-  return ((load8(p) | kOnes * 0x20) & mask) == (w & mask);
+// Whether the bytes at p, in either case, are the lower-case word of size
+// letters (bits as wordBits gives them); eight bytes at p can be loaded.
+// Setting bit 5 makes exactly the two cases of a letter equal.
+template <std::uint64_t kBits, size_t kSize>
+bool sameLetters(const char* p) {
+  constexpr std::uint64_t kMask = ~std::uint64_t{0} >> (8 * (8 - kSize));
+  return ((load8(p) | kOnes * 0x20) & kMask) == kBits;
 }
 
 // The line at the front of the block, as next would deliver it when it ends
@@ -387,9 +222,9 @@ bool quickLine(const char* start, const char* end, size_t* length, LoopWord* wor
                  before;
     for (; o && found != LoopWord::kOuter; o &= o - 1) {
       const char* at = p + __builtin_ctz(o);
-      if (sameLetters(at, "outer", 5)) {
+      if (sameLetters<wordBits("outer", 5), 5>(at)) {
         found = LoopWord::kOuter;
-      } else if (at - start >= 4 && sameLetters(at - 4, "endloop", 7)) {
+      } else if (at - start >= 4 && sameLetters<wordBits("endloop", 7), 7>(at - 4)) {
         found = LoopWord::kEndloop;
       }
     }
@@ -558,7 +393,7 @@ bool zv_STLParser::ReadSTLFile(std::string fileName, bool solid, double /*unused
   // one. Inside a loop most lines are vertex lines of the common form, which
   // quickVertexLine reads from the block in one pass; every other line is
   // delivered and read the general way.
-  BlockLines lines(file.get(), kLine);
+  LineReader lines(file.get(), kLine);
   std::string_view text;
   while (true) {
     double xyz[3];
