@@ -174,7 +174,9 @@ zv_ParserBase::LineReader::LineReader(FILE* file, int maxChars)
     : m_file(file),
       m_max(static_cast<size_t>(std::clamp(maxChars, 1, kMaxLine))),
       m_capacity(firstBlock(file, kLineBlock + m_max)),
-      m_buffer(new char[m_capacity]) {}
+      m_buffer(new char[m_capacity + kPadding]) {
+  std::memset(m_buffer.get(), 0, kPadding);
+}
 
 bool zv_ParserBase::LineReader::fill() {
   if (m_atEnd || !m_file) return false;
@@ -188,7 +190,7 @@ bool zv_ParserBase::LineReader::fill() {
     // A stream longer than it seemed: the block doubles. Only fewer than a
     // line's characters are pending here, so the largest block is never full.
     const size_t grown = std::min(kLineBlock + m_max, std::max(2 * m_capacity, kFirstUnknownBlock));
-    std::unique_ptr<char[]> bigger(new char[grown]);
+    std::unique_ptr<char[]> bigger(new char[grown + kPadding]);
     std::memcpy(bigger.get(), m_buffer.get(), m_end);
     m_buffer = std::move(bigger);
     m_capacity = grown;
@@ -196,6 +198,7 @@ bool zv_ParserBase::LineReader::fill() {
   const size_t got = std::fread(m_buffer.get() + m_end, 1, m_capacity - m_end, m_file);
   if (got == 0) m_atEnd = true;
   m_end += got;
+  std::memset(m_buffer.get() + m_end, 0, kPadding);
   if (m_zero == m_end - got) m_zero = findZero(m_zero);
   return got > 0;
 }
@@ -580,6 +583,10 @@ bool zv_ParserBase::ToNumber(std::string_view token, double* value) {
   if (!fastDecimal(p, end, &v) || p != end) return standardNumber(token, value);
   *value = v;
   return true;
+}
+
+bool zv_ParserBase::FastDecimal(const char** at, const char* end, double* value) {
+  return at && *at && fastDecimal(*at, end, value);
 }
 
 bool zv_ParserBase::PopNumber(std::string_view* line, double* value) {

@@ -82,13 +82,28 @@ public:
   // be read otherwise while the reader is in use. The block holds what is
   // left of a regular file, up to 64 KiB and one line; for other streams it
   // starts small and grows up to that as lines need it. Nothing of it is
-  // cleared, so a small file costs a small read.
+  // cleared but kPadding zero bytes past the data read, so a small file
+  // costs a small read, and a reader that looks at the data itself may load
+  // a few bytes past its end from any place in it.
   class LineReader {
   public:
+    static constexpr size_t kPadding = 64;
+
     LineReader(FILE* file, int maxChars);
     // The next line as a view into the reader's buffer, valid until the next
     // call; false at the end.
     bool next(std::string_view* line);
+    // The data read and not yet delivered, up to its end; kPadding zero
+    // bytes follow it. Valid until the next call of next().
+    const char* data() const { return m_buffer.get() + m_begin; }
+    const char* end() const { return m_buffer.get() + m_end; }
+    // Delivers the next length bytes as next() would have: a line the
+    // caller found at data(), ending in a line feed within the piece limit
+    // and holding no zero byte.
+    void skip(size_t length) {
+      m_begin += length;
+      if (m_zero < m_begin) m_zero = findZero(m_begin);
+    }
 
   private:
     bool fill();
@@ -199,6 +214,11 @@ public:
   // the fast conversion, which checks nothing more.
   static bool ToNumber(std::string_view token, double* value);
   static bool PopNumber(std::string_view* line, double* value);
+  // The fast conversion at *at, up to end: [-]digits[.digits][(e|E)[+|-]
+  // digits] with at most 19 digits, a mantissa up to 2^53 and a decimal
+  // exponent within 10^22, correctly rounded. True with *at moved past the
+  // number; false, *at unchanged, where the text does not start with one.
+  static bool FastDecimal(const char** at, const char* end, double* value);
 
   // --- Binary helpers (counts are element counts; a negative count, a null
   // buffer or a null file with a positive count gives false and moves

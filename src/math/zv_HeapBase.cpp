@@ -78,6 +78,15 @@ inline std::uint64_t cellHash(std::uint64_t kx, std::uint64_t ky, std::uint64_t 
   return mix(kx ^ mix(ky ^ mix(kz)));
 }
 
+// The hash of the vector's own cell, where it is entered.
+std::uint64_t ownCellHash(const zv_Vector& v) {
+  std::uint64_t kx[2], ky[2], kz[2];
+  cellKeys(v.x, kx);
+  cellKeys(v.y, ky);
+  cellKeys(v.z, kz);
+  return cellHash(kx[0], ky[0], kz[0]);
+}
+
 inline bool isFinite(const zv_Vector& v) {
   return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
 }
@@ -308,11 +317,7 @@ int zv_HeapBase<zv_Vector>::findInGrid(const zv_Vector& v, bool* crowded) const 
 
 // Enters the vector under its own cell.
 void zv_HeapBase<zv_Vector>::enterInGrid(const zv_Vector& v, int id) {
-  std::uint64_t kx[2], ky[2], kz[2];
-  cellKeys(v.x, kx);
-  cellKeys(v.y, ky);
-  cellKeys(v.z, kz);
-  const std::uint64_t h = cellHash(kx[0], ky[0], kz[0]);
+  const std::uint64_t h = ownCellHash(v);
   const std::size_t mask = m_grid.size() - 1;
   std::size_t i = h & mask;
   while (m_grid[i].id) i = (i + 1) & mask;
@@ -322,8 +327,29 @@ void zv_HeapBase<zv_Vector>::enterInGrid(const zv_Vector& v, int id) {
 void zv_HeapBase<zv_Vector>::growGrid() {
   const std::size_t size = m_grid.empty() ? kFirstGridSize : m_grid.size() * 2;
   m_grid.assign(size, Slot{0, 0});
-  for (std::size_t i = 0; i < m_byID.size(); ++i)
-    if (isFinite(m_byID[i])) enterInGrid(m_byID[i], static_cast<int>(i) + 1);
+  // The entries go in in id order, as before, each to a random place of a
+  // grid that outgrows the caches: the places of the entries some ids ahead
+  // are fetched while the earlier ones go in, so that their misses overlap.
+  constexpr std::size_t kAhead = 16;
+  std::uint64_t ahead[kAhead];
+  const std::size_t count = m_byID.size();
+  const std::size_t mask = size - 1;
+  auto fetch = [&](std::size_t i) {
+    if (i >= count || !isFinite(m_byID[i])) return;
+    const std::uint64_t h = ownCellHash(m_byID[i]);
+    ahead[i % kAhead] = h;
+    __builtin_prefetch(&m_grid[h & mask], 1);
+  };
+  for (std::size_t i = 0; i < kAhead; ++i) fetch(i);
+  for (std::size_t i = 0; i < count; ++i) {
+    const bool finite = isFinite(m_byID[i]);
+    const std::uint64_t h = ahead[i % kAhead];
+    fetch(i + kAhead);
+    if (!finite) continue;
+    std::size_t at = h & mask;
+    while (m_grid[at].id) at = (at + 1) & mask;
+    m_grid[at] = Slot{static_cast<unsigned>(h >> 32), static_cast<int>(i) + 1};
+  }
 }
 
 void zv_HeapBase<zv_Vector>::moveToTree() {

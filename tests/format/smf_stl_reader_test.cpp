@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -301,6 +302,63 @@ TEST(STLReader, WordsInAnyCaseAndPlace) {
     EXPECT_TRUE(zvtest::samePositions(viewOf(set).positions, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}));
     EXPECT_EQ(viewOf(set).faces, (Faces{{1, 2, 3}}));
   }
+}
+
+// A vertex line of the common form, "vertex" in lower case at the front, is
+// read straight from the reader's block; the same line with "VERTEX" takes
+// the general reading. Both give the same verdict and the same bits (-0
+// included), whatever the numbers' form and wherever the lines fall in the
+// blocks.
+TEST(STLReader, CommonVertexLinesReadAsAnyOther) {
+  const std::vector<std::string> numbers = {
+      "1", "-1", "0", "-0", "12345678", "123456789", "12345678.12345678", "1234567.123456789",
+      ".5", "-.5", "5.", "-5.", "1e5", "1.5E-3", "+1", "0.1", "-0.000001", "9007199254740993",
+      "96207290.23421809", "00000000000000000001.5", "123456789012345678901", "1.5x", "-", ".",
+      "1-2", "--1", "0x1p3", "inf", "nan", "1e999", "1e-400", "1.5e", "3.14159265358979"};
+  const std::vector<std::string> layouts = {"A B C", "A,B,C", "\tA\tB\tC", "A  B  C \r",
+                                             "A B C extra", "A B", "A B C\r\r"};
+  auto readBoth = [](const std::string& body, const char* name) {
+    for (bool merge : {false, true}) {
+      std::string upper = body;
+      for (size_t at = upper.find("vertex"); at != std::string::npos; at = upper.find("vertex", at))
+        upper.replace(at, 6, "VERTEX");
+      zv_IndexFaceSet quick, general;
+      const bool ok = quick.readSTLFile(writeTemp("quick.stl", body), merge, 0.0);
+      ASSERT_EQ(general.readSTLFile(writeTemp("general.stl", upper), merge, 0.0), ok)
+          << name << (merge ? ", merged" : ", plain");
+      if (!ok) continue;
+      const auto a = viewOf(quick), b = viewOf(general);
+      ASSERT_EQ(a.positions.size(), b.positions.size()) << name;
+      EXPECT_EQ(std::memcmp(a.positions.data(), b.positions.data(),
+                            a.positions.size() * sizeof(zv_Vector)),
+                0)
+          << name;
+      EXPECT_EQ(a.faces, b.faces) << name;
+    }
+  };
+  for (const std::string& n : numbers) {
+    for (const std::string& layout : layouts) {
+      std::string line = layout;
+      for (char slot : {'A', 'B', 'C'}) {
+        const size_t at = line.find(slot);
+        if (at != std::string::npos) line.replace(at, 1, slot == 'B' ? "2" : n);
+      }
+      const std::string body = "solid\nouter loop\nvertex " + line + "\nvertex 1 0 0\n  vertex 0 1 7\nendloop\n";
+      readBoth(body, ("\"" + line + "\"").c_str());
+    }
+  }
+  // Lines across the blocks' ends: numbers of every length that reads.
+  std::string body = "solid\n";
+  for (int f = 0; f < 4000; ++f) {
+    body += "outer loop\n";
+    for (int k = 0; k < 3; ++k) {
+      const std::string& n = numbers[static_cast<size_t>(f * 3 + k) % 20];
+      body += std::string(static_cast<size_t>(f % 3), ' ') + "vertex " + n + " " +
+              std::to_string(f % 17) + " " + n + "\n";
+    }
+    body += "endloop\n";
+  }
+  readBoth(body, "lines across blocks");
 }
 
 TEST(STLReader, ClosedTetrahedronIntoASolid) {
