@@ -17,11 +17,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "bench_medians.h"
@@ -131,11 +134,7 @@ inline double& freshPauseSeconds() {
 inline FreshFigures runFresh(const std::string& what, const FreshSettings& settings = {}) {
   FreshFigures f;
   if (freshPauseSeconds() > 0) {
-    const double pause = freshPauseSeconds();
-    const time_t whole = static_cast<time_t>(pause);
-    timespec wait{whole, static_cast<long>((pause - static_cast<double>(whole)) * 1e9)};
-    while (nanosleep(&wait, &wait) != 0) {
-    }
+    std::this_thread::sleep_for(std::chrono::duration<double>(freshPauseSeconds()));
   }
   const std::string flag = freshFlag() + what;
   int fds[2];
@@ -176,10 +175,10 @@ inline FreshFigures runFresh(const std::string& what, const FreshSettings& setti
 }
 
 // The medians of several fresh runs of one case, and the range of their
-// wall and CPU times.
+// wall times.
 struct FreshMedians {
   double wall = 0, user = 0, sys = 0, cpu = 0, faults = 0, peakMB = 0, stepMB = 0, extra = 0;
-  double wallLeast = 0, wallMost = 0, cpuLeast = 0, cpuMost = 0;
+  double wallLeast = 0, wallMost = 0;
   int runs = 0;
 };
 
@@ -207,8 +206,6 @@ inline FreshMedians mediansOf(const std::vector<FreshFigures>& runs) {
   if (!runs.empty()) {
     m.wallLeast = *std::min_element(wall.begin(), wall.end());
     m.wallMost = *std::max_element(wall.begin(), wall.end());
-    m.cpuLeast = *std::min_element(cpu.begin(), cpu.end());
-    m.cpuMost = *std::max_element(cpu.begin(), cpu.end());
   }
   m.runs = static_cast<int>(runs.size());
   return m;
@@ -234,18 +231,26 @@ inline std::map<std::string, double>& firstVariantRatios() {
 }
 
 // For the tables: the range of wall times in ms, and a case's median ratio
-// to the first variant ("-" where there is none).
+// to the first variant and to the peer, inverted or not ("-" where there is
+// none).
 inline std::string wallRange(const FreshMedians& m) {
   char range[32];
   std::snprintf(range, sizeof range, "%.0f-%.0f", m.wallLeast * 1e3, m.wallMost * 1e3);
   return range;
 }
+inline std::string ratioText(double ratio) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%.2f", ratio);
+  return text;
+}
 inline std::string toFirstVariant(const std::string& key) {
   const auto found = firstVariantRatios().find(key);
-  if (found == firstVariantRatios().end()) return "-";
-  char ratio[16];
-  std::snprintf(ratio, sizeof ratio, "%.2f", found->second);
-  return ratio;
+  return found == firstVariantRatios().end() ? "-" : ratioText(found->second);
+}
+inline std::string toPeer(const std::string& key, bool inverted) {
+  const auto found = pairedRatios().find(key);
+  if (found == pairedRatios().end() || (inverted && found->second <= 0)) return "-";
+  return ratioText(inverted ? 1 / found->second : found->second);
 }
 
 // The variants every fresh case measures, each with the settings it adds to
@@ -274,6 +279,12 @@ inline std::string freshKey(const std::string& name, const std::vector<FreshVari
                             size_t v) {
   return variants.size() == 1 && variants[0].settings.empty() ? name
                                                               : name + " " + variants[v].label;
+}
+// A case's label in the tables for variant v of its variants: its own while
+// one variant is measured, else with the variant's.
+inline std::string freshLabel(const std::string& name, const std::vector<FreshVariant>& variants,
+                              size_t v) {
+  return variants.size() == 1 ? name : name + " " + variants[v].label;
 }
 // The peer's figures of a case, from the same rounds.
 inline std::string peerKey(const std::string& name) { return name + " peer"; }
@@ -361,21 +372,28 @@ inline void freshIterations(benchmark::State& state, const std::string& name,
   state.counters["step_MB"] = m.stepMB;
 }
 
-// How many fresh runs each fresh case makes: --zv_fresh_runs=N (taken out of
-// the arguments), else the default.
-inline int freshRuns(int& argc, char** argv, int fallback) {
-  const char* flag = "--zv_fresh_runs=";
+// Takes every argument flag<value> out of the arguments, handing take each
+// value in turn.
+inline void takeFlag(int& argc, char** argv, const char* flag,
+                     const std::function<void(const char*)>& take) {
   const size_t n = std::strlen(flag);
-  int runs = fallback;
   int out = 1;
   for (int i = 1; i < argc; ++i) {
     if (std::strncmp(argv[i], flag, n) == 0) {
-      runs = std::max(1, std::atoi(argv[i] + n));
+      take(argv[i] + n);
     } else {
       argv[out++] = argv[i];
     }
   }
   argc = out;
+}
+
+// How many fresh runs each fresh case makes: --zv_fresh_runs=N (taken out of
+// the arguments), else the default.
+inline int freshRuns(int& argc, char** argv, int fallback) {
+  int runs = fallback;
+  takeFlag(argc, argv, "--zv_fresh_runs=",
+           [&](const char* value) { runs = std::max(1, std::atoi(value)); });
   return runs;
 }
 
@@ -387,34 +405,18 @@ inline int freshRuns(int& argc, char** argv, int fallback) {
 // supply again, as the first large piece of work of a program started on a
 // machine that was idle.
 inline void freshPause(int& argc, char** argv) {
-  const char* flag = "--zv_fresh_pause=";
-  const size_t n = std::strlen(flag);
-  int out = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], flag, n) == 0) {
-      freshPauseSeconds() = std::max(0.0, std::atof(argv[i] + n));
-    } else {
-      argv[out++] = argv[i];
-    }
-  }
-  argc = out;
+  takeFlag(argc, argv, "--zv_fresh_pause=",
+           [](const char* value) { freshPauseSeconds() = std::max(0.0, std::atof(value)); });
 }
 
 // The variants to measure: --zv_fresh_variants=V,V,... (taken out of the
 // arguments), each "default" or settings joined by '+', such as
 // "ZV_HUGE_PAGES=0"; without it, the default alone.
 inline void freshVariants(int& argc, char** argv) {
-  const char* flag = "--zv_fresh_variants=";
-  const size_t n = std::strlen(flag);
-  int out = 1;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strncmp(argv[i], flag, n) != 0) {
-      argv[out++] = argv[i];
-      continue;
-    }
+  takeFlag(argc, argv, "--zv_fresh_variants=", [](const char* value) {
     std::vector<FreshVariant>& variants = freshVariantList();
     variants.clear();
-    const std::string list = argv[i] + n;
+    const std::string list = value;
     for (size_t from = 0; from <= list.size();) {
       const size_t to = std::min(list.find(',', from), list.size());
       FreshVariant variant{list.substr(from, to - from), {}};
@@ -427,8 +429,7 @@ inline void freshVariants(int& argc, char** argv) {
       from = to + 1;
     }
     if (variants.empty()) variants.push_back({"default", {}});
-  }
-  argc = out;
+  });
 }
 
 }  // namespace zvbench

@@ -251,17 +251,15 @@ void printFirstReads() {
                                                        {"first-merged", "face set merged"},
                                                        {"first-solid", "solid merged"},
                                                        {"first-assimp", "Assimp plain"}};
-  const auto& variants = zvbench::freshVariantList();
   for (const auto& c : cases) {
-    const bool assimp = std::string(c.first) == "first-assimp";
-    for (size_t v = 0; v < (assimp ? 1 : variants.size()); ++v) {
-      const std::string key =
-          assimp ? c.first : zvbench::freshKey(c.first, variants, v);
-      const auto found = zvbench::freshResults().find(key);
+    // Assimp's read has no variants of ours.
+    const auto& variants = std::string(c.first) == "first-assimp" ? zvbench::defaultVariant()
+                                                                   : zvbench::freshVariantList();
+    for (size_t v = 0; v < variants.size(); ++v) {
+      const auto found = zvbench::freshResults().find(zvbench::freshKey(c.first, variants, v));
       if (found == zvbench::freshResults().end()) continue;
       const zvbench::FreshMedians& m = found->second;
-      const std::string label =
-          assimp || variants.size() == 1 ? c.second : c.second + (" " + variants[v].label);
+      const std::string label = zvbench::freshLabel(c.second, variants, v);
       std::printf("%-16s %8d %10.3f %10.3f %8.0f\n", label.c_str(), m.runs, 1e3 * m.wall,
                   1e3 * m.cpu, m.faults);
     }
@@ -377,22 +375,15 @@ void printPeerReads() {
       any = true;
     }
     const zvbench::FreshMedians& m = found->second;
-    const auto paired = zvbench::pairedRatios().find(key);
-    char ratio[16] = "-";
-    if (paired != zvbench::pairedRatios().end() && paired->second > 0) {
-      std::snprintf(ratio, sizeof ratio, "%.2f", 1 / paired->second);
-    }
     std::printf("%-44s %9d %4d %8.1f %15s %8.1f %8.0f %8.1f %7s %7s\n", label.c_str(), n, m.runs,
                 1e3 * m.wall, zvbench::wallRange(m).c_str(), 1e3 * m.cpu, m.faults, m.peakMB,
-                ratio, zvbench::toFirstVariant(key).c_str());
+                zvbench::toPeer(key, true).c_str(), zvbench::toFirstVariant(key).c_str());
   };
   for (const PeerCase& c : kPeerCases) {
     for (int n : kPeerSizes) {
       const std::string name = peerName(c, n);
       for (size_t v = 0; v < variants.size(); ++v) {
-        const std::string label =
-            variants.size() == 1 ? c.name + 3 : std::string(c.name + 3) + " " + variants[v].label;
-        row(label, n, zvbench::freshKey(name, variants, v));
+        row(zvbench::freshLabel(c.name + 3, variants, v), n, zvbench::freshKey(name, variants, v));
       }
       // Assimp's runs of the same rounds.
       row(std::string(c.name + 3) + " Assimp", n, zvbench::peerKey(name));

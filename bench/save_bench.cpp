@@ -9,18 +9,21 @@
 // with the size: the ordinary save writes the contents once, the save in
 // place writes them, reads them back and writes them again.
 //
-// Measured here: see the figures at the end of this comment.
+// Measured on a 15-core virtual machine (ext4, quiet): an ordinary save of
+// 1 KiB in 45-51 us; a save in place of 1 GiB, for a file mounted on its
+// own, in 511-562 ms (median 526 of 12 fresh runs).
 #include <benchmark/benchmark.h>
 
-#include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "bench_temp_file.h"
@@ -65,10 +68,29 @@ std::string layOut(const std::string& folder, bool inPlace) {
   return model;
 }
 
+// Undoes what layOut made in folder however the run ends: the mount, the
+// folder that takes no new file, and all they hold.
+class Undo {
+public:
+  explicit Undo(std::string folder) : m_folder(std::move(folder)) {}
+  ~Undo() {
+    if (geteuid() == 0) umount2((m_folder + "/box/model").c_str(), MNT_DETACH);
+    chmod((m_folder + "/box").c_str(), 0755);
+    std::error_code error;
+    std::filesystem::remove_all(m_folder, error);
+  }
+  Undo(const Undo&) = delete;
+  Undo& operator=(const Undo&) = delete;
+
+private:
+  std::string m_folder;
+};
+
 void BM_Save(benchmark::State& state) {
   const bool inPlace = state.range(0) != 0;
   const auto bytes = static_cast<std::size_t>(state.range(1));
   zvbench::TempFile folder(inPlace ? "save_in_place" : "save", "");
+  const Undo undo(folder.path());
   const std::string model = layOut(folder.path(), inPlace);
   if (model.empty()) {
     state.SkipWithError("no file that a rename cannot replace could be laid out");
@@ -82,10 +104,6 @@ void BM_Save(benchmark::State& state) {
     }
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * bytes));
-  if (inPlace && geteuid() == 0) umount2(model.c_str(), MNT_DETACH);
-  chmod((folder.path() + "/box").c_str(), 0755);
-  std::error_code error;
-  std::filesystem::remove_all(folder.path(), error);
 }
 BENCHMARK(BM_Save)
     ->ArgNames({"in_place", "bytes"})

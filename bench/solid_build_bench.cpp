@@ -335,16 +335,12 @@ void printFreshTable() {
       any = true;
     }
     const zvbench::FreshMedians& m = found->second;
-    const auto paired = zvbench::pairedRatios().find(key);
-    char ratio[16] = "-";
-    if (paired != zvbench::pairedRatios().end()) {
-      std::snprintf(ratio, sizeof ratio, "%.2f", paired->second);
-    }
     const double faces = static_cast<double>(sphereFaces(divide));
     std::printf("%-44s %6d %4d %8.1f %15s %8.1f %8.1f %8.0f %7.1f %7.1f %7.0f %6s %7s\n",
                 label.c_str(), divide, m.runs, m.wall * 1e3, zvbench::wallRange(m).c_str(),
                 m.user * 1e3, m.sys * 1e3, m.faults, m.peakMB, m.stepMB,
-                m.stepMB * 1048576.0 / faces, ratio, zvbench::toFirstVariant(key).c_str());
+                m.stepMB * 1048576.0 / faces, zvbench::toPeer(key, false).c_str(),
+                zvbench::toFirstVariant(key).c_str());
   };
   for (const char* name : {"BM_FreshSphereToSolid", "BM_FreshSphereToOpenSolid", "BM_FreshPutSolid",
                            "BM_FreshSphereToPeer"}) {
@@ -355,9 +351,8 @@ void printFreshTable() {
         continue;
       }
       for (size_t v = 0; v < variants.size(); ++v) {
-        const std::string label =
-            variants.size() == 1 ? name + 3 : std::string(name + 3) + " " + variants[v].label;
-        row(label, divide, zvbench::freshKey(key, variants, v));
+        row(zvbench::freshLabel(name + 3, variants, v), divide,
+            zvbench::freshKey(key, variants, v));
       }
       // The peer's runs of the same rounds.
       row(std::string(name + 3) + " its peer", divide, zvbench::peerKey(key));

@@ -116,7 +116,9 @@ bool isBlankOrComma(char c) { return c == ' ' || c == '\t' || c == '\r' || c == 
 // A word of up to eight letters as the bytes of a loaded word hold it.
 constexpr std::uint64_t wordBits(const char* word, size_t size) {
   std::uint64_t bits = 0;
-  for (size_t i = 0; i < size; ++i) bits |= std::uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+  for (size_t i = 0; i < size; ++i) {
+    bits |= std::uint64_t{static_cast<unsigned char>(word[i])} << (8 * i);
+  }
   return bits;
 }
 
@@ -136,10 +138,11 @@ bool windowNumber(const char*& p, const char* end, double* out) {
   static constexpr std::uint64_t kScale[] = {1,      10,      100,      1000,     10000,
                                              100000, 1000000, 10000000, 100000000};
   const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
-  const unsigned digits = static_cast<unsigned>(_mm_movemask_epi8(
-      _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)), _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)))));
-  const unsigned points = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('.'))));
-  const unsigned minus = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(c, _mm_set1_epi8('-'))));
+  const auto mask = [](__m128i bytes) { return static_cast<unsigned>(_mm_movemask_epi8(bytes)); };
+  const unsigned digits = mask(_mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)),
+                                             _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1))));
+  const unsigned points = mask(_mm_cmpeq_epi8(c, _mm_set1_epi8('.')));
+  const unsigned minus = mask(_mm_cmpeq_epi8(c, _mm_set1_epi8('-')));
   const unsigned length = static_cast<unsigned>(__builtin_ctz(~(digits | points | minus)));
   const unsigned within = (1u << length) - 1;
   const unsigned sign = minus & within;
@@ -150,7 +153,9 @@ bool windowNumber(const char*& p, const char* end, double* out) {
     const unsigned fraction = point ? length - pointAt - 1 : 0;
     if (whole <= 8 && fraction <= 8 && whole + fraction > 0) {
       std::uint64_t mantissa = whole ? digitsValue(load8(p + sign), whole) : 0;
-      if (fraction) mantissa = mantissa * kScale[fraction] + digitsValue(load8(p + pointAt + 1), fraction);
+      if (fraction) {
+        mantissa = mantissa * kScale[fraction] + digitsValue(load8(p + pointAt + 1), fraction);
+      }
       if (mantissa <= (std::uint64_t{1} << 53)) {
         const double value = static_cast<double>(mantissa) / kPowers[fraction];
         *out = sign ? -value : value;

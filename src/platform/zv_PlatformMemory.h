@@ -24,9 +24,9 @@
 //     worth taken each way from a mapping of its own, given back at once,
 //     then on every huge page's worth it takes, and takes the cheaper, every
 //     16th the other so that a change is seen; heap room is advised for huge
-//     pages only while they are the cheaper. Where huge pages are not given (ZV_HUGE_PAGES=0,
-//     or the kernel set to give none) every page is small and populated in
-//     bulk, as it was.
+//     pages only while they are the cheaper. Where huge pages are not given
+//     (ZV_HUGE_PAGES=0, or the kernel set to give none) every page is small
+//     and populated in bulk, as it was.
 //     On a 15-core AMD EPYC virtual machine that hands the memory its guest
 //     has freed back to the host a few seconds later (free page reporting),
 //     at load 13 to 20 from other work, 640 MiB took each way:

@@ -946,36 +946,15 @@ long long freeRoom(const std::string& path, long long* block = nullptr) {
 }
 
 // What a file holds, told against the older and the new contents, for a
-// failure's message; read a block at a time, as the contents are large.
+// failure's message.
 std::string whatItHolds(const std::string& path, const std::string& older,
                         const std::string& fresh) {
-  std::ifstream in(path, std::ios::binary);
-  std::vector<char> chunk(std::size_t(1) << 20);
-  std::size_t size = 0, sameOlder = 0, sameFresh = 0;
-  // The length of the prefix of bytes that the chunk just read continues.
-  const auto extend = [&](const std::string& bytes, std::size_t* same, std::size_t n) {
-    if (*same != size) return;
-    const std::size_t m = std::min(n, bytes.size() - std::min(bytes.size(), size));
-    // Test code is not optimised: a byte-wise search only where they differ.
-    if (std::memcmp(chunk.data(), bytes.data() + size, m) == 0) {
-      *same += m;
-      return;
-    }
-    *same += static_cast<std::size_t>(
-        std::mismatch(chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(m),
-                      bytes.begin() + static_cast<std::ptrdiff_t>(size))
-            .first -
-        chunk.begin());
-  };
-  while (in.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || in.gcount() > 0) {
-    const std::size_t n = static_cast<std::size_t>(in.gcount());
-    extend(older, &sameOlder, n);
-    extend(fresh, &sameFresh, n);
-    size += n;
-  }
-  if (size == older.size() && sameOlder == size) return "the older contents";
-  if (size == fresh.size() && sameFresh == size) return "the new contents whole";
-  return std::to_string(size) + " bytes, the first " + std::to_string(sameFresh) +
+  const std::string got = readText(path);
+  if (got == older) return "the older contents";
+  if (got == fresh) return "the new contents whole";
+  const std::size_t same = static_cast<std::size_t>(
+      std::mismatch(got.begin(), got.end(), fresh.begin(), fresh.end()).first - got.begin());
+  return std::to_string(got.size()) + " bytes, the first " + std::to_string(same) +
          " of them the new contents'";
 }
 
@@ -1490,7 +1469,8 @@ namespace {
 // each of the kernel's settings (a file under /proc/sys) to its value. They
 // are the machine's, not the child's: once the child has ended, however it
 // ended (it is killed after the given seconds), the test puts back the
-// values it read before. Other runs of such tests on the machine wait for
+// values it read before, and so does a guard process where the test itself
+// is killed first. Other runs of such tests on the machine wait for
 // this one, so that none takes another's values for the machine's own: each
 // holds a lock on the settings' own files (in the order of their names),
 // which leaves nothing behind. The child's status; 10 also when a setting
@@ -1520,19 +1500,53 @@ int withKernelSettings(std::vector<std::pair<std::string, std::string>> settings
   for (const auto& setting : settings) before.push_back(readText(setting.first));
   int status = 10;
   if (std::none_of(before.begin(), before.end(), [](const std::string& v) { return v.empty(); })) {
-    const auto set = [&] {
-      for (const auto& setting : settings) {
-        if (!writeProcFile(setting.first.c_str(), setting.second)) return false;
+    // A guard puts the values back too once this process's end of its pipe
+    // closes, which also happens where the test is killed (at its time
+    // limit, say) before it can; it holds the locks until then. It leaves
+    // the test's process group, so as to outlive a kill of the whole group.
+    int guard[2];
+    pid_t guardian = -1;
+    if (pipe2(guard, O_CLOEXEC) == 0) {
+      guardian = fork();
+      if (guardian < 0) {
+        close(guard[0]);
+        close(guard[1]);
       }
-      return true;
-    };
-    status = inMountNamespace("", "", false, step, set, nullptr, seconds);
-  }
-  for (std::size_t i = 0; i < settings.size(); ++i) {
-    if (!before[i].empty() && !writeProcFile(settings[i].first.c_str(), before[i])) {
-      std::fprintf(stderr, "%s could not be put back to %s", settings[i].first.c_str(),
-                   before[i].c_str());
-      status = 10;
+    }
+    if (guardian == 0) {
+      close(guard[1]);
+      setsid();
+      char byte;
+      while (read(guard[0], &byte, 1) < 0 && errno == EINTR) {
+      }
+      for (std::size_t i = 0; i < settings.size(); ++i) {
+        writeProcFile(settings[i].first.c_str(), before[i]);
+      }
+      _exit(0);
+    }
+    if (guardian > 0) {
+      close(guard[0]);
+      const auto set = [&] {
+        close(guard[1]);  // the child's copy, which would keep the guard waiting
+        for (const auto& setting : settings) {
+          if (!writeProcFile(setting.first.c_str(), setting.second)) return false;
+        }
+        return true;
+      };
+      status = inMountNamespace("", "", false, step, set, nullptr, seconds);
+    } else {
+      std::fprintf(stderr, "no guard for the kernel's settings could be started\n");
+    }
+    for (std::size_t i = 0; i < settings.size(); ++i) {
+      if (!writeProcFile(settings[i].first.c_str(), before[i])) {
+        std::fprintf(stderr, "%s could not be put back to %s\n", settings[i].first.c_str(),
+                     before[i].c_str());
+        status = 10;
+      }
+    }
+    if (guardian > 0) {
+      close(guard[1]);
+      waitpid(guardian, nullptr, 0);
     }
   }
   unlock();

@@ -318,13 +318,15 @@ TEST(STLReader, CommonVertexLinesReadAsAnyOther) {
   const std::vector<std::string> layouts = {"A B C", "A,B,C", "\tA\tB\tC", "A  B  C \r",
                                              "A B C extra", "A B", "A B C\r\r"};
   auto readBoth = [](const std::string& body, const char* name) {
+    std::string upper = body;
+    for (size_t at = upper.find("vertex"); at != std::string::npos; at = upper.find("vertex", at))
+      upper.replace(at, 6, "VERTEX");
+    const std::string quickPath = writeTemp("quick.stl", body);
+    const std::string generalPath = writeTemp("general.stl", upper);
     for (bool merge : {false, true}) {
-      std::string upper = body;
-      for (size_t at = upper.find("vertex"); at != std::string::npos; at = upper.find("vertex", at))
-        upper.replace(at, 6, "VERTEX");
       zv_IndexFaceSet quick, general;
-      const bool ok = quick.readSTLFile(writeTemp("quick.stl", body), merge, 0.0);
-      ASSERT_EQ(general.readSTLFile(writeTemp("general.stl", upper), merge, 0.0), ok)
+      const bool ok = quick.readSTLFile(quickPath, merge, 0.0);
+      ASSERT_EQ(general.readSTLFile(generalPath, merge, 0.0), ok)
           << name << (merge ? ", merged" : ", plain");
       if (!ok) continue;
       const auto a = viewOf(quick), b = viewOf(general);
@@ -343,7 +345,8 @@ TEST(STLReader, CommonVertexLinesReadAsAnyOther) {
         const size_t at = line.find(slot);
         if (at != std::string::npos) line.replace(at, 1, slot == 'B' ? "2" : n);
       }
-      const std::string body = "solid\nouter loop\nvertex " + line + "\nvertex 1 0 0\n  vertex 0 1 7\nendloop\n";
+      const std::string body =
+          "solid\nouter loop\nvertex " + line + "\nvertex 1 0 0\n  vertex 0 1 7\nendloop\n";
       readBoth(body, ("\"" + line + "\"").c_str());
     }
   }

@@ -463,12 +463,7 @@ ZV_PRIVATE_DISPLAY_TEST(TurnedModeEndTest, TheEarlierSizeComesBackInItsRotation)
 }
 
 TEST(DisplayModeEnd, OnTurnedScreens) {
-  for (const char* rotation : {"normal", "left", "inverted", "right"}) {
-    SCOPED_TRACE(rotation);
-    EXPECT_EQ(zvtest::runOnPrivateDisplay("TurnedModeEndTest.*", 1024, 768,
-                                          zvtest::Desktop::turned(rotation)),
-              0);
-  }
+  zvtest::expectPassOnTurnedScreens("TurnedModeEndTest.*");
 }
 
 }  // namespace

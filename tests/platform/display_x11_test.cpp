@@ -409,12 +409,7 @@ ZV_PRIVATE_DISPLAY_TEST(TurnedDisplayTest, ARestoreGivesBackTheRotation) {
 }
 
 TEST(SystemDisplay, ModesOnTurnedScreens) {
-  for (const char* rotation : {"normal", "left", "inverted", "right"}) {
-    SCOPED_TRACE(rotation);
-    EXPECT_EQ(zvtest::runOnPrivateDisplay("TurnedDisplayTest.*", 1024, 768,
-                                          zvtest::Desktop::turned(rotation)),
-              0);
-  }
+  zvtest::expectPassOnTurnedScreens("TurnedDisplayTest.*");
 }
 
 }  // namespace

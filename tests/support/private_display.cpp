@@ -301,6 +301,13 @@ bool onPrivateDisplay() { return std::getenv(kMarker) != nullptr; }
 
 bool underWindowManager() { return std::getenv(kManagedMarker) != nullptr; }
 
+void expectPassOnTurnedScreens(const std::string& filter) {
+  for (const char* rotation : {"normal", "left", "inverted", "right"}) {
+    SCOPED_TRACE(rotation);
+    EXPECT_EQ(runOnPrivateDisplay(filter, 1024, 768, Desktop::turned(rotation)), 0);
+  }
+}
+
 std::string desktopRotation() {
   const char* rotation = std::getenv(kRotationMarker);
   return rotation ? rotation : "";

@@ -67,6 +67,9 @@ struct Desktop {
 // be started, -2 when the child ran no test.
 int runOnPrivateDisplay(const std::string& filter, int width, int height,
                         const Desktop& desktop = {});
+// runOnPrivateDisplay on a 1024 x 768 screen turned each of the four ways
+// in turn (normal, left, inverted, right), expecting each run to pass.
+void expectPassOnTurnedScreens(const std::string& filter);
 
 // Inside such a child: gives the server the desktop's list of modes again,
 // in its order, after a test has changed it (the list keeps a mode added
